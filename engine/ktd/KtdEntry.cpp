@@ -1,0 +1,15 @@
+// Engine entry points: identity values and the conversion driver.
+#include "ktd/KtdEngine.h"
+
+#include <cstring>
+
+uint32_t ulKtdContentsID = 0;
+unsigned char KtdMachineID[4] = {0, 0, 0, 0};
+uint32_t ulKtdMachineVer = 0;
+
+void SetParameters(uint32_t contentsId, const void *machineId, uint32_t machineVersion)
+{
+    ulKtdContentsID = contentsId;
+    std::memcpy(KtdMachineID, machineId, sizeof KtdMachineID);
+    ulKtdMachineVer = machineVersion;
+}
