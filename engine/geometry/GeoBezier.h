@@ -1,0 +1,69 @@
+// Cubic Bezier curves: splitting, flattening, circles and arcs as cubics, evaluation, derivatives,
+// curvature, an offset curve, crossings with a segment, the exact bounding box and the length.
+//
+// A curve is a GeoBezier (changed in place by the portion functions, which touch nothing else) or four
+// FPoints P0, P1, P2, P3 (read only). B(t) = (1-t)^3 P0 + 3(1-t)^2 t P1 + 3(1-t) t^2 P2 + t^3 P3.
+// Every split interpolates lerp(a, b, t) = (float)(b*t + a*(1 - t)) in double and stores each lerp as
+// float before a later lerp reads it. Crossing results are pairs (t on the curve, s on the segment).
+#pragma once
+
+#include "geometry/GeoTypes.h"
+
+// --- Splitting ------------------------------------------------------------------------------------
+
+// Keeps the part [0, t] of the curve in place.
+void geoBezierLeftPortion(GeoBezier &bz, double t);
+// Keeps the part [t, 1] of the curve in place.
+void geoBezierRightPortion(GeoBezier &bz, double t);
+// Keeps the part [range[0], range[1]] of the curve in place.
+void geoBezierPortionBezier(const double range[2], GeoBezier &bz);
+// The two halves at t: left P0, L1, L2, M; right M, R1, R2, P3.
+void geoDivideBezier(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &L1, FPoint &L2,
+                     FPoint &M, FPoint &R1, FPoint &R2, double t);
+// Appends to out[count...] the start point of every flat piece of the curve (not the final end point).
+// A tolerance <= 0 becomes 0.5. Answers 1 when the polyline fitted below capacity, 0 when room ran out.
+int geoBezier2ApproxLSegs(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint *out,
+                          unsigned &count, double tolerance, unsigned capacity);
+
+// --- Arcs and circles as cubics -------------------------------------------------------------------
+// The quarter and full circle put their controls at k = (float)(((r * 4.0) * 0.4142135600000001) / 3.0)
+// from the axis points (k / r is about 0.5522847).
+
+// One cubic for the arc of the circle (centre, radius) from start through sweep (radians).
+void geoArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPoint &P3, double radius, double start,
+                   double sweep);
+// The quarter circle from angle 0 towards increasing y.
+void geoQuarterArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPoint &P3, double radius);
+// The four quarter cubics of the circle: out[0] is the start (cx + r, cy), each following triple is
+// control, control, end of one quarter, the first going towards increasing y. The closing point is not
+// written.
+void geoCircle2Bezier(const FPoint &centre, FPoint out[12], double radius);
+
+// --- Evaluation -----------------------------------------------------------------------------------
+
+// B(t) stored as floats; writes only out.
+void geoGetPointOnBezierByParam(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out,
+                                double t);
+// B'(t) stored as floats.
+void geoBezierDiff1st(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out, double t);
+// B''(t) stored as floats.
+void geoBezierDiff2nd(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out, double t);
+// Signed curvature at t; 0.0 where the speed is below 1e-5.
+double geoBezierCurvature(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, double t);
+// 1 and the cubic through four points of the curve offset by distance along its normal; 0 (outputs left
+// alone) when a sample has zero speed.
+int geoMakeBezierParallel(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &Q0, FPoint &Q1,
+                          FPoint &Q2, FPoint &Q3, double distance);
+
+// --- Crossings, bounds and length -----------------------------------------------------------------
+
+// Crossings of the curve with the segment L0-L1: the count (0 to 3) with the pairs (t[k], s[k]) packed
+// at the front. Parameters are accepted in [-1e-5, 1.00001] and not clamped.
+int geoGetBezierLSegCrossParam(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, const FPoint &L0,
+                               const FPoint &L1, double t[3], double s[3]);
+// The exact bounding box of the curve; writes all four sides, left <= right and top <= bottom.
+void geoGetBezierMinRect(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FRect &out);
+// Least and greatest value on [0, 1] of the one-dimensional cubic with control values q0..q3.
+void Find3DegBezierMaxMin(double &min, double &max, double q0, double q1, double q2, double q3);
+// Length of the polyline through max(steps, 10) equal parameter steps.
+double geoGetBezierLength(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, int steps);
