@@ -1,0 +1,349 @@
+// Cubic Bezier curves.
+#include "geometry/GeoBezier.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+// Independent evaluation in double by de Casteljau.
+void evalCasteljau(const GeoBezier &b, double t, double &x, double &y)
+{
+    const double px[4] = {b.p0.x, b.p1.x, b.p2.x, b.p3.x};
+    const double py[4] = {b.p0.y, b.p1.y, b.p2.y, b.p3.y};
+    double ax[4], ay[4];
+    for (int i = 0; i < 4; ++i) {
+        ax[i] = px[i];
+        ay[i] = py[i];
+    }
+    for (int level = 3; level > 0; --level)
+        for (int i = 0; i < level; ++i) {
+            ax[i] = ax[i] + (ax[i + 1] - ax[i]) * t;
+            ay[i] = ay[i] + (ay[i + 1] - ay[i]) * t;
+        }
+    x = ax[0];
+    y = ay[0];
+}
+
+GeoBezier randomCurve(std::mt19937 &rng, double range)
+{
+    std::uniform_real_distribution<float> pick(-(float)range, (float)range);
+    GeoBezier b;
+    b.p0 = {pick(rng), pick(rng)};
+    b.p1 = {pick(rng), pick(rng)};
+    b.p2 = {pick(rng), pick(rng)};
+    b.p3 = {pick(rng), pick(rng)};
+    return b;
+}
+
+bool samePoints(const GeoBezier &a, const GeoBezier &b)
+{
+    return a.p0.x == b.p0.x && a.p0.y == b.p0.y && a.p1.x == b.p1.x && a.p1.y == b.p1.y && a.p2.x == b.p2.x &&
+           a.p2.y == b.p2.y && a.p3.x == b.p3.x && a.p3.y == b.p3.y;
+}
+
+const GeoBezier kArch = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+
+TEST(GeoBezierPortion, PortionsAgreeWithTheOneSidedCuts)
+{
+    GeoBezier whole = kArch;
+    const double all[2] = {0, 1};
+    geoBezierPortionBezier(all, whole);
+    EXPECT_TRUE(samePoints(whole, kArch)) << "{0, 1} leaves the curve unchanged";
+
+    GeoBezier a = kArch, b = kArch;
+    const double tail[2] = {0.25, 1};
+    geoBezierPortionBezier(tail, a);
+    geoBezierRightPortion(b, 0.25);
+    EXPECT_TRUE(samePoints(a, b)) << "{0.25, 1} is the right portion at 0.25";
+
+    a = kArch;
+    b = kArch;
+    const double mid[2] = {0.25, 0.75};
+    geoBezierPortionBezier(mid, a);
+    geoBezierRightPortion(b, 0.25);
+    geoBezierLeftPortion(b, (0.75 - 0.25) / (1 - 0.25));
+    EXPECT_TRUE(samePoints(a, b)) << "{0.25, 0.75} cuts right at 0.25 then left at 2/3";
+
+    a = kArch;
+    b = kArch;
+    const double head[2] = {0, 0.4};
+    geoBezierPortionBezier(head, a);
+    geoBezierLeftPortion(b, 0.4);
+    EXPECT_TRUE(samePoints(a, b)) << "{0, 0.4} is the left portion at 0.4";
+
+    a = kArch;
+    geoBezierLeftPortion(a, 1.0);
+    EXPECT_TRUE(samePoints(a, kArch)) << "left portion at 1 is the same curve";
+    a = kArch;
+    geoBezierLeftPortion(a, 0.0);
+    const GeoBezier collapsed = {kArch.p0, kArch.p0, kArch.p0, kArch.p0};
+    EXPECT_TRUE(samePoints(a, collapsed)) << "left portion at 0 collapses onto P0";
+}
+
+TEST(GeoBezierPortion, PortionEndsAndInteriorLieOnTheOriginalCurve)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 300; ++n) {
+        const GeoBezier curve = randomCurve(rng, 1000);
+        double t0 = unit(rng), t1 = unit(rng);
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t1 - t0 < 0.01)
+            continue;
+        GeoBezier part = curve;
+        const double range[2] = {t0, t1};
+        geoBezierPortionBezier(range, part);
+        // B_part(v) = B(t0 + v*(t1 - t0)); float storage after each lerp bounds the error.
+        for (double v : {0.0, 0.3, 1.0}) {
+            double ex, ey, gx, gy;
+            evalCasteljau(curve, t0 + v * (t1 - t0), ex, ey);
+            evalCasteljau(part, v, gx, gy);
+            EXPECT_NEAR(gx, ex, 1e-3) << "t0 " << t0 << " t1 " << t1 << " v " << v;
+            EXPECT_NEAR(gy, ey, 1e-3) << "t0 " << t0 << " t1 " << t1 << " v " << v;
+        }
+    }
+}
+
+TEST(GeoCircle2Bezier, TwelvePointsInOrderWithTheControlDistance)
+{
+    const float k = (float)(40.0 * 0.4142135600000001 / 3.0);
+    EXPECT_NEAR(k, 5.5228477f, 1e-6f);
+    FPoint out[12];
+    geoCircle2Bezier({0, 0}, out, 10.0);
+    const FPoint expected[12] = {{10, 0}, {10, k}, {k, 10}, {0, 10}, {-k, 10}, {-10, k},
+                                 {-10, 0}, {-10, -k}, {-k, -10}, {0, -10}, {k, -10}, {10, -k}};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(out[i].x, expected[i].x) << "point " << i;
+        EXPECT_EQ(out[i].y, expected[i].y) << "point " << i;
+    }
+}
+
+TEST(GeoCircle2Bezier, QuarterMidpointsLieOnTheCircle)
+{
+    struct Case {
+        const char *name;
+        FPoint centre;
+        double r;
+    } cases[] = {
+        {"unit circle at the origin", {0, 0}, 1.0},
+        {"radius 10 off the origin", {3, -4}, 10.0},
+        {"large circle in hundredths of a millimetre", {15000, 14000}, 12000.0},
+    };
+    for (const Case &c : cases) {
+        FPoint out[12];
+        geoCircle2Bezier(c.centre, out, c.r);
+        for (int q = 0; q < 4; ++q) {
+            const FPoint &start = out[3 * q];
+            const FPoint &end = out[(3 * q + 3) % 12];
+            GeoBezier b = {start, out[3 * q + 1], out[3 * q + 2], end};
+            double x, y;
+            evalCasteljau(b, 0.5, x, y);
+            const double dist = std::hypot(x - c.centre.x, y - c.centre.y);
+            EXPECT_NEAR(dist / c.r, 1.0, 1e-5) << c.name << " quarter " << q;
+        }
+    }
+}
+
+TEST(GeoGetPointOnBezierByParam, MatchesDeCasteljauAndHitsTheEnds)
+{
+    std::mt19937 rng(3);
+    for (int n = 0; n < 200; ++n) {
+        const GeoBezier b = randomCurve(rng, 30000);
+        FPoint p;
+        geoGetPointOnBezierByParam(b.p0, b.p1, b.p2, b.p3, p, 0.0);
+        EXPECT_EQ(p.x, b.p0.x);
+        EXPECT_EQ(p.y, b.p0.y);
+        geoGetPointOnBezierByParam(b.p0, b.p1, b.p2, b.p3, p, 1.0);
+        EXPECT_EQ(p.x, b.p3.x);
+        EXPECT_EQ(p.y, b.p3.y);
+        for (double t : {0.1, 0.5, 0.77}) {
+            double x, y;
+            evalCasteljau(b, t, x, y);
+            geoGetPointOnBezierByParam(b.p0, b.p1, b.p2, b.p3, p, t);
+            EXPECT_NEAR(p.x, x, 0.01);
+            EXPECT_NEAR(p.y, y, 0.01);
+        }
+    }
+}
+
+TEST(GeoGetBezierMinRect, KnownBoxes)
+{
+    struct Case {
+        const char *name;
+        GeoBezier b;
+        FRect expected;
+    } cases[] = {
+        {"arch: bottom at the quadratic stationary point 7.5", kArch, {0, 0, 10, 7.5f}},
+        {"end points span the box", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {0, 0, 3, 3}},
+        {"reversed end points still normalised", {{3, 3}, {2, 2}, {1, 1}, {0, 0}}, {0, 0, 3, 3}},
+        {"S curve overshoots on both sides", {{0, 0}, {10, 10}, {-10, 10}, {0, 20}}, {-2.886751f, 0, 2.886751f, 20}},
+    };
+    for (const Case &c : cases) {
+        FRect r;
+        geoGetBezierMinRect(c.b.p0, c.b.p1, c.b.p2, c.b.p3, r);
+        EXPECT_NEAR(r.left, c.expected.left, 1e-5) << c.name;
+        EXPECT_NEAR(r.top, c.expected.top, 1e-5) << c.name;
+        EXPECT_NEAR(r.right, c.expected.right, 1e-5) << c.name;
+        EXPECT_NEAR(r.bottom, c.expected.bottom, 1e-5) << c.name;
+    }
+}
+
+TEST(GeoGetBezierMinRect, RandomCurvesAgainstDenseSampling)
+{
+    std::mt19937 rng(5);
+    for (int n = 0; n < 300; ++n) {
+        const GeoBezier b = randomCurve(rng, 1000);
+        FRect r;
+        geoGetBezierMinRect(b.p0, b.p1, b.p2, b.p3, r);
+        double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+        for (int i = 0; i <= 20000; ++i) {
+            double x, y;
+            evalCasteljau(b, i / 20000.0, x, y);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        // Sampling can only see less than the exact box; the step bounds how much less.
+        const double slack = 1e-3;
+        EXPECT_LE(r.left, minX + 1e-4);
+        EXPECT_GE(r.left, minX - slack);
+        EXPECT_GE(r.right, maxX - 1e-4);
+        EXPECT_LE(r.right, maxX + slack);
+        EXPECT_LE(r.top, minY + 1e-4);
+        EXPECT_GE(r.top, minY - slack);
+        EXPECT_GE(r.bottom, maxY - 1e-4);
+        EXPECT_LE(r.bottom, maxY + slack);
+    }
+}
+
+TEST(GeoGetBezierLSegCrossParam, CountsAndParameterWindow)
+{
+    const GeoBezier line = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    struct Case {
+        const char *name;
+        GeoBezier b;
+        FPoint L0, L1;
+        int count;
+        double t0, s0;
+    } cases[] = {
+        {"arch crossed by a horizontal segment twice", kArch, {-5, 5}, {15, 5}, 2, -1, -1},
+        {"arch crossed by a vertical segment at its middle", kArch, {5, -1}, {5, 20}, 1, 0.5, (7.5 + 1) / 21.0},
+        {"crossing at segment parameter 1 counts", kArch, {5, -1}, {5, 7.5f}, 1, 0.5, 1.0},
+        {"crossing just beyond the segment end does not", kArch, {5, -1}, {5, 7.49f}, 0, 0, 0},
+        {"curve lying on the segment's line has no single crossing", line, {-5, 0}, {40, 0}, 0, 0, 0},
+        {"straight curve with evenly spaced controls crossed once", line, {15, -5}, {15, 5}, 1, 0.5, 0.5},
+        {"boxes apart are rejected", kArch, {20, 0}, {30, 10}, 0, 0, 0},
+        {"a point segment never crosses", kArch, {5, 7.5f}, {5, 7.5f}, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        double t[3] = {-9, -9, -9}, s[3] = {-9, -9, -9};
+        const int n = geoGetBezierLSegCrossParam(c.b.p0, c.b.p1, c.b.p2, c.b.p3, c.L0, c.L1, t, s);
+        ASSERT_EQ(n, c.count) << c.name;
+        if (c.count == 1) {
+            EXPECT_NEAR(t[0], c.t0, 1e-6) << c.name;
+            EXPECT_NEAR(s[0], c.s0, 1e-6) << c.name;
+        }
+    }
+}
+
+TEST(GeoGetBezierLSegCrossParam, RootJustPastOneStaysUnclamped)
+{
+    // The straight curve reaches x = 30 at t = 1 with speed 30; the segment at x = 30.000004 (inside the
+    // box test's 1e-5 margin) is crossed at t = 1.00000013, which is kept as it is.
+    const GeoBezier line = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    double t[3], s[3];
+    const int n = geoGetBezierLSegCrossParam(line.p0, line.p1, line.p2, line.p3, {30.000004f, -1}, {30.000004f, 1}, t, s);
+    ASSERT_EQ(n, 1);
+    EXPECT_GT(t[0], 1.0);
+    EXPECT_LT(t[0], 1.00001);
+    EXPECT_NEAR(s[0], 0.5, 1e-9);
+}
+
+// Crossings found independently: sign changes of the curve put into the line's equation, on a fine
+// parameter grid, refined by bisection. Answers -1 when a crossing lies too close to a window end or to
+// another crossing for the grid to decide.
+int sampledCrossings(const GeoBezier &b, const FPoint &L0, const FPoint &L1)
+{
+    const double dx = (double)L1.x - L0.x, dy = (double)L1.y - L0.y;
+    auto g = [&](double t) {
+        double x, y;
+        evalCasteljau(b, t, x, y);
+        return (x - L0.x) * dy - (y - L0.y) * dx;
+    };
+    const int steps = 20000;
+    const double lo = -0.01, hi = 1.01;
+    int count = 0;
+    double last = -1;
+    double prevT = lo, prevG = g(lo);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = lo + (hi - lo) * i / steps;
+        const double gt = g(t);
+        if ((prevG < 0) != (gt < 0)) {
+            double a = prevT, c = t, ga = prevG;
+            for (int k = 0; k < 60; ++k) {
+                const double m = 0.5 * (a + c);
+                const double gm = g(m);
+                if ((ga < 0) == (gm < 0)) {
+                    a = m;
+                    ga = gm;
+                } else {
+                    c = m;
+                }
+            }
+            const double root = 0.5 * (a + c);
+            double x, y;
+            evalCasteljau(b, root, x, y);
+            const double sv = std::fabs(dx) > std::fabs(dy) ? (x - L0.x) / dx : (y - L0.y) / dy;
+            if (std::fabs(root) < 1e-3 || std::fabs(root - 1) < 1e-3 || std::fabs(sv) < 1e-3 ||
+                std::fabs(sv - 1) < 1e-3 || root - last < 1e-3)
+                return -1;
+            last = root;
+            if (root >= 0 && root <= 1 && sv >= 0 && sv <= 1)
+                ++count;
+        }
+        prevT = t;
+        prevG = gt;
+    }
+    return count;
+}
+
+TEST(GeoGetBezierLSegCrossParam, CrossingsAgreeWithSamplingAndLieOnBothCurves)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> pick(-100.0f, 100.0f);
+    int found = 0, triples = 0;
+    for (int n = 0; n < 2000; ++n) {
+        const GeoBezier b = randomCurve(rng, 100);
+        const FPoint L0 = {pick(rng), pick(rng)}, L1 = {pick(rng), pick(rng)};
+        double t[3], s[3];
+        const int count = geoGetBezierLSegCrossParam(b.p0, b.p1, b.p2, b.p3, L0, L1, t, s);
+        const int expected = sampledCrossings(b, L0, L1);
+        if (expected >= 0) {
+            EXPECT_EQ(count, expected) << "case " << n;
+        }
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(std::isfinite(t[i]) && std::isfinite(s[i]));
+            EXPECT_GE(t[i], -1e-5);
+            EXPECT_LE(t[i], 1.00001);
+            EXPECT_GE(s[i], -1e-5);
+            EXPECT_LE(s[i], 1.00001);
+            double cx, cy;
+            evalCasteljau(b, t[i], cx, cy);
+            const double lx = L0.x + s[i] * ((double)L1.x - L0.x);
+            const double ly = L0.y + s[i] * ((double)L1.y - L0.y);
+            EXPECT_NEAR(cx, lx, 1e-3) << "case " << n;
+            EXPECT_NEAR(cy, ly, 1e-3) << "case " << n;
+            ++found;
+        }
+        triples += count == 3;
+    }
+    EXPECT_GT(found, 300) << "the random cases must exercise crossings";
+    EXPECT_GT(triples, 5) << "and curves crossed three times";
+}
+
+} // namespace
