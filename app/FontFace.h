@@ -1,0 +1,22 @@
+// Font faces: turning a style name of the font database into the font that lays text out in that face.
+//
+// The database describes a style by a weight and an italic flag, and most styles are reached by those
+// two alone. Some are not (Oblique, Condensed, Condensed Bold Oblique: the italic flag is false for an
+// oblique face and the width is not expressed at all), and a font built from weight and italic would
+// silently resolve to another face of the family. For those the style name itself is set on the font,
+// which makes the match go by name; where weight and italic do reach the face, no name is set.
+#pragma once
+
+#include <QString>
+
+class QFont;
+class QFontDatabase;
+
+// Whether the two fonts resolve to the same face of the platform's font system.
+bool sameFace(const QFont &a, const QFont &b);
+
+// Sets font to the given style of its family: the database's weight when it lies in 1..99, else normal;
+// italic exactly when the database says so; and the style name when weight and italic alone resolve to
+// another face than the database's own font for that style. A style the family lacks gets normal
+// weight, upright, and no style name.
+void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style);

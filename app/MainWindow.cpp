@@ -1,0 +1,305 @@
+// The main window: construction, UI language, font lists, size field, spacing and unit, text field,
+// Help and Language menus. The glyph layout, the save road and the preview slot live beside it.
+#include "MainWindow.h"
+
+#include "Catalogues.h"
+#include "FontFace.h"
+#include "ktd/KtdEngine.h"
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QIntValidator>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTranslator>
+
+namespace {
+
+// Identity values the engine writes into every KTD file.
+const uint32_t kKtdContentsId = 400000001;
+const char kKtdMachineId[4] = {'1', 'T', 'T', 'F'};
+const uint32_t kKtdMachineVersion = 100;
+
+// Sizes up to this are not offered and not accepted from the size field.
+const int kLargestRefusedSize = 35;
+
+} // namespace
+
+MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *parent)
+    : QMainWindow(parent), ui(new Ui_MainWindow), aboutDlg(nullptr), previewDlg(nullptr)
+{
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    this->localeName = localeName;
+
+    // The program's catalogue is installed until the end of construction.
+    QTranslator translator;
+    langCode = loadUiCatalogue(
+        translator, chooseUiCatalogue(QLocale::system().uiLanguages(), this->localeName));
+    QCoreApplication::installTranslator(&translator);
+
+    ui->setupUi(this);
+    sizeValidator = new QIntValidator(0, 999, nullptr);
+    ui->lineSize->setValidator(sizeValidator);
+    updateFamilies();
+    pointsPerInch = 72.0;
+    updateLetterSpace(this->localeName);
+    retranslateUi();
+    CreateMenu();
+    if (showLanguageMenu)
+        setLangMenu(langCode);
+    SetParameters(kKtdContentsId, kKtdMachineId, kKtdMachineVersion);
+
+    // Preview and Save wait for a text that is not blank.
+    ui->btnPreview->setEnabled(false);
+    ui->btnSave->setEnabled(false);
+
+    QFont textFont = ui->textEdit->font();
+    textFont.setStyleStrategy(QFont::StyleStrategy(textFont.styleStrategy() | QFont::NoFontMerging));
+    ui->textEdit->setFont(textFont);
+
+    QCoreApplication::removeTranslator(&translator);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+    delete sizeValidator;
+}
+
+void MainWindow::updateFamilies()
+{
+    QStringList families = fontDb.families();
+    // A colour emoji font has no outlines to cut.
+    families.removeOne(QStringLiteral("Apple Color Emoji"));
+    ui->listFontFamily->addItems(families);
+
+    curFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    curFont.setPointSize(72);
+    curFont.setStyleStrategy(QFont::NoFontMerging);
+
+    const QString family = curFont.family();
+    const int row = families.indexOf(family);
+    if (row < 0) // the system font's family is not listed: nothing is selected
+        return;
+    ui->listFontFamily->setCurrentRow(row);
+    ui->lineFamily->setText(family);
+    updateFontStyle(family);
+    updateFontSize(family);
+}
+
+void MainWindow::on_listFontFamily_currentRowChanged(int currentRow)
+{
+    if (currentRow < 0) // the list was cleared
+        return;
+    const QString family = ui->listFontFamily->item(currentRow)->text();
+    ui->lineFamily->setText(family);
+    curFont.setFamily(family);
+    // A style name belongs to the family it was taken from.
+    curFont.setStyleName(QString());
+    updateFontStyle(family);
+    updateFontSize(family);
+
+    QFont textFont = ui->textEdit->font();
+    textFont.setFamily(family);
+    ui->textEdit->setFont(textFont);
+}
+
+void MainWindow::updateFontStyle(QString family)
+{
+    QString previous = ui->lineStyle->text();
+    if (previous.isEmpty())
+        previous = fontDb.styleString(curFont);
+
+    ui->listFontStyle->clear();
+    const QStringList styles = fontDb.styles(family);
+    ui->listFontStyle->addItems(styles);
+    if (styles.isEmpty()) // no current row: the field keeps its text
+        return;
+    const int row = styles.indexOf(previous);
+    ui->listFontStyle->setCurrentRow(row < 0 ? 0 : row);
+    ui->lineStyle->setText(ui->listFontStyle->currentItem()->text());
+}
+
+void MainWindow::on_listFontStyle_currentRowChanged(int currentRow)
+{
+    if (currentRow < 0)
+        return;
+    const QString style = ui->listFontStyle->item(currentRow)->text();
+    SetStyleData(style);
+    ui->lineStyle->setText(style);
+
+    QFont textFont = ui->textEdit->font();
+    textFont.setWeight(curFont.weight());
+    textFont.setItalic(curFont.style() != QFont::StyleNormal);
+    ui->textEdit->setFont(textFont);
+}
+
+void MainWindow::SetStyleData(QString style)
+{
+    applyFontStyle(curFont, fontDb, style);
+}
+
+void MainWindow::updateFontSize(QString family)
+{
+    const QString current = QString::number(curFont.pointSize());
+    ui->listFontSize->clear();
+    for (int size : fontDb.pointSizes(family)) {
+        if (size > kLargestRefusedSize)
+            ui->listFontSize->addItem(QString::number(size));
+    }
+    if (ui->listFontSize->count() == 0) // no size of 36 or more: field and point size stay
+        return;
+    const QList<QListWidgetItem *> matches = ui->listFontSize->findItems(current, Qt::MatchExactly);
+    ui->listFontSize->setCurrentRow(matches.isEmpty() ? 0 : ui->listFontSize->row(matches.first()));
+    const QString text = ui->listFontSize->currentItem()->text();
+    ui->lineSize->setText(text);
+    curFont.setPointSize(text.toInt());
+}
+
+void MainWindow::on_listFontSize_currentRowChanged(int currentRow)
+{
+    if (currentRow < 0)
+        return;
+    const QString text = ui->listFontSize->item(currentRow)->text();
+    curFont.setPointSize(text.toInt());
+    ui->lineSize->setText(text);
+}
+
+void MainWindow::on_lineSize_textChanged(const QString &text)
+{
+    for (int row = 0; row < ui->listFontSize->count(); ++row) {
+        if (ui->listFontSize->item(row)->text() == text) {
+            ui->listFontSize->setCurrentRow(row);
+            return;
+        }
+    }
+    // A size that is not listed waits for the end of editing.
+    ui->listFontSize->setCurrentRow(-1);
+}
+
+void MainWindow::on_lineSize_editingFinished()
+{
+    bool ok = false;
+    const int size = ui->lineSize->text().toInt(&ok, 10);
+    if (ok && size > kLargestRefusedSize)
+        curFont.setPointSize(size);
+    else
+        ui->lineSize->setText(QString::number(curFont.pointSize()));
+}
+
+void MainWindow::updateLetterSpace(QString localeName)
+{
+    isInch = localeName == QLatin1String("en_US");
+    ui->inch_mm->setText(isInch ? tr("inch") : tr("mm"));
+    if (isInch) {
+        ui->dsbLetterSpace->setRange(-20, 20);
+        ui->dsbLetterSpace->setSingleStep(0.1);
+    } else {
+        ui->dsbLetterSpace->setRange(-500, 500);
+        ui->dsbLetterSpace->setSingleStep(1);
+    }
+    ui->dsbLetterSpace->setDecimals(2);
+    ui->dsbLetterSpace->setValue(0);
+}
+
+void MainWindow::on_dsbLetterSpace_valueChanged(double value)
+{
+    const double pointsPerUnit = isInch ? pointsPerInch : pointsPerInch / 25.4;
+    curFont.setLetterSpacing(QFont::AbsoluteSpacing, value * pointsPerUnit);
+}
+
+void MainWindow::on_textEdit_textChanged(const QString &text)
+{
+    // Line breaks become blanks; putting the text back raises this slot again.
+    if (text.contains(QLatin1Char('\n'))) {
+        QString flat = text;
+        ui->textEdit->setText(flat.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    } else if (text.contains(QLatin1Char('\r'))) {
+        QString flat = text;
+        ui->textEdit->setText(flat.replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    }
+    const bool hasText = !text.trimmed().isEmpty();
+    ui->btnPreview->setEnabled(hasText);
+    ui->btnSave->setEnabled(hasText);
+}
+
+void MainWindow::retranslateUi()
+{
+    strSaveAs = tr("Save As");
+    strKtdFilter = tr("KTD files (*.ktd)");
+    strSaveFailed = tr("Failed to save KTD file.");
+    strInvalidName = tr("The file name contains invalid characters.");
+    strTooLarge = tr("Cannot save the file since the pattern is larger than the cutting area of "
+                     "Morvanta machine. Please reduce the characters or the font size.");
+}
+
+void MainWindow::CreateMenu()
+{
+    QMenu *help = ui->menuBar->addMenu(QStringLiteral("Help"));
+    QAction *about = new QAction(QStringLiteral("about.*"), ui->menuBar);
+    about->setMenuRole(QAction::AboutRole);
+    help->addAction(about);
+    connect(about, &QAction::triggered, this, &MainWindow::on_actionAbout_triggered);
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    aboutDlg.setLangCode(langCode);
+    aboutDlg.show();
+}
+
+void MainWindow::setLangMenu(QString langCode)
+{
+    static const char *const names[12] = {
+        "English", "German",  "French",   "Dutch",              "Italian",             "Spanish",
+        "Russian", "Japanese", "Portuguese", "Simplified Chinese", "Traditional Chinese", "Korean"};
+
+    langGroup = new QActionGroup(this);
+    langGroup->setExclusive(true);
+    connect(langGroup, &QActionGroup::triggered, this, &MainWindow::switchLanguage);
+
+    QMenu *menu = new QMenu();
+    for (int i = 0; i < 12; ++i) {
+        QAction *action = menu->addAction(QString::fromLatin1(names[i]));
+        action->setCheckable(true);
+        action->setData(QString::fromLatin1(kUiLanguageCodes[i]));
+        action->setChecked(langCode == QLatin1String(kUiLanguageCodes[i]));
+        langGroup->addAction(action);
+    }
+    QAction *language = new QAction(QStringLiteral("Language"), this);
+    language->setMenu(menu);
+    ui->menuBar->addAction(language);
+}
+
+void MainWindow::switchLanguage(QAction *action)
+{
+    for (QAction *each : langGroup->actions())
+        each->setChecked(false);
+    action->setChecked(true);
+
+    QTranslator translator;
+    const QString code = loadUiCatalogueByCode(translator, action->data().toString());
+    QCoreApplication::installTranslator(&translator);
+    ui->retranslateUi(this);
+    langCode = code;
+    retranslateUi();
+    updateLetterSpace(localeName);
+    QCoreApplication::removeTranslator(&translator);
+}
+
+void MainWindow::changeDispLang(QString localeName)
+{
+    QTranslator translator;
+    const QString code = loadUiCatalogue(
+        translator, chooseUiCatalogueForLocaleName(localeName, QLocale::system().name()));
+    QCoreApplication::installTranslator(&translator);
+    ui->retranslateUi(this);
+    langCode = code;
+    this->localeName = localeName;
+    retranslateUi();
+    updateLetterSpace(this->localeName);
+    QCoreApplication::removeTranslator(&translator);
+}
