@@ -1,6 +1,8 @@
 // Builds the path data of one piece for tests.
 #include "PathSegDataBuilder.h"
 
+#include <cstddef>
+
 namespace pathdata {
 
 namespace {
