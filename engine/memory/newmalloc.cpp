@@ -1,0 +1,728 @@
+// The SVG reader's arena heap (heap 12) and its malloc-like face. See newmalloc.h for the layout.
+#include "memory/newmalloc.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "memory/EngineAssert.h"
+
+// ---- Heap 12's storage and the row table --------------------------------------------------------------
+
+alignas(16) unsigned char Heap_A[VroxArenaSize];
+HeapFreeLists freeLists_A;
+void *ptr_tbl_A[VroxPtrTblSize];
+
+HeapInfo Buffer_x[VroxHeapRowNum] = {
+    {&freeLists_A, Heap_A, VroxArenaSize, ptr_tbl_A, VroxPtrTblSize, 0},
+    {nullptr, nullptr, 0, nullptr, 0, 0},
+    {nullptr, nullptr, 0, nullptr, 0, 0},
+};
+
+const int64_t bufferSizes[VroxFreeListNum + 1] = {
+    2,     4,     8,     16,     32,     48,     64,     96,     144,    208,    304,
+    448,   656,   960,   1408,   2064,   3024,   4432,   6496,   9520,   13952,  20448,
+    29968, 43920, 64368, 94336, 138256, 202624, 296960, 435216, 637840, -1,
+};
+
+MallocNode *mallocmain = nullptr;
+
+namespace {
+
+// ---- Block headers ----------------------------------------------------------------------------------------
+
+inline uint64_t blockSize(const HeapBlockHeader *h) { return (*h >> 1) & 0x7FFFFFFFu; }
+inline uint64_t blockPrevSize(const HeapBlockHeader *h) { return *h >> 32; }
+inline bool blockIsFree(const HeapBlockHeader *h) { return (*h & HeapBlockFree) != 0; }
+
+inline void blockSet(HeapBlockHeader *h, uint64_t size, uint64_t prevSize, bool isFree)
+{
+    *h = (prevSize << 32) | (size << 1) | (isFree ? HeapBlockFree : 0);
+}
+
+inline void blockSetSize(HeapBlockHeader *h, uint64_t size)
+{
+    *h = (*h & ~(uint64_t{0x7FFFFFFF} << 1)) | (size << 1);
+}
+
+inline void blockSetPrevSize(HeapBlockHeader *h, uint64_t prevSize)
+{
+    *h = (*h & 0xFFFFFFFFu) | (prevSize << 32);
+}
+
+inline void blockClearFree(HeapBlockHeader *h) { *h &= ~HeapBlockFree; }
+
+inline HeapBlockHeader *blockAfter(HeapBlockHeader *h)
+{
+    return reinterpret_cast<HeapBlockHeader *>(reinterpret_cast<unsigned char *>(h) + blockSize(h) * VroxUnitSize);
+}
+
+inline HeapBlockHeader *blockBefore(HeapBlockHeader *h)
+{
+    return reinterpret_cast<HeapBlockHeader *>(reinterpret_cast<unsigned char *>(h) -
+                                               blockPrevSize(h) * VroxUnitSize);
+}
+
+inline HeapBlockHeader *blockAtUnit(const HeapInfo *row, uint64_t unit)
+{
+    return reinterpret_cast<HeapBlockHeader *>(row->Base + unit * VroxUnitSize);
+}
+
+inline void *blockPayload(HeapBlockHeader *h) { return reinterpret_cast<unsigned char *>(h) + VroxUnitSize; }
+
+inline HeapBlockHeader *blockOfPayload(void *p)
+{
+    return reinterpret_cast<HeapBlockHeader *>(static_cast<unsigned char *>(p) - VroxUnitSize);
+}
+
+inline HeapFreeLink *blockLink(HeapBlockHeader *h) { return static_cast<HeapFreeLink *>(blockPayload(h)); }
+
+// The header's second word carries nothing while the heap is in use; compaction parks slot numbers there.
+inline uint64_t *blockSpareWord(HeapBlockHeader *h) { return h + 1; }
+
+// Units a request of len bytes needs (len already bounded by VroxMaxAllocLen).
+inline uint64_t unitsFor(uint64_t len)
+{
+    const uint64_t units = ((len + 15) >> 4) + 1;
+    return units < 2 ? 2 : units;
+}
+
+// ---- Rows, classes and slots --------------------------------------------------------------------------------
+
+HeapInfo *heapRow(int heap)
+{
+    ENGINE_ASSERT(heap >= VroxHeapFirst && heap < VroxHeapFirst + VroxHeapRowNum);
+    return &Buffer_x[heap - VroxHeapFirst];
+}
+
+int rowIndex(const HeapInfo *row) { return static_cast<int>(row - Buffer_x); }
+
+HeapInfo *rowContaining(const void *p)
+{
+    const unsigned char *q = static_cast<const unsigned char *>(p);
+    for (HeapInfo &row : Buffer_x)
+        if (row.Base != nullptr && q >= row.Base && q < row.Base + row.Size)
+            return &row;
+    return nullptr;
+}
+
+// The class of a free block of s units: the last class whose lower bound is not above s.
+int classOfSize(uint64_t s)
+{
+    int n = 0;
+    while (n + 1 < VroxFreeListNum && static_cast<uint64_t>(bufferSizes[n + 1]) <= s)
+        ++n;
+    return n;
+}
+
+// The first class whose lower bound is at least need (need <= VroxMaxAllocUnits).
+int classForNeed(uint64_t need)
+{
+    int n = 0;
+    while (static_cast<uint64_t>(bufferSizes[n]) < need)
+        ++n;
+    return n;
+}
+
+void freeListUnlink(HeapBlockHeader *h)
+{
+    HeapFreeLink *link = blockLink(h);
+    link->prev->next = link->next;
+    link->next->prev = link->prev;
+}
+
+// Resolves a handle value to its row and slot; false when it is no handle of a configured row.
+bool handleSlot(uint32_t v, HeapInfo **rowOut, uint64_t *indexOut)
+{
+    if (v < VroxHandleBase || v > VroxHandleLast)
+        return false;
+    HeapInfo *row = &Buffer_x[(v - VroxHandleBase) >> 28];
+    const uint64_t index = v & VroxHandleIndexMask;
+    if (index >= row->PtrTblSize)
+        return false;
+    *rowOut = row;
+    *indexOut = index;
+    return true;
+}
+
+// Header of the live block a handle names, NULL when it names none.
+HeapBlockHeader *liveBlock(uint32_t handle)
+{
+    HeapInfo *row;
+    uint64_t index;
+    if (!handleSlot(handle, &row, &index) || row->PtrTbl[index] == nullptr)
+        return nullptr;
+    return blockOfPayload(row->PtrTbl[index]);
+}
+
+// Takes a slot for payload and answers the block's handle.
+uint32_t slotTake(HeapInfo *row, void *payload)
+{
+    uint64_t slot = row->PtrTblUsed;
+    if (slot < row->PtrTblSize) {
+        row->PtrTblUsed = slot + 1;
+    } else {
+        // The fill mark reached the end: search the lowest free slot. One always exists, since at most
+        // Size / 32 blocks fit in the arena and the table is larger than that.
+        slot = 0;
+        while (slot < row->PtrTblSize && row->PtrTbl[slot] != nullptr)
+            ++slot;
+        ENGINE_ASSERT(slot < row->PtrTblSize);
+    }
+    row->PtrTbl[slot] = payload;
+    return MemHandle_Create(static_cast<uint32_t>(rowIndex(row)), static_cast<uint32_t>(slot));
+}
+
+// Splits the surplus of a block of more than `need` units off as a free block, not merged with a free
+// block that may follow it; a surplus of 1 unit stays inside.
+void blockTrim(HeapBlockHeader *h, uint64_t need)
+{
+    const uint64_t size = blockSize(h);
+    if (size < need + 2)
+        return;
+    const uint64_t surplus = size - need;
+    blockSetSize(h, need);
+    HeapBlockHeader *rest = blockAfter(h);
+    blockSet(rest, surplus, need, false);
+    blockSetPrevSize(blockAfter(rest), surplus);
+    freeListInsert(rest);
+}
+
+// Takes a block of at least need units from the class lists (unlinked, FREE cleared, trimmed).
+HeapBlockHeader *blockTake(HeapInfo *row, uint64_t need)
+{
+    // Every block of class k and above fits, so no list is walked; class k - 1 is never searched.
+    for (int c = classForNeed(need); c < VroxFreeListNum; ++c) {
+        HeapFreeLink *head = &row->FreeLists->head[c];
+        if (head->next == head)
+            continue;
+        HeapBlockHeader *h = blockOfPayload(head->next);
+        freeListUnlink(h);
+        blockClearFree(h);
+        blockTrim(h, need);
+        return h;
+    }
+    return nullptr;
+}
+
+// Walks the blocks of a row from the start sentinel to the end sentinel (included).
+template <typename F> void forEachBlock(HeapInfo *row, uint64_t arenaSize, F f)
+{
+    HeapBlockHeader *h = blockAtUnit(row, 0);
+    HeapBlockHeader *end = blockAtUnit(row, arenaSize / VroxUnitSize);
+    while (h < end) {
+        HeapBlockHeader *next = blockAfter(h);
+        f(h);
+        h = next;
+    }
+}
+
+// Merges every run of free blocks into one; a free block without a free successor keeps its list place.
+void mergeFreeRuns(HeapInfo *row, uint64_t arenaSize)
+{
+    HeapBlockHeader *h = blockAtUnit(row, 0);
+    HeapBlockHeader *end = blockAtUnit(row, arenaSize / VroxUnitSize - 1);
+    while (h < end) {
+        HeapBlockHeader *next = blockAfter(h);
+        if (blockIsFree(h) && next < end && blockIsFree(next)) {
+            freeListUnlink(h);
+            uint64_t size = blockSize(h);
+            while (next < end && blockIsFree(next)) {
+                freeListUnlink(next);
+                size += blockSize(next);
+                next = blockAfter(next);
+            }
+            blockSetSize(h, size);
+            blockSetPrevSize(next, size);
+            freeListInsert(h);
+        }
+        h = next;
+    }
+}
+
+// Parks each live block's slot number in its header's spare word, so that moving it finds its slot.
+void slotsIntoHeaders(HeapInfo *row)
+{
+    forEachBlock(row, row->Size, [](HeapBlockHeader *h) { *blockSpareWord(h) = UINT64_MAX; });
+    for (uint64_t i = 0; i < row->PtrTblUsed; ++i)
+        if (row->PtrTbl[i] != nullptr)
+            *blockSpareWord(blockOfPayload(row->PtrTbl[i])) = i;
+}
+
+void slotsClearHeaders(HeapInfo *row)
+{
+    forEachBlock(row, row->Size, [](HeapBlockHeader *h) { *blockSpareWord(h) = 0; });
+}
+
+// Points the moved block's slot at its new payload.
+void slotFollow(HeapInfo *row, HeapBlockHeader *h)
+{
+    const uint64_t slot = *blockSpareWord(h);
+    if (slot != UINT64_MAX)
+        row->PtrTbl[slot] = blockPayload(h);
+}
+
+// Appends a tracking node for the block a (payload pa); frees a when the node cannot be had.
+void *nodeAppend(uint32_t a, void *pa)
+{
+    uint32_t b = MemAlloc_core(static_cast<int>(sizeof(MallocNode)), VroxMainHeap);
+    if (b == VroxHandleFail) {
+        MemFree_core(&a);  // the block would otherwise stay unreachable until the next reset
+        return nullptr;
+    }
+    MallocNode *node = static_cast<MallocNode *>(MemPtrGet_core(&b));
+    node->userHandle = a;
+    node->userPtr = pa;
+    node->nodeHandle = b;
+    node->next = nullptr;
+    if (mallocmain == nullptr) {
+        mallocmain = node;
+    } else {
+        MallocNode *last = mallocmain;
+        while (last->next != nullptr)
+            last = last->next;
+        last->next = node;
+    }
+    return pa;
+}
+
+MallocNode *nodeFind(const void *ptr, MallocNode **before)
+{
+    MallocNode *prev = nullptr;
+    for (MallocNode *n = mallocmain; n != nullptr; prev = n, n = n->next) {
+        if (n->userPtr == ptr) {
+            *before = prev;
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- The face -----------------------------------------------------------------------------------------------
+
+void HeapReset(uint64_t size)
+{
+    MemReset_core(size, VroxMainHeap);
+    mallocmain = nullptr;
+}
+
+void *vroxmalloc(int len)
+{
+    uint32_t a = MemAlloc_core(len, VroxMainHeap);
+    if (a == VroxHandleFail)
+        return nullptr;
+    return nodeAppend(a, MemPtrGet_core(&a));
+}
+
+void *vroxcalloc(uint64_t count, uint64_t size)
+{
+    uint64_t product;
+    if (__builtin_mul_overflow(count, size, &product) || product > VroxMaxAllocLen)
+        return nullptr;
+    uint32_t a = MemAlloc_core(static_cast<int>(product), VroxMainHeap);
+    if (a == VroxHandleFail)
+        return nullptr;
+    void *pa = MemPtrGet_core(&a);
+    std::memset(pa, 0, product);
+    return nodeAppend(a, pa);
+}
+
+char *vroxstrdup(const char *text)
+{
+    const size_t n = std::strlen(text) + 1;
+    if (n > VroxMaxAllocLen)
+        return nullptr;
+    char *copy = static_cast<char *>(vroxmalloc(static_cast<int>(n)));
+    if (copy != nullptr)
+        std::memcpy(copy, text, n);
+    return copy;
+}
+
+void *vroxRealloc(void *ptr, uint64_t len)
+{
+    MallocNode *before;
+    MallocNode *node = nodeFind(ptr, &before);
+    if (node == nullptr)
+        return nullptr;
+    uint32_t h = MemRealloc_core(static_cast<uint32_t>(node->userHandle), len, VroxMainHeap);
+    if (h == VroxHandleFail)
+        return nullptr;  // the block and its node are as they were
+    node->userHandle = h;
+    node->userPtr = MemPtrGet_core(&h);
+    return node->userPtr;
+}
+
+int vroxfree(void *ptr)
+{
+    MallocNode *before;
+    MallocNode *node = nodeFind(ptr, &before);
+    if (node == nullptr)
+        return 0;
+    if (before == nullptr)
+        mallocmain = node->next;
+    else
+        before->next = node->next;
+    uint32_t user = static_cast<uint32_t>(node->userHandle);
+    uint32_t own = static_cast<uint32_t>(node->nodeHandle);
+    MemFree_core(&user);
+    MemFree_core(&own);
+    return 0;
+}
+
+// ---- Core functions ---------------------------------------------------------------------------------------
+
+uint32_t MemHandle_Create(uint32_t row, uint32_t index)
+{
+    return (VroxHandleBase + row * 0x10000000u) | (index & VroxHandleIndexMask);
+}
+
+uint32_t MemReset_core(uint64_t size, int heap)
+{
+    HeapInfo *row = heapRow(heap);
+    if (row->Base == nullptr)
+        return VroxHandleFail;
+    const uint64_t units = row->Size / VroxUnitSize;
+    // The reserved block, the end sentinel and nothing else must fit: a larger size is refused before
+    // anything changes.
+    if (size > (units - 2) * VroxUnitSize)
+        return VroxHandleFail;
+
+    for (HeapFreeLink &head : row->FreeLists->head)
+        head.next = head.prev = &head;
+    row->FreeLists->endMark = 0;
+
+    uint64_t first = size == 0 ? 1 : ((size + 15) >> 4) + 1;
+    uint64_t freeUnits = units - 1 - first;
+    if (freeUnits == 1) {  // a 1-unit free block cannot exist: the reserved block keeps that unit
+        ++first;
+        freeUnits = 0;
+    }
+    blockSet(blockAtUnit(row, 0), first, 0, false);
+    if (freeUnits != 0) {
+        HeapBlockHeader *f = blockAtUnit(row, first);
+        blockSet(f, freeUnits, first, false);
+        freeListInsert(f);
+    }
+    blockSet(blockAtUnit(row, units - 1), 1, freeUnits != 0 ? freeUnits : first, false);
+
+    // Slots at and above the fill mark were never used since the last reset and are still NULL.
+    std::memset(row->PtrTbl, 0, row->PtrTblUsed * sizeof(void *));
+    row->PtrTblUsed = 0;
+    if (size == 0)
+        return 1;
+    row->PtrTbl[0] = blockPayload(blockAtUnit(row, 0));
+    row->PtrTblUsed = 1;
+    return MemHandle_Create(static_cast<uint32_t>(rowIndex(row)), 0);
+}
+
+void freeListInsert(HeapBlockHeader *header)
+{
+    HeapInfo *row = rowContaining(header);
+    ENGINE_ASSERT_AS(row != nullptr, "0", "freeListInsert");
+    *header |= HeapBlockFree;
+    HeapFreeLink *head = &row->FreeLists->head[classOfSize(blockSize(header))];
+    HeapFreeLink *link = blockLink(header);
+    link->next = head->next;
+    link->prev = head;
+    head->next->prev = link;
+    head->next = link;
+}
+
+uint32_t MemAlloc_core(int len, int heap)
+{
+    HeapInfo *row = heapRow(heap);
+    if (static_cast<uint32_t>(len) > VroxMaxAllocLen || row->FreeLists == nullptr)
+        return VroxHandleFail;
+    const uint64_t need = unitsFor(static_cast<uint32_t>(len));
+    HeapBlockHeader *h = blockTake(row, need);
+    if (h == nullptr)
+        return VroxHandleFail;
+    return slotTake(row, blockPayload(h));
+}
+
+uint32_t MemCalloc_core(uint64_t count, uint64_t size, int heap)
+{
+    uint64_t product;
+    if (__builtin_mul_overflow(count, size, &product) || product > VroxMaxAllocLen)
+        return VroxHandleFail;
+    uint32_t h = MemAlloc_core(static_cast<int>(product), heap);
+    if (h != VroxHandleFail)
+        std::memset(MemPtrGet_core(&h), 0, product);
+    return h;
+}
+
+uint32_t MemRealloc_core(uint32_t handle, uint64_t len, int heap)
+{
+    // Checked before anything is freed: a refused length leaves the block as it was.
+    if (len > VroxMaxAllocLen)
+        return VroxHandleFail;
+    HeapBlockHeader *h = liveBlock(handle);
+    if (h == nullptr)
+        return MemAlloc_core(static_cast<int>(len), heap);
+    if (len == 0) {
+        MemFree_core(&handle);
+        return MemAlloc_core(0, heap);
+    }
+    const uint64_t need = unitsFor(len);
+    const uint64_t n = blockSize(h);
+    if (need > n) {
+        HeapBlockHeader *next = blockAfter(h);
+        if (blockIsFree(next) && n + blockSize(next) >= need) {
+            freeListUnlink(next);
+            blockSetSize(h, n + blockSize(next));
+            blockSetPrevSize(blockAfter(h), blockSize(h));
+        }
+    }
+    if (blockSize(h) >= need) {
+        blockTrim(h, need);
+        return handle;
+    }
+    uint32_t moved = MemAlloc_core(static_cast<int>(len), heap);
+    if (moved == VroxHandleFail)
+        return VroxHandleFail;
+    unsigned char *dst = static_cast<unsigned char *>(MemPtrGet_core(&moved));
+    std::memset(dst, 0, len);
+    std::memcpy(dst, blockPayload(h), (n - 1) * VroxUnitSize);
+    MemFree_core(&handle);
+    return moved;
+}
+
+void MemFree_core(uint32_t *handleVar)
+{
+    const uint32_t v = *handleVar;
+    HeapInfo *row;
+    uint64_t index;
+    if (v == 0 || v == VroxHandleFail || !handleSlot(v, &row, &index) || row->PtrTbl[index] == nullptr)
+        return;
+    HeapBlockHeader *h = blockOfPayload(row->PtrTbl[index]);
+    row->PtrTbl[index] = nullptr;
+
+    uint64_t size = blockSize(h);
+    HeapBlockHeader *prev = blockBefore(h);
+    if (blockPrevSize(h) != 0 && blockIsFree(prev)) {
+        freeListUnlink(prev);
+        size += blockSize(prev);
+        h = prev;
+    }
+    HeapBlockHeader *next = reinterpret_cast<HeapBlockHeader *>(reinterpret_cast<unsigned char *>(h) +
+                                                                size * VroxUnitSize);
+    if (blockIsFree(next)) {
+        freeListUnlink(next);
+        size += blockSize(next);
+    }
+    blockSet(h, size, blockPrevSize(h), false);
+    blockSetPrevSize(blockAfter(h), size);
+    freeListInsert(h);
+}
+
+void *MemPtrGet_core(const uint32_t *handleVar)
+{
+    const uint32_t v = *handleVar;
+    HeapInfo *row;
+    uint64_t index;
+    if (handleSlot(v, &row, &index))
+        return row->PtrTbl[index];
+    return reinterpret_cast<void *>(static_cast<uintptr_t>(v));
+}
+
+// ---- Other operations ---------------------------------------------------------------------------------------
+
+uint32_t Vrox_MemHandleGetFromPtr(const void *ptr)
+{
+    HeapInfo *row = rowContaining(ptr);
+    if (row == nullptr)
+        return VroxHandleFail;
+    for (uint64_t i = 0; i < row->PtrTblUsed; ++i)
+        if (row->PtrTbl[i] == ptr)
+            return MemHandle_Create(static_cast<uint32_t>(rowIndex(row)), static_cast<uint32_t>(i));
+    return VroxHandleFail;
+}
+
+uint32_t Vrox_MemAllocSizeGet(uint32_t handle)
+{
+    HeapBlockHeader *h = liveBlock(handle);
+    return h == nullptr ? 0 : static_cast<uint32_t>(blockSize(h));
+}
+
+void *Vrox_MemEndPtrGet(uint32_t handle)
+{
+    HeapBlockHeader *h = liveBlock(handle);
+    return h == nullptr ? nullptr : blockAfter(h);
+}
+
+uint32_t Vrox_MemAllocSizeSet(uint32_t handle, uint64_t len)
+{
+    HeapBlockHeader *h = liveBlock(handle);
+    if (h == nullptr || len > VroxMaxAllocLen)
+        return VroxHandleFail;
+    const uint64_t need = unitsFor(len);
+    if (blockSize(h) <= need)
+        return VroxHandleFail;
+    blockTrim(h, need);
+    return 1;
+}
+
+uint32_t MemAllocAll_core(int heap)
+{
+    HeapInfo *row = heapRow(heap);
+    if (row->FreeLists == nullptr)
+        return VroxHandleFail;
+    // The front block of the highest non-empty class is the largest block found at the fronts. It is
+    // reserved properly (taken from its list) so that the allocator cannot hand the space out twice.
+    for (int c = VroxFreeListNum - 1; c >= 0; --c) {
+        HeapFreeLink *head = &row->FreeLists->head[c];
+        if (head->next == head)
+            continue;
+        HeapBlockHeader *h = blockOfPayload(head->next);
+        freeListUnlink(h);
+        blockClearFree(h);
+        return slotTake(row, blockPayload(h));
+    }
+    return VroxHandleFail;
+}
+
+uint64_t MemTotalFreeSizeGet_core(int heap)
+{
+    HeapInfo *row = heapRow(heap);
+    if (row->Base == nullptr)
+        return 0;
+    uint64_t units = 0;
+    forEachBlock(row, row->Size - VroxUnitSize, [&units](HeapBlockHeader *h) {
+        if (blockIsFree(h))
+            units += blockSize(h);
+    });
+    return units * VroxUnitSize;
+}
+
+uint64_t freesizeget(void) { return MemTotalFreeSizeGet_core(VroxMainHeap); }
+
+uint64_t MemTotalAllocSizeGet_core(int heap)
+{
+    HeapInfo *row = heapRow(heap);
+    if (row->Base == nullptr)
+        return 0;
+    uint64_t units = 0;
+    forEachBlock(row, row->Size, [&units](HeapBlockHeader *h) {
+        if (!blockIsFree(h))
+            units += blockSize(h);
+    });
+    return units * VroxUnitSize;
+}
+
+int MemClean_core(int heap)
+{
+    HeapInfo *row = heapRow(heap);
+    if (row->Base == nullptr)
+        return 0;
+    slotsIntoHeaders(row);
+
+    // Exact fits: a free block takes the contents of the first later allocated block of its size.
+    HeapBlockHeader *end = blockAtUnit(row, row->Size / VroxUnitSize - 1);
+    for (HeapBlockHeader *h = blockAtUnit(row, 0); h < end; h = blockAfter(h)) {
+        if (!blockIsFree(h))
+            continue;
+        const uint64_t size = blockSize(h);
+        HeapBlockHeader *later = blockAfter(h);
+        while (later < end && (blockIsFree(later) || blockSize(later) != size))
+            later = blockAfter(later);
+        if (later >= end)
+            continue;
+        freeListUnlink(h);
+        blockClearFree(h);
+        std::memcpy(blockPayload(h), blockPayload(later), (size - 1) * VroxUnitSize);
+        *blockSpareWord(h) = *blockSpareWord(later);
+        slotFollow(row, h);
+        *blockSpareWord(later) = UINT64_MAX;
+        freeListInsert(later);
+    }
+
+    SwapFreeBlocks(row->Size, rowIndex(row));
+    UpdateFreeList(row->Size, rowIndex(row));
+    slotsClearHeaders(row);
+    return 0;
+}
+
+void SwapFreeBlocks(uint64_t arenaSize, int row)
+{
+    HeapInfo *r = &Buffer_x[row];
+    HeapBlockHeader *end = blockAtUnit(r, arenaSize / VroxUnitSize - 1);
+    HeapBlockHeader *h = blockAtUnit(r, 0);
+    while (h < end && !blockIsFree(h))
+        h = blockAfter(h);
+    if (h >= end)
+        return;  // no free block: nothing slides
+
+    HeapBlockHeader *dst = h;
+    uint64_t keptSize = blockPrevSize(h);
+    while (h < end) {
+        HeapBlockHeader *next = blockAfter(h);
+        const uint64_t size = blockSize(h);
+        if (blockIsFree(h)) {
+            freeListUnlink(h);
+        } else {
+            std::memmove(dst, h, size * VroxUnitSize);
+            blockSetPrevSize(dst, keptSize);
+            slotFollow(r, dst);
+            keptSize = size;
+            dst = reinterpret_cast<HeapBlockHeader *>(reinterpret_cast<unsigned char *>(dst) + size * VroxUnitSize);
+        }
+        h = next;
+    }
+    const uint64_t freeUnits = static_cast<uint64_t>(reinterpret_cast<unsigned char *>(end) -
+                                                     reinterpret_cast<unsigned char *>(dst)) / VroxUnitSize;
+    blockSet(dst, freeUnits, keptSize, false);
+    *blockSpareWord(dst) = UINT64_MAX;
+    freeListInsert(dst);
+    blockSetPrevSize(end, freeUnits);
+}
+
+void UpdateFreeList(uint64_t arenaSize, int row) { mergeFreeRuns(&Buffer_x[row], arenaSize); }
+
+void MemCleanOnlyMerge_core(int row) { mergeFreeRuns(&Buffer_x[row], Buffer_x[row].Size); }
+
+uint32_t Mem_functions_test(void)
+{
+    uint32_t small = MemAlloc_core(8, VroxMainHeap);
+    if (small == VroxHandleFail)
+        return VroxHandleFail;
+    const uint32_t all = MemAllocAll_core(VroxMainHeap);
+    Vrox_MemAllocSizeSet(all, 6);
+    MemFree_core(&small);
+    return 1;
+}
+
+int CatchHeap(const char *path)
+{
+    if (path == nullptr)
+        return -1;
+    // O_NOFOLLOW and the regular-file check keep the dump from writing through a link or into a device;
+    // the file is truncated only once it is known to be the regular file named.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    std::FILE *f = fdopen(fd, "wb");
+    if (f == nullptr) {
+        close(fd);
+        return -1;
+    }
+    const HeapInfo *row = &Buffer_x[0];
+    for (uint64_t i = 0; i < row->PtrTblUsed; ++i) {
+        if (row->PtrTbl[i] == nullptr)
+            continue;
+        std::fprintf(f, "%lx\n", static_cast<unsigned long>(MemHandle_Create(0, static_cast<uint32_t>(i))));
+        std::fputc(13, f);
+        std::fputc(10, f);
+    }
+    return std::fclose(f);
+}
