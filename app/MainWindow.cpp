@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFontInfo>
 #include <QIntValidator>
 #include <QLocale>
 #include <QMenu>
@@ -110,8 +111,10 @@ void MainWindow::on_listFontFamily_currentRowChanged(int currentRow)
 void MainWindow::updateFontStyle(QString family)
 {
     QString previous = ui->lineStyle->text();
+    // Before any style was shown: the style of the face curFont resolves to. (The database's name
+    // for the font itself is built from its weight, "Normal" or "Bold", and names no face here.)
     if (previous.isEmpty())
-        previous = fontDb.styleString(curFont);
+        previous = fontDb.styleString(QFontInfo(curFont));
 
     ui->listFontStyle->clear();
     const QStringList styles = fontDb.styles(family);

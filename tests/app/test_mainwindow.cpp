@@ -1,0 +1,510 @@
+// The main window: the form's widgets, the font lists on the fixed test font set, the face of the
+// chosen style, the size field, the spacing and its unit, the text field, the catalogue's lifetime,
+// the Help and Language menus, and a screenshot of the window for a person to look at.
+#include "MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRawFont>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+// The engine's identity values (set by SetParameters).
+extern uint32_t ulKtdContentsID;
+extern unsigned char KtdMachineID[4];
+extern uint32_t ulKtdMachineVer;
+
+namespace {
+
+QStringList rowTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QString currentText(const QListWidget *list)
+{
+    return list->currentItem() ? list->currentItem()->text() : QString();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    static std::unique_ptr<MainWindow> window(const char *localeName = "en_GB", bool languageMenu = false)
+    {
+        return std::make_unique<MainWindow>(QString::fromLatin1(localeName), languageMenu, nullptr);
+    }
+    static Ui_MainWindow *ui(MainWindow &w) { return w.ui; }
+    static void selectFamily(MainWindow &w, const QString &family)
+    {
+        w.ui->listFontFamily->setCurrentRow(rowTexts(w.ui->listFontFamily).indexOf(family));
+    }
+    static void selectStyle(MainWindow &w, const QString &style)
+    {
+        w.ui->listFontStyle->setCurrentRow(rowTexts(w.ui->listFontStyle).indexOf(style));
+    }
+
+private slots:
+    void formWidgets();
+    void startsWithSystemFamily();
+    void systemFamilyNotListed();
+    void styleCarriesOverBetweenFamilies();
+    void chosenStyleGivesItsFace();
+    void sizeField();
+    void spacingUnitFollowsLocaleName();
+    void textFieldFlattensLineBreaks();
+    void textFieldTakesFiftyCharacters();
+    void catalogueInstalledOnlyWhileTextsAreFetched();
+    void engineIdentitySet();
+    void helpMenuOpensAbout();
+    void languageMenu();
+    void languageSwitchByLocaleName();
+    void screenshot();
+};
+
+void TestMainWindow::formWidgets()
+{
+    auto w = window();
+    struct Case {
+        const char *name;
+        const char *className;
+    };
+    const Case cases[] = {
+        {"centralWidget", "QWidget"},        {"gbInputText", "QGroupBox"},
+        {"textEdit", "QLineEdit"},           {"gbSetting", "QGroupBox"},
+        {"lineFamily", "QLineEdit"},         {"listFontFamily", "QListWidget"},
+        {"lineStyle", "QLineEdit"},          {"listFontStyle", "QListWidget"},
+        {"lineSize", "QLineEdit"},           {"listFontSize", "QListWidget"},
+        {"line", "QFrame"},                  {"lblSpacing", "QLabel"},
+        {"dsbLetterSpace", "QDoubleSpinBox"}, {"inch_mm", "QLabel"},
+        {"btnPreview", "QPushButton"},       {"btnSave", "QPushButton"},
+        {"menuBar", "QMenuBar"},
+    };
+    for (const Case &c : cases) {
+        QObject *object = w->findChild<QObject *>(c.name);
+        QVERIFY2(object, c.name);
+        QVERIFY2(QLatin1String(object->metaObject()->className()) == QLatin1String(c.className), c.name);
+    }
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quorvel Morvanta Type Converter"));
+    QCOMPARE(w->size(), QSize(566, 433));
+    QCOMPARE(ui(*w)->textEdit->maxLength(), 50);
+    QCOMPARE(ui(*w)->lineSize->maxLength(), 3);
+    QVERIFY(ui(*w)->lineFamily->isReadOnly() && ui(*w)->lineStyle->isReadOnly());
+    QCOMPARE(ui(*w)->textEdit->font().pointSize(), 14);
+    QVERIFY(ui(*w)->textEdit->font().styleStrategy() & QFont::NoFontMerging);
+    QCOMPARE(ui(*w)->textEdit->locale(), QLocale(QLocale::Japanese, QLocale::Japan));
+}
+
+void TestMainWindow::startsWithSystemFamily()
+{
+    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (!QFontDatabase().families().contains(system))
+        QSKIP("needs the font set whose system font is DejaVu Sans");
+    auto w = window();
+    Ui_MainWindow *form = ui(*w);
+    QCOMPARE(currentText(form->listFontFamily), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(form->lineFamily->text(), QStringLiteral("DejaVu Sans"));
+    // The system font's own face, not the first style the database lists.
+    QCOMPARE(form->lineStyle->text(), QStringLiteral("Book"));
+    QCOMPARE(currentText(form->listFontStyle), QStringLiteral("Book"));
+    // A scalable family offers 36, 48 and 72; 72 is taken.
+    QCOMPARE(rowTexts(form->listFontSize), QStringList({"36", "48", "72"}));
+    QCOMPARE(currentText(form->listFontSize), QStringLiteral("72"));
+    QCOMPARE(form->lineSize->text(), QStringLiteral("72"));
+    QCOMPARE(w->curFont.pointSize(), 72);
+    QCOMPARE(w->curFont.family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(w->curFont.styleStrategy() & QFont::NoFontMerging);
+    QCOMPARE(form->textEdit->font().family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(!rowTexts(form->listFontFamily).contains("Apple Color Emoji"));
+    QCOMPARE(rowTexts(form->listFontFamily), QFontDatabase().families());
+}
+
+void TestMainWindow::systemFamilyNotListed()
+{
+    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (QFontDatabase().families().contains(system))
+        QSKIP("runs with the plain font set, whose system font names no listed family");
+    auto w = window();
+    Ui_MainWindow *form = ui(*w);
+    QCOMPARE(form->listFontFamily->currentRow(), -1);
+    QVERIFY(form->listFontFamily->count() > 0);
+    QVERIFY(form->lineFamily->text().isEmpty());
+    QCOMPARE(form->listFontStyle->count(), 0);
+    QCOMPARE(form->listFontSize->count(), 0);
+    QVERIFY(form->lineStyle->text().isEmpty() && form->lineSize->text().isEmpty());
+    QCOMPARE(w->curFont.pointSize(), 72);
+}
+
+void TestMainWindow::styleCarriesOverBetweenFamilies()
+{
+    struct Case {
+        const char *behaviour;
+        const char *fromFamily;
+        const char *fromStyle;
+        const char *toFamily;
+        QString expectedStyle;
+    };
+    const Case cases[] = {
+        {"Bold stays Bold", "Liberation Sans", "Bold", "Liberation Serif", "Bold"},
+        {"Bold stays Bold across makers", "Liberation Sans", "Bold", "DejaVu Sans Mono", "Bold"},
+        {"a family without the style takes its first", "Liberation Sans", "Bold", "DejaVu Math TeX Gyre",
+         "Regular"},
+        {"Italic is not Oblique: the first style", "Liberation Serif", "Italic", "DejaVu Sans Mono",
+         QFontDatabase().styles("DejaVu Sans Mono").value(0)},
+    };
+    for (const Case &c : cases) {
+        auto w = window();
+        selectFamily(*w, c.fromFamily);
+        selectStyle(*w, c.fromStyle);
+        QVERIFY2(ui(*w)->lineStyle->text() == QLatin1String(c.fromStyle), c.behaviour);
+        selectFamily(*w, c.toFamily);
+        QVERIFY2(ui(*w)->lineStyle->text() == c.expectedStyle, c.behaviour);
+        QVERIFY2(currentText(ui(*w)->listFontStyle) == c.expectedStyle, c.behaviour);
+        QVERIFY2(w->curFont.family() == QLatin1String(c.toFamily), c.behaviour);
+    }
+}
+
+void TestMainWindow::chosenStyleGivesItsFace()
+{
+    // The face that lays the text out, read back from the font file's own naming, for styles that
+    // weight and italic reach (no style name needed) and for those they do not.
+    struct Case {
+        const char *behaviour;
+        const char *family;
+        const char *style;
+        const char *faceStyle; // the style name the resolved face file carries
+        bool byName;           // the style name had to be set on curFont
+        int weight;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"Bold is reached by weight", "Liberation Sans", "Bold", "Bold", false, QFont::Bold, false},
+        {"Italic is reached by the italic flag", "Liberation Serif", "Italic", "Italic", false, QFont::Normal, true},
+        {"Bold Italic by both", "Liberation Mono", "Bold Italic", "Bold Italic", false, QFont::Bold, true},
+        {"ExtraLight by its weight", "DejaVu Sans", "ExtraLight", "ExtraLight", false, 12, false},
+        {"Book is the plain face", "DejaVu Sans", "Book", "Book", false, QFont::Normal, false},
+        {"Oblique needs its name", "DejaVu Sans", "Oblique", "Oblique", true, QFont::Normal, false},
+        {"Bold Oblique needs its name", "DejaVu Sans", "Bold Oblique", "Bold Oblique", true, QFont::Bold, false},
+        {"Condensed needs its name", "DejaVu Sans", "Condensed", "Condensed", true, QFont::Normal, false},
+        {"Condensed Bold Oblique needs its name", "DejaVu Sans", "Condensed Bold Oblique",
+         "Condensed Bold Oblique", true, QFont::Bold, false},
+        {"Condensed Italic of a serif family", "DejaVu Serif", "Condensed Italic", "Condensed Italic", true,
+         QFont::Normal, true},
+    };
+    for (const Case &c : cases) {
+        auto w = window();
+        selectFamily(*w, c.family);
+        selectStyle(*w, c.style);
+        QVERIFY2(ui(*w)->lineStyle->text() == QLatin1String(c.style), c.behaviour);
+        const QFont &font = w->curFont;
+        QVERIFY2(font.weight() == c.weight, c.behaviour);
+        QVERIFY2(font.italic() == c.italic, c.behaviour);
+        QVERIFY2(font.styleName().isEmpty() != c.byName, c.behaviour);
+        const QRawFont face = QRawFont::fromFont(font);
+        QVERIFY2(face.styleName() == QLatin1String(c.faceStyle),
+                 qPrintable(QStringLiteral("%1: face %2").arg(c.behaviour, face.styleName())));
+        // The text field shows the weight and the slant flag.
+        QVERIFY2(ui(*w)->textEdit->font().weight() == c.weight, c.behaviour);
+        QVERIFY2(ui(*w)->textEdit->font().italic() == c.italic, c.behaviour);
+    }
+
+    // The outlines differ: an oblique l is not the upright one.
+    auto w = window();
+    selectFamily(*w, "DejaVu Sans");
+    selectStyle(*w, "Book");
+    QPainterPath upright;
+    upright.addText(0, 0, w->curFont, "l");
+    selectStyle(*w, "Oblique");
+    QPainterPath oblique;
+    oblique.addText(0, 0, w->curFont, "l");
+    QVERIFY(oblique.boundingRect().width() > upright.boundingRect().width() * 1.5);
+    // Back to a style that weight reaches: no name is left behind.
+    selectStyle(*w, "Bold");
+    QVERIFY(w->curFont.styleName().isEmpty());
+    QCOMPARE(QRawFont::fromFont(w->curFont).styleName(), QStringLiteral("Bold"));
+}
+
+void TestMainWindow::sizeField()
+{
+    auto w = window();
+    selectFamily(*w, "Liberation Sans");
+    Ui_MainWindow *form = ui(*w);
+    QCOMPARE(w->curFont.pointSize(), 72);
+
+    // A listed size applies at once.
+    form->lineSize->clear();
+    QTest::keyClicks(form->lineSize, "48");
+    QCOMPARE(currentText(form->listFontSize), QStringLiteral("48"));
+    QCOMPARE(w->curFont.pointSize(), 48);
+
+    // An unlisted size clears the selection and waits for the end of editing.
+    form->lineSize->clear();
+    QTest::keyClicks(form->lineSize, "100");
+    QCOMPARE(form->listFontSize->currentRow(), -1);
+    QCOMPARE(w->curFont.pointSize(), 48);
+    QTest::keyClick(form->lineSize, Qt::Key_Return);
+    QCOMPARE(w->curFont.pointSize(), 100);
+    QCOMPARE(form->lineSize->text(), QStringLiteral("100"));
+
+    // 35 and below are refused: the field shows the current size again.
+    form->lineSize->clear();
+    QTest::keyClicks(form->lineSize, "20");
+    QTest::keyClick(form->lineSize, Qt::Key_Return);
+    QCOMPARE(form->lineSize->text(), QStringLiteral("100"));
+    QCOMPARE(w->curFont.pointSize(), 100);
+
+    // At most three characters, digits only.
+    form->lineSize->clear();
+    QTest::keyClicks(form->lineSize, "1234");
+    QCOMPARE(form->lineSize->text(), QStringLiteral("123"));
+    form->lineSize->clear();
+    QTest::keyClicks(form->lineSize, "4x8");
+    QCOMPARE(form->lineSize->text(), QStringLiteral("48"));
+
+    // Editing finished on an empty field restores the size.
+    form->lineSize->clear();
+    w->on_lineSize_editingFinished();
+    QCOMPARE(form->lineSize->text(), QStringLiteral("48"));
+}
+
+void TestMainWindow::spacingUnitFollowsLocaleName()
+{
+    struct Case {
+        const char *behaviour;
+        const char *localeName;
+        bool inch;
+        const char *unit;
+        double minimum, maximum, step;
+        double pointsForOne; // absolute spacing for a value of 1.00
+    };
+    const Case cases[] = {
+        {"en_US is inches", "en_US", true, "inch", -20, 20, 0.1, 72.0},
+        {"en_GB is millimetres", "en_GB", false, "mm", -500, 500, 1, 72.0 / 25.4},
+        {"the test is exact: en_US.UTF-8 is millimetres", "en_US.UTF-8", false, "mm", -500, 500, 1, 72.0 / 25.4},
+        {"and case-sensitive", "en_us", false, "mm", -500, 500, 1, 72.0 / 25.4},
+    };
+    for (const Case &c : cases) {
+        auto w = window(c.localeName);
+        Ui_MainWindow *form = ui(*w);
+        QVERIFY2(w->isInch == c.inch, c.behaviour);
+        QVERIFY2(form->inch_mm->text() == QLatin1String(c.unit), c.behaviour);
+        QVERIFY2(form->dsbLetterSpace->minimum() == c.minimum, c.behaviour);
+        QVERIFY2(form->dsbLetterSpace->maximum() == c.maximum, c.behaviour);
+        QVERIFY2(form->dsbLetterSpace->singleStep() == c.step, c.behaviour);
+        QVERIFY2(form->dsbLetterSpace->decimals() == 2 && form->dsbLetterSpace->value() == 0, c.behaviour);
+        form->dsbLetterSpace->setValue(1.0);
+        QVERIFY2(w->curFont.letterSpacingType() == QFont::AbsoluteSpacing, c.behaviour);
+        // QFont keeps the spacing in 1/64 point.
+        QVERIFY2(qAbs(w->curFont.letterSpacing() - c.pointsForOne) < 1.0 / 64, c.behaviour);
+        form->dsbLetterSpace->setValue(-1.0);
+        QVERIFY2(qAbs(w->curFont.letterSpacing() + c.pointsForOne) < 1.0 / 64, c.behaviour);
+    }
+    QCOMPARE(72.0 / 25.4, 2.834645669291339);
+}
+
+void TestMainWindow::textFieldFlattensLineBreaks()
+{
+    struct Case {
+        const char *behaviour;
+        const char *typed;
+        const char *shown;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"empty waits", "", "", false},
+        {"a letter enables", "A", "A", true},
+        {"blanks only stay disabled", "   ", "   ", false},
+        {"a line feed becomes a blank", "AB\nCD", "AB CD", true},
+        {"CR LF becomes two blanks", "AB\r\nCD", "AB  CD", true},
+        {"a lone CR becomes a blank", "AB\rCD", "AB CD", true},
+        {"only line breaks stay disabled", "\n\r\n", "   ", false},
+    };
+    auto w = window();
+    Ui_MainWindow *form = ui(*w);
+    QVERIFY(!form->btnPreview->isEnabled() && !form->btnSave->isEnabled());
+    for (const Case &c : cases) {
+        form->textEdit->setText(QString::fromLatin1(c.typed));
+        QVERIFY2(form->textEdit->text() == QLatin1String(c.shown), c.behaviour);
+        QVERIFY2(form->btnPreview->isEnabled() == c.enabled, c.behaviour);
+        QVERIFY2(form->btnSave->isEnabled() == c.enabled, c.behaviour);
+    }
+}
+
+void TestMainWindow::textFieldTakesFiftyCharacters()
+{
+    auto w = window();
+    QLineEdit *text = ui(*w)->textEdit;
+    QTest::keyClicks(text, QString(51, QLatin1Char('x')));
+    QCOMPARE(text->text(), QString(50, QLatin1Char('x')));
+    // Fifty UTF-16 code units: a character outside the BMP counts twice.
+    text->clear();
+    QTest::keyClicks(text, QString(48, QLatin1Char('x')));
+    text->insert(QString::fromUcs4(U"\U0001F600\U0001F600"));
+    QCOMPARE(text->text(), QString(48, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600"));
+}
+
+void TestMainWindow::catalogueInstalledOnlyWhileTextsAreFetched()
+{
+    // The test runs in the C locale: English, whose catalogue turns "Setting" into "Settings".
+    auto w = window();
+    QCOMPARE(w->langCode, QStringLiteral("en"));
+    QCOMPARE(ui(*w)->gbSetting->title(), QStringLiteral("Settings"));
+    QCOMPARE(ui(*w)->gbInputText->title(), QStringLiteral("Please enter character(s)."));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Setting"), QStringLiteral("Setting"));
+    // The five texts of the save road were fetched while it was installed.
+    QCOMPARE(w->strSaveAs, QStringLiteral("Save As"));
+    QCOMPARE(w->strKtdFilter, QStringLiteral("KTD files (*.ktd)"));
+    QCOMPARE(w->strSaveFailed, QStringLiteral("Failed to save KTD file."));
+    QCOMPARE(w->strInvalidName, QStringLiteral("The file name contains invalid characters."));
+    QVERIFY(w->strTooLarge.startsWith("Cannot save the file since the pattern is larger"));
+    QCOMPARE(w->pointsPerInch, 72.0);
+    QVERIFY(w->savePath.isEmpty());
+}
+
+void TestMainWindow::engineIdentitySet()
+{
+    ulKtdContentsID = 0;
+    std::memset(KtdMachineID, 0, sizeof KtdMachineID);
+    ulKtdMachineVer = 0;
+    auto w = window();
+    QCOMPARE(ulKtdContentsID, 400000001u);
+    QVERIFY(std::memcmp(KtdMachineID, "1TTF", 4) == 0);
+    QCOMPARE(ulKtdMachineVer, 100u);
+}
+
+void TestMainWindow::helpMenuOpensAbout()
+{
+    auto w = window();
+    const QList<QAction *> menus = ui(*w)->menuBar->actions();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus[0]->text(), QStringLiteral("Help"));
+    const QList<QAction *> items = menus[0]->menu()->actions();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0]->text(), QStringLiteral("about.*"));
+    QCOMPARE(items[0]->menuRole(), QAction::AboutRole);
+
+    QVERIFY(!w->aboutDlg.isVisible());
+    items[0]->trigger();
+    QVERIFY(w->aboutDlg.isVisible());
+    QVERIFY(!w->aboutDlg.isModal());
+    QCOMPARE(w->aboutDlg.windowTitle(), QStringLiteral("About Morvanta Type Converter"));
+    QCOMPARE(w->aboutDlg.findChild<QLabel *>("lblVersion")->text(),
+             QStringLiteral("Morvanta Type Converter ver.1.0.0"));
+    QCOMPARE(w->aboutDlg.findChild<QLabel *>("lblIcon")->pixmap(Qt::ReturnByValue).size(), QSize(64, 64));
+    QCOMPARE(w->aboutDlg.findChild<QLabel *>("lblLogo")->pixmap(Qt::ReturnByValue).size(), QSize(108, 24));
+    QCOMPARE(w->previewDlg.findChild<QLabel *>("lblIcon")->pixmap(Qt::ReturnByValue).size(), QSize(20, 20));
+    w->aboutDlg.close();
+}
+
+void TestMainWindow::languageMenu()
+{
+    auto w = window("en_US", true);
+    const QList<QAction *> menus = ui(*w)->menuBar->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[1]->text(), QStringLiteral("Language"));
+    const QList<QAction *> languages = menus[1]->menu()->actions();
+    QStringList codes, names;
+    for (QAction *a : languages) {
+        codes << a->data().toString();
+        names << a->text();
+        QVERIFY(a->isCheckable());
+        QCOMPARE(a->isChecked(), a->data().toString() == "en");
+    }
+    QCOMPARE(codes, QStringList({"en", "de", "fr", "nl", "it", "es", "ru", "ja", "pt", "zh_s", "zh_t", "ko"}));
+    QCOMPARE(names.first(), QStringLiteral("English"));
+    QCOMPARE(names.last(), QStringLiteral("Korean"));
+
+    struct Case {
+        const char *behaviour;
+        int index;
+        const char *save;
+        const char *saveAs;
+        const char *unit; // locale name en_US: inches
+    };
+    const Case cases[] = {
+        {"German", 1, "Speichern", "Speichern unter", "Zoll"},
+        {"Dutch lacks the unit: English", 3, "Opslaan", "Opslaan als", "inch"},
+        {"Korean", 11, "\uc800\uc7a5", "\ub2e4\ub978 \uc774\ub984\uc73c\ub85c \uc800\uc7a5", "\uc778\uce58"},
+        {"English again", 0, "Save", "Save As", "inch"},
+    };
+    for (const Case &c : cases) {
+        languages[c.index]->trigger();
+        QVERIFY2(w->langCode == languages[c.index]->data().toString(), c.behaviour);
+        QVERIFY2(ui(*w)->btnSave->text() == QString::fromUtf8(c.save), c.behaviour);
+        QVERIFY2(w->strSaveAs == QString::fromUtf8(c.saveAs), c.behaviour);
+        QVERIFY2(ui(*w)->inch_mm->text() == QString::fromUtf8(c.unit), c.behaviour);
+        QVERIFY2(w->isInch, c.behaviour);
+        int ticked = 0;
+        for (QAction *a : languages)
+            ticked += a->isChecked();
+        QVERIFY2(ticked == 1 && languages[c.index]->isChecked(), c.behaviour);
+        // The switch's translator is gone again.
+        QVERIFY2(QCoreApplication::translate("MainWindow", "Save") == QLatin1String("Save"), c.behaviour);
+    }
+    // The About dialog follows the current language.
+    languages[2]->trigger();
+    w->on_actionAbout_triggered();
+    QCOMPARE(w->aboutDlg.windowTitle(), QStringLiteral("\u00c0 propos de Morvanta Type Converter"));
+    w->aboutDlg.close();
+}
+
+void TestMainWindow::languageSwitchByLocaleName()
+{
+    struct Case {
+        const char *behaviour;
+        const char *localeName;
+        const char *langCode;
+        bool inch;
+        const char *unit;
+    };
+    // The system locale of the test is C: Chinese goes Simplified.
+    const Case cases[] = {
+        {"Japanese in millimetres", "ja_JP", "ja", false, "mm"},
+        {"US English in inches", "en_US", "en", true, "inch"},
+        {"Chinese on a non-Chinese system: Simplified", "zh_TW", "zh_s", false, "\u6beb\u7c73"},
+        {"no catalogue: English", "sv_SE", "en", false, "mm"},
+    };
+    auto w = window();
+    for (const Case &c : cases) {
+        w->changeDispLang(c.localeName);
+        QVERIFY2(w->langCode == QLatin1String(c.langCode), c.behaviour);
+        QVERIFY2(w->localeName == QLatin1String(c.localeName), c.behaviour);
+        QVERIFY2(w->isInch == c.inch, c.behaviour);
+        QVERIFY2(ui(*w)->inch_mm->text() == QString::fromUtf8(c.unit), c.behaviour);
+    }
+}
+
+void TestMainWindow::screenshot()
+{
+    auto w = window("en_GB");
+    ui(*w)->textEdit->setText(QStringLiteral("Hello Morvanta"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QString path = QStringLiteral(TEST_BINARY_DIR) + "/mainwindow.png";
+    QVERIFY(w->grab().save(path));
+    QVERIFY(QFileInfo(path).size() > 0);
+    w->aboutDlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w->aboutDlg));
+    QVERIFY(w->aboutDlg.grab().save(QStringLiteral(TEST_BINARY_DIR) + "/aboutdialog.png"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

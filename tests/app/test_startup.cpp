@@ -1,0 +1,144 @@
+// Start-up as whole processes: the locale name from the system or the first argument left after the
+// toolkit's options, the toolkit catalogue it loads (with the Taiwan fallback), the unit it selects,
+// and SIGTERM / SIGHUP closing every window so that the process ends normally with 0. The program
+// writes what it settled to standard error when TTF2KTD_STARTUP_REPORT is set.
+#include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+struct Run {
+    QMap<QString, QString> report; // key=value lines of the start-up report
+    bool ready = false;            // the report was complete before the signal was sent
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+};
+
+// Starts the program with the arguments and the system locale, waits for its report, sends the
+// signal and waits for the end.
+Run runProgram(const QStringList &arguments, const QString &systemLocale, const QString &reportMode, int sig)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", systemLocale);
+    env.insert("LANG", systemLocale);
+    env.remove("LANGUAGE");
+    env.insert("TTF2KTD_STARTUP_REPORT", reportMode);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(TTF2KTD_EXECUTABLE, arguments);
+
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains("\nready\n") && process.state() == QProcess::Running && clock.elapsed() < 30000) {
+        process.waitForReadyRead(100);
+        err += process.readAllStandardError();
+    }
+    run.ready = err.contains("\nready\n");
+    if (process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(process.processId()), sig);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    err += process.readAllStandardError();
+    for (const QByteArray &line : err.split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            run.report.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    run.status = process.exitStatus();
+    run.exitCode = process.exitCode();
+    return run;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void localeNameAndToolkitCatalogue();
+    void shutdownSignalClosesEveryWindow();
+};
+
+void TestStartup::localeNameAndToolkitCatalogue()
+{
+    const QString cancelZh = QString::fromUtf8("\u53d6\u6d88");
+    struct Case {
+        const char *behaviour;
+        QStringList arguments;
+        const char *systemLocale;
+        const char *localeName;
+        const char *catalogue; // empty: none loaded, the translator is installed empty
+        QString cancel;        // a standard button's text
+        const char *unit;
+        const char *save; // the program's own catalogue follows the system's UI language
+    };
+    const Case cases[] = {
+        {"no argument, German system: qt_de", {}, "de_DE.UTF-8", "de_DE", "qt_de.qm", "Abbrechen", "mm",
+         "Speichern"},
+        {"en_US: inches and qt_en", {"en_US"}, "C.UTF-8", "en_US", "qt_en.qm", "Cancel", "inch", "Save"},
+        {"an encoding suffix finds qt_en, but only en_US is inches", {"en_US.UTF-8"}, "C.UTF-8",
+         "en_US.UTF-8", "qt_en.qm", "Cancel", "mm", "Save"},
+        {"zh_HK gets the Taiwan catalogue", {"zh_HK"}, "C.UTF-8", "zh_HK", "qt_zh_TW.qm", cancelZh, "mm", "Save"},
+        {"zh_MO gets the Taiwan catalogue", {"zh_MO"}, "C.UTF-8", "zh_MO", "qt_zh_TW.qm", cancelZh, "mm", "Save"},
+        {"zh_CN gets its own", {"zh_CN"}, "C.UTF-8", "zh_CN", "qt_zh_CN.qm", cancelZh, "mm", "Save"},
+        {"nl_NL: no Dutch toolkit catalogue", {"nl_NL"}, "C.UTF-8", "nl_NL", "", "Cancel", "mm", "Save"},
+        {"a toolkit option before the locale name is taken out", {"-reverse", "zh_TW"}, "C.UTF-8", "zh_TW",
+         "qt_zh_TW.qm", cancelZh, "mm", "Save"},
+        {"a second argument is ignored", {"de_DE", "en_US"}, "C.UTF-8", "de_DE", "qt_de.qm", "Abbrechen",
+         "mm", "Save"},
+        {"the argument replaces the system's locale name, not the UI language", {"en_US"}, "de_DE.UTF-8",
+         "en_US", "qt_en.qm", "Cancel", "Zoll", "Speichern"},
+    };
+    for (const Case &c : cases) {
+        const Run run = runProgram(c.arguments, c.systemLocale, "1", SIGTERM);
+        QVERIFY2(run.ready, c.behaviour);
+        const QString catalogue = *c.catalogue ? QStringLiteral(":/translations/") + c.catalogue : QString();
+        QVERIFY2(run.report.value("locale") == QLatin1String(c.localeName), c.behaviour);
+        QVERIFY2(run.report.value("toolkit-catalogue") == catalogue,
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.report.value("toolkit-catalogue"))));
+        if (catalogue.isEmpty())
+            QVERIFY2(run.report.value("toolkit-empty") == "1", c.behaviour);
+        QVERIFY2(run.report.value("cancel-button") == c.cancel, c.behaviour);
+        QVERIFY2(run.report.value("unit") == QLatin1String(c.unit), c.behaviour);
+        QVERIFY2(run.report.value("save-button") == QLatin1String(c.save), c.behaviour);
+        QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, c.behaviour);
+        QVERIFY2(run.report.value("exit") == "0", c.behaviour);
+    }
+}
+
+void TestStartup::shutdownSignalClosesEveryWindow()
+{
+    struct Case {
+        const char *behaviour;
+        int sig;
+    };
+    const Case cases[] = {
+        {"SIGTERM with the About dialog open", SIGTERM},
+        {"SIGHUP with the About dialog open", SIGHUP},
+    };
+    for (const Case &c : cases) {
+        const Run run = runProgram({}, "C.UTF-8", "about", c.sig);
+        QVERIFY2(run.ready, c.behaviour);
+        // The About dialog was open beside the main window...
+        QVERIFY2(run.report.value("other-windows-visible") == "1", c.behaviour);
+        // ...and both were closed: the event loop ended by itself and main returned 0.
+        QVERIFY2(run.report.value("exit") == "0", c.behaviour);
+        QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, c.behaviour);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "test_startup.moc"
