@@ -36,7 +36,7 @@ QString childText(QWidget *window, const char *name)
 
 bool startupReportRequested()
 {
-    return qEnvironmentVariableIsSet(kReportVariable);
+    return !qEnvironmentVariableIsEmpty(kReportVariable);
 }
 
 void scheduleStartupReport(const QString &localeName, const QTranslator &toolkitTranslator,

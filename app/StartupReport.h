@@ -1,8 +1,8 @@
 // A start-up report for the start-up tests, which run the program as a whole process: when the
-// environment variable TTF2KTD_STARTUP_REPORT is set, the program writes to standard error, once the
+// environment variable TTF2KTD_STARTUP_REPORT is set and not empty, the program writes to standard error, once the
 // event loop runs, what it settled at start (the locale name, the toolkit catalogue, a standard button
 // and the main window's texts), then "ready"; after the loop, "exit=<code>". With the value "about" it
-// first opens the About dialog as the Help menu would. Unset, nothing is written.
+// first opens the About dialog as the Help menu would. Otherwise nothing is written.
 #pragma once
 
 #include <QString>
