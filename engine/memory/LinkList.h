@@ -1,7 +1,8 @@
 // Intrusive doubly linked lists of block-manager blocks.
 //
 // Elements are named by their MemHandle; each carries its ListLink inside its own data, LinkOffset bytes
-// from the start, and every step from one element to the next resolves a handle with MemPtrGet.
+// from the start (a multiple of 8, so links are read in place), and every step from one element to the
+// next resolves a handle with MemPtrGet.
 // Invariants: Top and Tail are both 0 exactly when Num is 0; the first element's Prev and the last
 // element's Next are 0; every element's handle is MemHandleGetFromPtr of its data pointer. Unlinking
 // leaves the element's link values as they were and does not free the element. Broken invariants are
