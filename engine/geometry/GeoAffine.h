@@ -54,14 +54,16 @@ void geoAffineInverse(GeoAffine &A);
 // The transform that maps src[k] onto dst[k] for k = 0, 1, 2: 1 and A set, or 0 (A left alone) when
 // the source points are collinear or nearly so.
 int geoSetAffineTransform(const FPoint src[3], const FPoint dst[3], GeoAffine &A);
-// (x, y) mapped, each coordinate rounded half away from zero to a 16-bit value.
+// (x, y) mapped, each coordinate rounded half away from zero, saturated to the 32-bit range (NaN to 0)
+// and stored as its low 16 bits.
 void geoAffineTransformSSHORT(const GeoAffine &A, SSHORT &x, SSHORT &y);
 // (x, y) mapped in double and stored as floats.
 void geoAffineTransformFloat(const GeoAffine &A, float &x, float &y);
 // The point mapped in double and stored as floats: exactly (float)((xx*x + xy*y) + tx) and
 // (float)((yx*x + yy*y) + ty). Reads both coordinates before writing either; changes nothing else.
 void geoAffineTransformFPoint(const GeoAffine &A, FPoint &p);
-// The rectangle replaced by the bounding box of its four mapped corners.
+// The rectangle replaced by the bounding box of its four mapped corners (taken from the corners alone,
+// wherever they land).
 void geoAffineTransformFRect(const GeoAffine &A, FRect &r);
 // xx*yy - xy*yx.
 double geoAffineDeterminant(const GeoAffine &A);

@@ -25,6 +25,16 @@ inline float circleControl(double radius)
     return (float)(((radius * 4.0) * kCircleControlFactor) / 3.0);
 }
 
+// ((P0*b0 + P1*b1) + P2*b2) + P3*b3 per coordinate in double, stored as floats once both are known.
+inline void weightedSum(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, double b0, double b1,
+                        double b2, double b3, FPoint &out)
+{
+    const float x = (float)(((P0.x * b0 + P1.x * b1) + P2.x * b2) + P3.x * b3);
+    const float y = (float)(((P0.y * b0 + P1.y * b1) + P2.y * b2) + P3.y * b3);
+    out.x = x;
+    out.y = y;
+}
+
 inline bool inParamWindow(double v)
 {
     // Written so that NaN falls outside.
@@ -75,7 +85,103 @@ void geoBezierPortionBezier(const double range[2], GeoBezier &bz)
         geoBezierLeftPortion(bz, (t1 - t0) / (1.0 - t0));
 }
 
+void geoDivideBezier(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &L1, FPoint &L2,
+                     FPoint &M, FPoint &R1, FPoint &R2, double t)
+{
+    const double u = 1.0 - t;
+    const FPoint l1 = lerp(P0, P1, t, u);
+    const FPoint a = lerp(P1, P2, t, u);
+    const FPoint r2 = lerp(P2, P3, t, u);
+    const FPoint l2 = lerp(l1, a, t, u);
+    const FPoint r1 = lerp(a, r2, t, u);
+    const FPoint m = lerp(l2, r1, t, u);
+    L1 = l1;
+    L2 = l2;
+    M = m;
+    R1 = r1;
+    R2 = r2;
+}
+
+namespace {
+
+// Deepest halving of the flattening. The spread of a piece halves at each level, and float coordinates
+// span at most 2^128 down to 2^-149 (277 halvings), so a curve that flattens at all does so well above
+// this depth. Pieces that never turn flat are taken as flat here instead of exhausting the stack: NaN or
+// infinite coordinates, and a tolerance finer than the float spacing of the points, where halving stops
+// making progress.
+constexpr int kMaxFlattenDepth = 300;
+
+int flatten(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint *out, unsigned &count,
+            double tolerance, unsigned capacity, int depth)
+{
+    const double wx = P3.x - P0.x, wy = P3.y - P0.y;
+    const double L = std::hypot(wx, wy);
+    double d1, d2;
+    if (L > 0.01) {
+        // Distances of the controls from the chord line.
+        d1 = std::fabs(wx * (double)(P1.y - P0.y) - wy * (double)(P1.x - P0.x)) / L;
+        d2 = std::fabs(wx * (double)(P2.y - P0.y) - wy * (double)(P2.x - P0.x)) / L;
+    } else {
+        // A (nearly) closed piece: distances of the controls from the ends.
+        d1 = std::hypot((double)(P1.x - P0.x), (double)(P1.y - P0.y));
+        d2 = std::hypot((double)(P2.x - P3.x), (double)(P2.y - P3.y));
+    }
+    if ((tolerance > d1 && tolerance > d2) || depth >= kMaxFlattenDepth) {
+        if (count >= capacity)
+            return 0;
+        out[count++] = P0;
+        return 1;
+    }
+    FPoint L1, L2, M, R1, R2;
+    geoDivideBezier(P0, P1, P2, P3, L1, L2, M, R1, R2, 0.5);
+    if (!flatten(P0, L1, L2, M, out, count, tolerance, capacity, depth + 1))
+        return 0;
+    return flatten(M, R1, R2, P3, out, count, tolerance, capacity, depth + 1);
+}
+
+} // namespace
+
+int geoBezier2ApproxLSegs(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint *out,
+                          unsigned &count, double tolerance, unsigned capacity)
+{
+    if (!(tolerance > 0))
+        tolerance = 0.5;
+    return flatten(P0, P1, P2, P3, out, count, tolerance, capacity, 0);
+}
+
 // --- Arcs and circles as cubics -------------------------------------------------------------------
+
+void geoArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPoint &P3, double radius, double start,
+                   double sweep)
+{
+    const double k = (std::tan(0.25 * sweep) * 4.0) / 3.0;
+    const double cs = std::cos(sweep), ss = std::sin(sweep);
+    const double c0 = std::cos(start), s0 = std::sin(start);
+    const double r = radius;
+    // The arc from angle 0 to the sweep, then turned by the start angle and moved to the centre.
+    const FPoint local[4] = {{(float)r, 0.0f},
+                             {(float)r, (float)(k * r)},
+                             {(float)((k * ss + cs) * r), (float)((ss - k * cs) * r)},
+                             {(float)(cs * r), (float)(ss * r)}};
+    FPoint *outs[4] = {&P0, &P1, &P2, &P3};
+    for (int i = 0; i < 4; ++i) {
+        const double a = local[i].x, b = local[i].y;
+        const float x = (float)(c0 * a - s0 * b);
+        const float y = (float)(s0 * a + c0 * b);
+        *outs[i] = {x + centre.x, y + centre.y};
+    }
+}
+
+void geoQuarterArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPoint &P3, double radius)
+{
+    const float rf = (float)radius;
+    const float k = circleControl(radius);
+    const float cx = centre.x, cy = centre.y;
+    P0 = {cx + rf, cy};
+    P1 = {cx + rf, cy + k};
+    P2 = {cx + k, cy + rf};
+    P3 = {cx, cy + rf};
+}
 
 void geoCircle2Bezier(const FPoint &centre, FPoint out[12], double radius)
 {
@@ -107,10 +213,64 @@ void geoGetPointOnBezierByParam(const FPoint &P0, const FPoint &P1, const FPoint
     const double b1 = (u * (3.0 * u)) * t;
     const double b2 = ((3.0 * u) * t) * t;
     const double b3 = (t * t) * t;
-    const float x = (float)(((P0.x * b0 + P1.x * b1) + P2.x * b2) + P3.x * b3);
-    const float y = (float)(((P0.y * b0 + P1.y * b1) + P2.y * b2) + P3.y * b3);
-    out.x = x;
-    out.y = y;
+    weightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
+}
+
+void geoBezierDiff1st(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out, double t)
+{
+    const double u = 1.0 - t;
+    const double b0 = (-3.0 * u) * u;
+    const double b1 = (1.0 - 3.0 * t) * (3.0 * u);
+    const double b2 = (2.0 - 3.0 * t) * (3.0 * t);
+    const double b3 = (3.0 * t) * t;
+    weightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
+}
+
+void geoBezierDiff2nd(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out, double t)
+{
+    const double u = 1.0 - t;
+    const double b0 = 6.0 * u;
+    const double b1 = 6.0 * (3.0 * t - 2.0);
+    const double b2 = 6.0 * (1.0 - 3.0 * t);
+    const double b3 = 6.0 * t;
+    weightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
+}
+
+double geoBezierCurvature(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, double t)
+{
+    FPoint d1, d2;
+    geoBezierDiff1st(P0, P1, P2, P3, d1, t);
+    geoBezierDiff2nd(P0, P1, P2, P3, d2, t);
+    const double speed = std::hypot((double)d1.x, (double)d1.y);
+    if (speed < GEO_TOLERANCE)
+        return 0.0; // no direction, no curvature
+    const float cross = d1.x * d2.y - d2.x * d1.y;
+    return cross / ((speed * speed) * speed);
+}
+
+int geoMakeBezierParallel(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &Q0, FPoint &Q1,
+                          FPoint &Q2, FPoint &Q3, double distance)
+{
+    const double ts[4] = {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0};
+    FPoint S[4];
+    for (int i = 0; i < 4; ++i) {
+        FPoint b, d;
+        geoGetPointOnBezierByParam(P0, P1, P2, P3, b, ts[i]);
+        geoBezierDiff1st(P0, P1, P2, P3, d, ts[i]);
+        const double len = std::hypot((double)d.x, (double)d.y);
+        if (len < GEO_TOLERANCE)
+            return 0; // no normal at this sample
+        const float ux = (float)(d.x / len), uy = (float)(d.y / len);
+        S[i] = {b.x - (float)(uy * distance), b.y + (float)(ux * distance)};
+    }
+    // The cubic through the four samples at t = 0, 1/3, 2/3, 1.
+    const float Ax = (27.0f * S[1].x - 8.0f * S[0].x) - S[3].x, Ay = (27.0f * S[1].y - 8.0f * S[0].y) - S[3].y;
+    const float Bx = (27.0f * S[2].x - S[0].x) - 8.0f * S[3].x, By = (27.0f * S[2].y - S[0].y) - 8.0f * S[3].y;
+    Q0 = S[0];
+    Q1 = {(float)((2.0 * Ax - Bx) / 18.0), (float)((2.0 * Ay - By) / 18.0)};
+    Q2 = {(float)((2.0 * Bx - Ax) / 18.0), (float)((2.0 * By - Ay) / 18.0)};
+    Q3 = S[3];
+    return 1;
 }
 
 // --- Crossings, bounds and length -----------------------------------------------------------------
@@ -259,4 +419,18 @@ void geoGetBezierMinRect(const FPoint &P0, const FPoint &P1, const FPoint &P2, c
     out.top = (float)minY;
     out.right = (float)maxX;
     out.bottom = (float)maxY;
+}
+
+double geoGetBezierLength(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, int steps)
+{
+    const int n = steps > 10 ? steps : 10;
+    FPoint prev = P0;
+    double length = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        FPoint p;
+        geoGetPointOnBezierByParam(P0, P1, P2, P3, p, (double)i / n);
+        length += std::hypot((double)(p.x - prev.x), (double)(p.y - prev.y));
+        prev = p;
+    }
+    return length;
 }

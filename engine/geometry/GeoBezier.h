@@ -22,6 +22,7 @@ void geoDivideBezier(const FPoint &P0, const FPoint &P1, const FPoint &P2, const
                      FPoint &M, FPoint &R1, FPoint &R2, double t);
 // Appends to out[count...] the start point of every flat piece of the curve (not the final end point).
 // A tolerance <= 0 becomes 0.5. Answers 1 when the polyline fitted below capacity, 0 when room ran out.
+// Pieces that never turn flat (NaN or infinite coordinates) are taken as flat at a fixed depth.
 int geoBezier2ApproxLSegs(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint *out,
                           unsigned &count, double tolerance, unsigned capacity);
 
@@ -58,7 +59,8 @@ int geoMakeBezierParallel(const FPoint &P0, const FPoint &P1, const FPoint &P2, 
 // --- Crossings, bounds and length -----------------------------------------------------------------
 
 // Crossings of the curve with the segment L0-L1: the count (0 to 3) with the pairs (t[k], s[k]) packed
-// at the front. Parameters are accepted in [-1e-5, 1.00001] and not clamped.
+// at the front. Parameters are accepted in [-1e-5, 1.00001] and not clamped. A curve running straight in
+// its parameter gives its one linear root; a curve lying on the segment's line gives 0.
 int geoGetBezierLSegCrossParam(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, const FPoint &L0,
                                const FPoint &L1, double t[3], double s[3]);
 // The exact bounding box of the curve; writes all four sides, left <= right and top <= bottom.

@@ -25,12 +25,14 @@ double GetArcFanArea(double r, double angle);
 
 // 1 and the circle through the three points; 0 (outputs left alone) when they are collinear or nearly so.
 int geoGetCircleFrom3Point(const FPoint &P0, const FPoint &P1, const FPoint &P2, FPoint &centre, double &radius);
-// Line parameters (0 at A, 1 at B) of the crossings of the line AB with the circle: 0, 1 or 2.
+// Line parameters (0 at A, 1 at B) of the crossings of the line AB with the circle: 0, 1 or 2; 0 for a
+// line shorter than 1e-5.
 int geoGetCircleLineCrossPointParam(const FPoint &c, const FPoint &A, const FPoint &B, double t[2], double r);
 // As above, with the circle parameters of the crossings in u.
 int geoGetCircleLineCrossPointLineCircleParam(const FPoint &c, const FPoint &A, const FPoint &B, double t[2],
                                               double u[2], double r);
 // The crossings that lie on the arc, with line parameters t and arc parameters w; 0 when |sweep| < 1e-5.
+// Arc parameters grow from 0 at the start to 1 at the end, also on an arc that runs past angle 0.
 int geoGetArcLineCrossPointLineCircleParam(const FPoint &c, const FPoint &A, const FPoint &B, double t[2],
                                            double w[2], double r, double start, double sweep);
 // Circle parameters on each circle of the crossings of two circles: 0, 1 or 2.
@@ -41,7 +43,7 @@ int geoGetArcArcCrossPointParam(const FPoint &c1, const FPoint &c2, double w1[2]
                                 double start1, double sweep1, double r2, double start2, double sweep2);
 // The circle's box in float.
 void geoGetCircleMinRect(const FPoint &c, FRect &out, double r);
-// The arc's box.
+// The arc's box: its end points and every quarter angle it spans.
 void geoGetArcMinRect(const FPoint &c, FRect &out, double r, double start, double sweep);
 // The point at angle param * 2*pi.
 void geoGetPointOnCircleByParam(const FPoint &c, FPoint &out, double r, double param);
@@ -60,7 +62,8 @@ int geoSplineNonPeriodicCalc2ndDerive(const double *x, const double *y, int n, d
 int geoSplinePeriodicCalc2ndDerive(const double *x, const double *y, int n, double *z);
 // Value of the natural spline with n knots at t (the end cubics continue outside the knots).
 double geoSplineNonPeriodicGetValue(const double *x, const double *y, const double *z, int n, double t);
-// Value of the periodic spline with n intervals at t, t first moved into the period.
+// Value of the periodic spline with n intervals at t, t first moved into the period (whole periods at a
+// time, reduced with fmod first when t lies more than a few periods out).
 double geoSplinePeriodicGetValue(const double *x, const double *y, const double *z, int n, double t);
 // The natural table for unit knots from the differences diff[1..n-1] (diff is overwritten).
 int SplineNonPeriodicCalc2ndDeriveXYCore(double *diff, int n, double *z);

@@ -29,7 +29,7 @@ int geoChkPointInRect(const FPoint &P, const FRect &R);
 // --- Point arrays ---------------------------------------------------------------------------------
 
 // Drops every point equal (within 1e-5 on both axes) to the last kept one, compacting the array; with
-// closed set also drops the last point when it equals the first.
+// closed set also drops the last point when it equals the first (a lone remaining point stays).
 void geoRemoveDuplicatePoints(FPoint *points, unsigned &count, int closed);
 // Reverses the order of the points in place.
 void geoReversePoints(FPoint *points, unsigned count);

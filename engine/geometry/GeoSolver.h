@@ -15,7 +15,8 @@
 double geoCuberoot(double v);
 // Real roots of a*x^2 + b*x + c = 0 in roots (0, 1 or 2 of them, in order). a is not checked.
 int geoSolve2DegEquation(double roots[2], double a, double b, double c);
-// Real roots of a*x^3 + b*x^2 + c*x + d = 0 in roots (1, 2 or 3, unsorted). The caller keeps |a| >= 1e-5.
+// Real roots of a*x^3 + b*x^2 + c*x + d = 0 in roots (1, 2 or 3, unsorted; 2 when one is a double root).
+// The caller keeps |a| >= 1e-5.
 int geoSolve3DegEquation(double roots[3], double a, double b, double c, double d);
 // a*x + b*y = e, c*x + d*y = f: 1 and (x, y), or 0 (outputs left alone) when |a*d - b*c| < 1e-5.
 int geoSolve2x2LinearEquation(double &x, double &y, double a, double b, double c, double d, double e, double f);
@@ -57,7 +58,8 @@ void geoFindPPDFootPoint(const FPoint &A, const FPoint &B, const FPoint &P, FPoi
 // 1 and the segment moved by distance along its normal into (A2, B2); 0 when |B - A| < 1e-5.
 int geoMakeLSegParallel(const FPoint &A, const FPoint &B, FPoint &A2, FPoint &B2, double distance);
 // Position code of P against the segment AB: 1 and 0 the two sides of the line, 5 at A, 6 at B,
-// 3 on the line before A, 4 on the segment between its ends, 2 on the line beyond B.
+// 3 on the line before A, 4 on the segment between its ends, 2 on the line beyond B. A segment of zero
+// length has no inside: a point away from it answers 2.
 int geoClassifyPointPosForLSeg(const FPoint &A, const FPoint &B, const FPoint &P);
 // Distance from P to the segment AB.
 double geoGetLSeg2PointMinDistance(const FPoint &A, const FPoint &B, const FPoint &P);
@@ -67,7 +69,8 @@ int geoChkPointOnLSeg(const FPoint &A, const FPoint &B, const FPoint &P, double 
 int geoChkLSegLSegCross(const FPoint &A, const FPoint &B, const FPoint &E, const FPoint &F);
 // 1 when the segments cross or touch (ends count, no tolerance), 2 when they lie on one line, else 0.
 int ChkLSegLSegCross(const FPoint &A, const FPoint &B, const FPoint &E, const FPoint &F);
-// The crossing pairs (s on AB, t on EF), 0 to 4 of them; the arrays need room for four.
+// The crossing pairs (s on AB, t on EF), 0 to 4 of them; the arrays need room for four. A segment shorter
+// than 1e-5 counts as a point and meets the other only where it lies on it.
 int geoGetLSegLSegCrossParam(const FPoint &A, const FPoint &B, const FPoint &E, const FPoint &F, double s[4], double t[4]);
 // |B - A|.
 double geoLSegLength(const FPoint &A, const FPoint &B);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -344,6 +346,248 @@ TEST(GeoGetBezierLSegCrossParam, CrossingsAgreeWithSamplingAndLieOnBothCurves)
     }
     EXPECT_GT(found, 300) << "the random cases must exercise crossings";
     EXPECT_GT(triples, 5) << "and curves crossed three times";
+}
+
+const double kPi = 3.141592653589793;
+
+TEST(GeoDivideBezier, HalvesAreTheTwoPortions)
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> unit(0.05, 0.95);
+    for (int n = 0; n < 100; ++n) {
+        const GeoBezier b = randomCurve(rng, 500);
+        const double t = unit(rng);
+        FPoint L1, L2, M, R1, R2;
+        geoDivideBezier(b.p0, b.p1, b.p2, b.p3, L1, L2, M, R1, R2, t);
+        double mx, my;
+        evalCasteljau(b, t, mx, my);
+        EXPECT_NEAR(M.x, mx, 1e-3);
+        EXPECT_NEAR(M.y, my, 1e-3);
+        GeoBezier left = b, right = b;
+        geoBezierLeftPortion(left, t);
+        geoBezierRightPortion(right, t);
+        const GeoBezier halves[2] = {{b.p0, L1, L2, M}, {M, R1, R2, b.p3}};
+        const GeoBezier *cuts[2] = {&left, &right};
+        for (int h = 0; h < 2; ++h)
+            for (double v : {0.25, 0.5, 0.75}) {
+                double ax, ay, bx, by;
+                evalCasteljau(halves[h], v, ax, ay);
+                evalCasteljau(*cuts[h], v, bx, by);
+                EXPECT_NEAR(ax, bx, 1e-3);
+                EXPECT_NEAR(ay, by, 1e-3);
+            }
+    }
+}
+
+TEST(GeoBezier2ApproxLSegs, FlatPiecesRoomAndTolerance)
+{
+    struct Case {
+        const char *name;
+        GeoBezier b;
+        double tolerance;
+        unsigned capacity;
+        int answer;
+        unsigned minCount, maxCount;
+    } cases[] = {
+        {"a straight cubic stores just its start", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, 0.5, 10, 1, 1, 1},
+        {"the arch needs several pieces", kArch, 0.1, 100, 1, 4, 32},
+        {"a tolerance of 0 becomes 0.5", kArch, 0, 100, 1, 2, 8},
+        {"running out of room answers 0", kArch, 0.001, 3, 0, 3, 3},
+        {"a closed loop flattens by distances to its ends", {{0, 0}, {10, 10}, {-10, 10}, {0, 0}}, 0.5, 200, 1, 4, 64},
+    };
+    for (const Case &c : cases) {
+        std::vector<FPoint> out(c.capacity);
+        unsigned count = 0;
+        EXPECT_EQ(geoBezier2ApproxLSegs(c.b.p0, c.b.p1, c.b.p2, c.b.p3, out.data(), count, c.tolerance, c.capacity),
+                  c.answer)
+            << c.name;
+        EXPECT_GE(count, c.minCount) << c.name;
+        EXPECT_LE(count, c.maxCount) << c.name;
+        EXPECT_EQ(out[0].x, c.b.p0.x) << c.name;
+    }
+}
+
+TEST(GeoBezier2ApproxLSegs, PolylineStaysWithinTheToleranceOfTheCurve)
+{
+    std::mt19937 rng(13);
+    for (int n = 0; n < 50; ++n) {
+        const GeoBezier b = randomCurve(rng, 200);
+        std::vector<FPoint> out(100000);
+        unsigned count = 0;
+        ASSERT_EQ(geoBezier2ApproxLSegs(b.p0, b.p1, b.p2, b.p3, out.data(), count, 0.25, 100000), 1);
+        out.resize(count);
+        out.push_back(b.p3);
+        // Every curve sample lies within the tolerance of some chord.
+        for (int i = 0; i <= 200; ++i) {
+            double x, y;
+            evalCasteljau(b, i / 200.0, x, y);
+            double best = 1e30;
+            for (size_t k = 0; k + 1 < out.size(); ++k) {
+                const double ax = out[k].x, ay = out[k].y, bx = out[k + 1].x, by = out[k + 1].y;
+                const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+                double u = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
+                u = u < 0 ? 0 : (u > 1 ? 1 : u);
+                best = std::min(best, std::hypot(ax + u * dx - x, ay + u * dy - y));
+            }
+            EXPECT_LE(best, 0.25) << "case " << n << " sample " << i;
+        }
+    }
+}
+
+TEST(GeoBezier2ApproxLSegs, CurvesThatNeverTurnFlatEndAtTheDepthLimit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = 3e38f;
+    struct Case {
+        const char *name;
+        GeoBezier b;
+        double tolerance;
+    } cases[] = {
+        {"NaN control", {{0, 0}, {nan, 1}, {2, 2}, {3, 0}}, 0.5},
+        {"infinite end", {{0, 0}, {1, 1}, {2, 2}, {inf, 0}}, 0.5},
+        {"huge finite span", {{-big, -big}, {big, -big}, {-big, big}, {big, big}}, 0.5},
+        {"tolerance finer than the float spacing", {{0, 0}, {1, 3}, {2, -3}, {3, 0}}, 1e-30},
+    };
+    for (const Case &c : cases) {
+        std::vector<FPoint> out(2000);
+        unsigned count = 0;
+        const int answer = geoBezier2ApproxLSegs(c.b.p0, c.b.p1, c.b.p2, c.b.p3, out.data(), count, c.tolerance, 2000);
+        // Each piece at the depth limit stores a point, until the room runs out.
+        EXPECT_EQ(answer, 0) << c.name;
+        EXPECT_EQ(count, 2000u) << c.name;
+    }
+}
+
+TEST(GeoArc2Bezier, ArcCubicsLieOnTheCircle)
+{
+    struct Case {
+        const char *name;
+        FPoint c;
+        double r, start, sweep;
+    } cases[] = {
+        {"quarter from angle 0", {0, 0}, 10, 0, kPi / 2},
+        {"turned and moved", {5, -3}, 4, 1.0, 1.2},
+        {"small arc", {0, 0}, 100, 2.0, 0.1},
+    };
+    for (const Case &c : cases) {
+        FPoint P0, P1, P2, P3;
+        geoArc2Bezier(c.c, P0, P1, P2, P3, c.r, c.start, c.sweep);
+        EXPECT_NEAR(P0.x, c.c.x + c.r * std::cos(c.start), 1e-4) << c.name;
+        EXPECT_NEAR(P0.y, c.c.y + c.r * std::sin(c.start), 1e-4) << c.name;
+        EXPECT_NEAR(P3.x, c.c.x + c.r * std::cos(c.start + c.sweep), 1e-4) << c.name;
+        EXPECT_NEAR(P3.y, c.c.y + c.r * std::sin(c.start + c.sweep), 1e-4) << c.name;
+        const GeoBezier b = {P0, P1, P2, P3};
+        for (double t : {0.25, 0.5, 0.75}) {
+            double x, y;
+            evalCasteljau(b, t, x, y);
+            EXPECT_NEAR(std::hypot(x - c.c.x, y - c.c.y), c.r, 1e-3 * c.r) << c.name;
+        }
+    }
+    FPoint q[4], circle[12];
+    geoQuarterArc2Bezier({2, 3}, q[0], q[1], q[2], q[3], 7);
+    geoCircle2Bezier({2, 3}, circle, 7);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(q[i].x, circle[i].x) << "the quarter is the circle's first quarter";
+        EXPECT_EQ(q[i].y, circle[i].y);
+    }
+}
+
+TEST(GeoBezierDerivatives, AgreeWithDifferencesOfTheCurve)
+{
+    std::mt19937 rng(17);
+    for (int n = 0; n < 50; ++n) {
+        const GeoBezier b = randomCurve(rng, 100);
+        for (double t : {0.0, 0.3, 0.8, 1.0}) {
+            const double h = 1e-4;
+            double x0, y0, x1, y1;
+            evalCasteljau(b, t - h, x0, y0);
+            evalCasteljau(b, t + h, x1, y1);
+            FPoint d1;
+            geoBezierDiff1st(b.p0, b.p1, b.p2, b.p3, d1, t);
+            EXPECT_NEAR(d1.x, (x1 - x0) / (2 * h), 1e-2);
+            EXPECT_NEAR(d1.y, (y1 - y0) / (2 * h), 1e-2);
+            FPoint da, db, d2;
+            geoBezierDiff1st(b.p0, b.p1, b.p2, b.p3, da, t - h);
+            geoBezierDiff1st(b.p0, b.p1, b.p2, b.p3, db, t + h);
+            geoBezierDiff2nd(b.p0, b.p1, b.p2, b.p3, d2, t);
+            EXPECT_NEAR(d2.x, ((double)db.x - da.x) / (2 * h), 0.5);
+            EXPECT_NEAR(d2.y, ((double)db.y - da.y) / (2 * h), 0.5);
+        }
+    }
+}
+
+TEST(GeoBezierCurvature, CircleLineAndStandstill)
+{
+    FPoint q[4];
+    geoQuarterArc2Bezier({0, 0}, q[0], q[1], q[2], q[3], 10);
+    for (double t : {0.0, 0.5, 1.0})
+        EXPECT_NEAR(geoBezierCurvature(q[0], q[1], q[2], q[3], t), 0.1, 3e-3) << "counter-clockwise circle, t " << t;
+    EXPECT_NEAR(geoBezierCurvature(q[3], q[2], q[1], q[0], 0.5), -0.1, 3e-3) << "clockwise";
+    const GeoBezier line = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    EXPECT_EQ(geoBezierCurvature(line.p0, line.p1, line.p2, line.p3, 0.4), 0.0);
+    const FPoint p = {4, 4};
+    EXPECT_EQ(geoBezierCurvature(p, p, p, p, 0.5), 0.0) << "zero speed answers 0";
+}
+
+TEST(GeoMakeBezierParallel, OffsetsAlongTheLeftNormal)
+{
+    const GeoBezier line = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    FPoint Q[4];
+    ASSERT_EQ(geoMakeBezierParallel(line.p0, line.p1, line.p2, line.p3, Q[0], Q[1], Q[2], Q[3], 2), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(Q[i].x, 10.0 * i, 1e-4) << i;
+        EXPECT_NEAR(Q[i].y, 2.0, 1e-6) << i;
+    }
+
+    FPoint q[4];
+    geoQuarterArc2Bezier({0, 0}, q[0], q[1], q[2], q[3], 10);
+    ASSERT_EQ(geoMakeBezierParallel(q[0], q[1], q[2], q[3], Q[0], Q[1], Q[2], Q[3], 1), 1);
+    const GeoBezier inner = {Q[0], Q[1], Q[2], Q[3]};
+    for (double t : {0.0, 1.0 / 3, 0.5, 2.0 / 3, 1.0}) {
+        double x, y;
+        evalCasteljau(inner, t, x, y);
+        EXPECT_NEAR(std::hypot(x, y), 9.0, 1e-2) << "t " << t;
+    }
+
+    // A control on the start point gives zero speed there.
+    const GeoBezier cusp = {{0, 0}, {0, 0}, {5, 5}, {10, 0}};
+    for (FPoint &p : Q)
+        p = {-9, -9};
+    EXPECT_EQ(geoMakeBezierParallel(cusp.p0, cusp.p1, cusp.p2, cusp.p3, Q[0], Q[1], Q[2], Q[3], 1), 0);
+    EXPECT_EQ(Q[0].x, -9.0f) << "outputs left alone";
+}
+
+TEST(GeoGetBezierLength, ChordSumsWithAtLeastTenChords)
+{
+    const GeoBezier line = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    EXPECT_NEAR(geoGetBezierLength(line.p0, line.p1, line.p2, line.p3, 10), 30, 1e-5);
+    EXPECT_EQ(geoGetBezierLength(kArch.p0, kArch.p1, kArch.p2, kArch.p3, 3),
+              geoGetBezierLength(kArch.p0, kArch.p1, kArch.p2, kArch.p3, 10))
+        << "steps 3 still uses 10 chords";
+    FPoint q[4];
+    geoQuarterArc2Bezier({0, 0}, q[0], q[1], q[2], q[3], 10);
+    EXPECT_NEAR(geoGetBezierLength(q[0], q[1], q[2], q[3], 1000), 5 * kPi, 1e-2);
+}
+
+TEST(Find3DegBezierMaxMin, OneAxisExtremes)
+{
+    struct Case {
+        const char *name;
+        double q[4];
+        double min, max;
+    } cases[] = {
+        {"arch from the example", {0, 10, 10, 0}, 0, 7.5},
+        {"monotone", {0, 1, 2, 3}, 0, 3},
+        {"S shape with both extremes inside", {0, 10, -10, 0}, -2.886751345948129, 2.886751345948129},
+        {"constant", {4, 4, 4, 4}, 4, 4},
+    };
+    for (const Case &c : cases) {
+        double lo, hi;
+        Find3DegBezierMaxMin(lo, hi, c.q[0], c.q[1], c.q[2], c.q[3]);
+        EXPECT_NEAR(lo, c.min, 1e-9) << c.name;
+        EXPECT_NEAR(hi, c.max, 1e-9) << c.name;
+    }
 }
 
 } // namespace
