@@ -1,0 +1,155 @@
+// The SVG reader's shared state: the records it works on and the globals its modules share.
+//
+// The reader is plain functions over global state, one parse at a time on the caller's thread. A parse
+// resets the state listed as "reset" below, reads the document in its passes (main pass, use passes,
+// class and gradient passes, all re-reading the same text through SvgSaxLoadString) and fits the
+// drawing to the worksheet. Every element starts from the transform and style on top of the two stacks;
+// `g`, `symbol` and `use` push their own so that their descendants inherit them.
+//
+// Values noted "not reset" carry over from one parse to the next in the same run. The piece buffer's
+// cursor and the result word live with the piece buffer (svg/SvgPieceBuffer.h); the loader's own state
+// lives with the loader (svg/SvgSaxLoader.h).
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/GeoTypes.h"
+
+// ---- Current transform and the transform stack ---------------------------------------------------------
+
+// A transform record and a node of the transform stack (40 bytes). a..f in SVG matrix order:
+// x' = a*x + c*y + e, y' = b*x + d*y + f. The identity is a = d = 1, b = c = e = f = 0.
+struct SvgTransformNode {
+    SvgTransformNode *next;   // next node towards the top; unused in the current record
+    float a;
+    float b;
+    float c;
+    float d;
+    float e;
+    float f;
+    uint8_t usedepth;         // depth counter of the use passes at the `use` that pushed this node
+};
+static_assert(sizeof(SvgTransformNode) == 40, "a transform stack node is 40 bytes");
+
+// The current transform of the element being read.
+extern SvgTransformNode temptransform;
+// The item matrix: one entry of a transform list (or the translation of a `use`) while it is composed.
+extern SvgTransformNode transformstructinputs;
+// The transform stack: a singly linked list whose last node is the top; empty when the head is null.
+extern SvgTransformNode *Transformmatrix;
+
+// ---- Current style and the style stack -----------------------------------------------------------------
+
+// Field sizes of the style record (bytes, terminator included).
+constexpr int SvgStyleFillSize = 64;
+constexpr int SvgStyleSpareSize = 16;
+constexpr int SvgStyleStrokeSize = 64;
+constexpr int SvgStyleStrokeWidthSize = 44;
+constexpr int SvgStyleDashArraySize = 64;
+constexpr int SvgStyleDashOffsetSize = 44;
+
+// The style record: NUL-terminated texts at fixed places; empty when every first byte is 0. Texts
+// longer than a field are cut to its size less one.
+struct SvgStyleData {
+    char fill[SvgStyleFillSize];                   // `fill` attribute, style fill
+    char spare[SvgStyleSpareSize];                 // only cleared and copied
+    char stroke[SvgStyleStrokeSize];               // `stroke` attribute, style stroke
+    char strokewidth[SvgStyleStrokeWidthSize];     // style stroke-width only
+    char strokedasharray[SvgStyleDashArraySize];   // `stroke-dasharray` attribute, style stroke-dasharray
+    char strokedashoffset[SvgStyleDashOffsetSize]; // `stroke-dashoffset` attribute, style stroke-dashoffset
+};
+static_assert(sizeof(SvgStyleData) == 296, "the style record is 296 bytes");
+
+// A node of the style stack (304 bytes): a copy of the style record followed by the next link.
+struct SvgStyleNode {
+    SvgStyleData style;
+    SvgStyleNode *next;
+};
+static_assert(sizeof(SvgStyleNode) == 304, "a style stack node is 304 bytes");
+
+// The current style of the element being read.
+extern SvgStyleData styledatagroup;
+// The style stack: last node on top; empty when the head is null.
+extern SvgStyleNode *styledatagroupList;
+
+// ---- Document and pass control (reset at every parse) --------------------------------------------------
+
+extern const char *strSvgfile_g;       // the document text (every pass re-reads it)
+extern int32_t m_filelength;           // its length in bytes
+// Stop flags of the passes: 0 makes the loader stop after the next element close. Reset: -1.
+extern int32_t bMainSVGParserresult;   // main pass
+extern int32_t bParseresult_g;         // use passes
+extern int32_t m_Classgradationresult; // class and gradient passes
+
+// ---- Units and picture size ----------------------------------------------------------------------------
+
+// Hundredths of a millimetre per SVG pixel, set from the document's first comment. Reset: 2540/96.
+constexpr double SvgDpiUnitsDefault = 2540.0 / 96.0;       // 26.458333333333332
+constexpr double SvgDpiUnitsInkscape = 2540.0 / 90.0;      // 28.22222222222222
+constexpr double SvgDpiUnitsIllustrator = 2540.0 / 72.0;   // 35.27777777777778
+extern double m_dpiunits;
+
+// Hundredths of a millimetre per user unit along x and y; set by the first `svg` element (not reset).
+extern FPoint SvgUnitMultiplier;
+// Picture size from the `svg` element's width and height, 0.01 mm; the base of percentages (not reset).
+extern float m_SvgPictureWidth;
+extern float m_SvgPictureHeight;
+
+// ---- Document reader state (reset at every parse unless noted) ------------------------------------------
+
+extern int32_t m_IscommentRead;        // -1 once the document's first comment was seen (reset 0)
+extern int32_t m_IsSvgElementfound;    // -1 once the first `svg` element was read (reset 0)
+extern int32_t nsvgcount;              // `svg` elements read (reset 0)
+extern int32_t Groupindex;             // nesting depth of `g` elements (reset 0)
+extern int32_t m_IsGroupIndexFlag;     // -1 while the elements read belong to a group piece (reset 0)
+extern int32_t b_IsFirstgelement;      // -1 from an outermost `g` open until its piece opens (not reset)
+extern int32_t bIsOutofscopeelement_g; // -1 while a subtree of an unlisted element is skipped (reset 0)
+// Name of the element whose subtree is skipped (not reset); room for 49 characters.
+constexpr int SvgOutofscopeNameSize = 50;
+extern char m_Outofscopeelement[SvgOutofscopeNameSize];
+extern uint8_t doubleparseindex;       // depth counter of the use passes (reset 0)
+extern uint8_t doubleparseindexprev;   // depth counter at the `use` that started the running pass (reset 0)
+extern int32_t m_Ispreviouselementuse; // resume flag: -1 lets the next event of a use pass through (reset 0)
+
+// ---- Use references (not reset) ------------------------------------------------------------------------
+
+// The id that the running use pass looks for (into the `use` element's attribute text, past its "#").
+extern const char *m_Userefdata;
+// Width and height of the last `use` element that gave them, 0.01 mm. SvgNoUseSize until then: the
+// viewBox rule on elements other than `svg` applies a scale only when both sizes were given.
+constexpr double SvgNoUseSize = -100.0;
+extern double m_UseWidth;
+extern double m_UseHeight;
+
+// ---- Class and gradient pass state ---------------------------------------------------------------------
+
+constexpr int SvgGradientLinkSize = 64;
+extern char m_gradientlink[SvgGradientLinkSize];   // the class name or gradient id looked for
+extern int32_t m_isgradationflag;                   // -1 in gradient mode, 0 in class mode
+extern int32_t m_gradientlink_Classflag;            // -1 once the referenced element was met
+
+// ---- Bounds and the piece rectangle ---------------------------------------------------------------------
+
+// Bounds of the whole drawing, grown by the transform step. bIsFirtSvgCoordinate_g -1: the next tracked
+// point starts them (reset -1 at every parse).
+extern float m_SvgCoordinateMinX;
+extern float m_SvgCoordinateMinY;
+extern float m_SvgCoordinateMaxX;
+extern float m_SvgCoordinateMaxY;
+extern int32_t bIsFirtSvgCoordinate_g;
+// Rectangle of the current piece (left, top, right, bottom). m_IsPiecePointflag -1: the next tracked
+// point starts it; set whenever a piece is opened.
+extern FRect m_PieceRect;
+extern int32_t m_IsPiecePointflag;
+// Two further trackers whose results nothing uses: the cubic points of the path parser and the attribute
+// points of the polyline, polygon and path parsers.
+extern FRect bezierregion;
+extern int32_t m_IsFirstBezierPoint;
+extern FRect rectbounds;
+extern int32_t m_IsFirstPathRectRegion;
+
+// ---- Shared helpers ------------------------------------------------------------------------------------
+
+// Copies src into dst, cut to dstSize - 1 characters, and terminates it; answers the characters copied.
+// dstSize <= 0 writes nothing and answers 0.
+int StringCopy(char *dst, int dstSize, const char *src);

@@ -1,0 +1,17 @@
+// Number reading for the SVG reader, independent of the process locale.
+//
+// The application lets Qt set the process locale from the environment, so the C library's atof would
+// read "12.5" as 12 in a German locale. These functions read numbers as the "C" locale does, with atof's
+// acceptance: leading white space, a sign, digits with one decimal point, an exponent (also the
+// hexadecimal and infinity / nan forms strtod knows). Nothing that is not finite leaves them.
+#pragma once
+
+// The number at the start of text as strtod reads it in the "C" locale; *end (when given) receives the
+// first character not read. A value that is not finite reads as 0 (*end still past it).
+double SvgStrtod(const char *text, char **end);
+
+// atof in the "C" locale: 0 for a text that does not begin like a number and for a value that is not finite.
+double SvgAtof(const char *text);
+
+// SvgAtof rounded to float: a value outside the float range reads as 0, as one that is not finite does.
+float SvgAtoff(const char *text);

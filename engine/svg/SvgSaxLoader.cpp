@@ -1,0 +1,865 @@
+// The SVG reader's SAX string loader: a tokenizer for the XML syntax the reader meets, building
+// Mini-XML nodes through the library's public API.
+//
+// One call reads the recorded text from its start with a read position of its own, so calls nest
+// (a callback may start a further pass over the same text). Per call it keeps three growable work
+// buffers in the arena (text and names, attribute name, attribute value) and the chain of open
+// elements through the nodes' parent links. Data, comment, CDATA and directive nodes are deleted
+// right after their event, elements right after their close event; whatever is still open when the
+// load ends is deleted then.
+#include "svg/SvgSaxLoader.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "memory/newmalloc.h"
+#include "svg/SvgNumber.h"
+
+int32_t m_Isfirsttimeloadstring = -1;
+int32_t Inputfilelength = 0;
+const char *bufferstartpointer = nullptr;
+
+namespace {
+
+// Loads running at the moment (the outermost one included).
+int s_runningLoads = 0;
+
+constexpr int kEnd = -1;     // end of the text (length, NUL, a character cut by the length)
+constexpr int kFault = -2;   // a fault; its message has been printed
+constexpr int kNone = -3;    // no pushed-back character
+
+void SaxMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+void SaxMessage(const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fprintf(stderr, "mxml: %s\n", text);
+}
+
+// ---- Characters ----------------------------------------------------------------------------------------
+
+struct SaxReader {
+    const unsigned char *text;
+    uint32_t length;   // bytes that may be read
+    uint32_t pos;      // next byte
+    int pushed;        // a character given back, or kNone
+};
+
+bool IsXmlBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A character XML does not allow in a document (the code points below 0x20 other than tab, line feed
+// and carriage return).
+bool IsBadControl(int c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+// The next character (a Unicode code point), kEnd or kFault. A byte-order mark is skipped wherever it
+// stands. The bound is tested before every character, and no byte at or past it is ever read.
+int SaxGetc(SaxReader &r)
+{
+    if (r.pushed != kNone) {
+        int c = r.pushed;
+        r.pushed = kNone;
+        return c;
+    }
+    for (;;) {
+        if (r.pos >= r.length)
+            return kEnd;
+        unsigned lead = r.text[r.pos];
+        if (lead == 0)
+            return kEnd;
+        if (lead < 0x80) {
+            r.pos++;
+            if (IsBadControl((int)lead)) {
+                SaxMessage("Bad control character 0x%02x not allowed by XML standard!", lead);
+                return kFault;
+            }
+            return (int)lead;
+        }
+        uint32_t n, cp, least;
+        if ((lead & 0xE0) == 0xC0) {
+            n = 2, cp = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            n = 3, cp = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            n = 4, cp = lead & 0x07, least = 0x10000;
+        } else {
+            SaxMessage("Invalid UTF-8 lead byte 0x%02x!", lead);
+            return kFault;
+        }
+        // A character cut by the bound ends the text there.
+        if (r.length - r.pos < n)
+            return kEnd;
+        for (uint32_t k = 1; k < n; k++) {
+            unsigned b = r.text[r.pos + k];
+            if (b == 0)
+                return kEnd;   // the text ends at the NUL, inside this character
+            if ((b & 0xC0) != 0x80) {
+                SaxMessage("Invalid UTF-8 sequence at lead byte 0x%02x!", lead);
+                return kFault;
+            }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            SaxMessage("Invalid UTF-8 sequence for character 0x%04x!", cp);
+            return kFault;
+        }
+        r.pos += n;
+        if (cp == 0xFEFF)
+            continue;   // byte-order mark
+        return (int)cp;
+    }
+}
+
+void SaxUngetc(SaxReader &r, int c) { r.pushed = c; }
+
+// ---- Work buffers --------------------------------------------------------------------------------------
+
+struct SaxBuf {
+    char *data;
+    uint32_t size;
+    uint32_t len;
+    const char *what;   // for messages
+};
+
+constexpr uint32_t kBufStart = 64;
+
+bool SaxBufInit(SaxBuf &b, const char *what)
+{
+    b.what = what;
+    b.len = 0;
+    b.size = 0;
+    b.data = (char *)vroxmalloc((int)kBufStart);
+    if (!b.data) {
+        SaxMessage("Unable to allocate %s!", what);
+        return false;
+    }
+    b.size = kBufStart;
+    b.data[0] = '\0';
+    return true;
+}
+
+void SaxBufFree(SaxBuf &b)
+{
+    vroxfree(b.data);
+    b.data = nullptr;
+}
+
+void SaxBufClear(SaxBuf &b)
+{
+    b.len = 0;
+    b.data[0] = '\0';
+}
+
+// Appends the UTF-8 form of code point c and keeps the text terminated.
+bool SaxBufAdd(SaxBuf &b, int c)
+{
+    if (b.len + 5 > b.size) {
+        if (b.size > 0x40000000u) {
+            SaxMessage("Unable to expand %s!", b.what);
+            return false;
+        }
+        char *grown = (char *)vroxRealloc(b.data, (uint64_t)b.size * 2);
+        if (!grown) {
+            SaxMessage("Unable to expand %s!", b.what);
+            return false;
+        }
+        b.data = grown;
+        b.size *= 2;
+    }
+    uint32_t cp = (uint32_t)c;
+    char *p = b.data + b.len;
+    if (cp < 0x80) {
+        *p++ = (char)cp;
+    } else if (cp < 0x800) {
+        *p++ = (char)(0xC0 | (cp >> 6));
+        *p++ = (char)(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *p++ = (char)(0xE0 | (cp >> 12));
+        *p++ = (char)(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = (char)(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = (char)(0xF0 | (cp >> 18));
+        *p++ = (char)(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = (char)(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = (char)(0x80 | (cp & 0x3F));
+    }
+    b.len = (uint32_t)(p - b.data);
+    *p = '\0';
+    return true;
+}
+
+bool SaxBufAddText(SaxBuf &b, const char *s)
+{
+    for (; *s; s++)
+        if (!SaxBufAdd(b, (unsigned char)*s))
+            return false;
+    return true;
+}
+
+bool SaxBufEndsWith(const SaxBuf &b, uint32_t from, const char *tail)
+{
+    uint32_t n = (uint32_t)strlen(tail);
+    return b.len >= from + n && memcmp(b.data + b.len - n, tail, n) == 0;
+}
+
+// ---- Attribute shadows ---------------------------------------------------------------------------------
+
+constexpr uint32_t kShadowMagic = 0x41475653;   // "SVGA"
+
+struct SvgAttrShadow {
+    const char *name;   // the library's copy of the name
+    char *value;        // arena copy, null once released
+};
+
+struct SvgNodeShadow {
+    uint32_t magic;
+    int32_t count;
+    SvgAttrShadow attr[1];
+};
+
+SvgNodeShadow *ShadowOf(mxml_node_t *node)
+{
+    if (!node)
+        return nullptr;
+    SvgNodeShadow *s = (SvgNodeShadow *)mxmlGetUserData(node);
+    return (s && s->magic == kShadowMagic) ? s : nullptr;
+}
+
+void ShadowFree(mxml_node_t *node)
+{
+    SvgNodeShadow *s = ShadowOf(node);
+    if (!s)
+        return;
+    for (int i = 0; i < s->count; i++)
+        vroxfree(s->attr[i].value);
+    s->magic = 0;
+    vroxfree(s);
+    mxmlSetUserData(node, nullptr);
+}
+
+// Gives the element its arena shadow of the attributes (none for an element without attributes).
+bool ShadowMake(mxml_node_t *node)
+{
+    int count = mxmlElementGetAttrCount(node);
+    if (count <= 0)
+        return true;
+    size_t bytes = offsetof(SvgNodeShadow, attr) + sizeof(SvgAttrShadow) * (size_t)count;
+    SvgNodeShadow *s = bytes <= 0x7FFFFFFF ? (SvgNodeShadow *)vroxmalloc((int)bytes) : nullptr;
+    if (!s) {
+        SaxMessage("Unable to allocate memory for the attributes of <%s>!", mxmlGetElement(node));
+        return false;
+    }
+    s->magic = kShadowMagic;
+    s->count = 0;
+    mxmlSetUserData(node, s);
+    for (int i = 0; i < count; i++) {
+        const char *name = nullptr;
+        const char *value = mxmlElementGetAttrByIndex(node, i, &name);
+        char *copy = vroxstrdup(value ? value : "");
+        if (!copy) {
+            SaxMessage("Unable to allocate memory for attribute '%s' of <%s>!", name, mxmlGetElement(node));
+            ShadowFree(node);
+            return false;
+        }
+        s->attr[i].name = name;
+        s->attr[i].value = copy;
+        s->count = i + 1;
+    }
+    return true;
+}
+
+// ---- One load ------------------------------------------------------------------------------------------
+
+enum class Step { Go, Stop, Fault };
+
+struct SaxLoad {
+    SaxReader in;
+    SaxBuf text;    // pending character data; element names; comment, CDATA and directive texts
+    SaxBuf aname;   // attribute name
+    SaxBuf avalue;  // attribute value
+    mxml_node_t *top;
+    mxml_node_t *parent;   // innermost open element (or a top-level directive), top at the top level
+    mxml_type_t (*typeCallback)(mxml_node_t *);
+    mxml_type_t type;      // how the parent's character data is read
+    mxml_sax_cb_t sax;
+    void *saxData;
+    const int32_t *stop;
+    bool blankBefore;      // text words: white space met since the last word
+};
+
+const char *NameOrNull(mxml_node_t *node)
+{
+    const char *name = node ? mxmlGetElement(node) : nullptr;
+    return name ? name : "(null)";
+}
+
+void Emit(SaxLoad &L, mxml_node_t *node, mxml_sax_event_t event)
+{
+    if (L.sax)
+        L.sax(node, event, L.saxData);
+}
+
+bool IsNameChar(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == ':' || c >= 0x80;
+}
+
+mxml_type_t ContentType(SaxLoad &L, mxml_node_t *node)
+{
+    return L.typeCallback ? L.typeCallback(node) : MXML_TEXT;
+}
+
+bool ReadsWords(mxml_type_t t) { return t == MXML_TEXT || t == MXML_INTEGER || t == MXML_REAL || t == MXML_IGNORE; }
+
+// Reads an entity after its "&": the character it stands for, or kFault. where: the element the
+// entity stands in, for messages.
+int SaxEntity(SaxLoad &L, mxml_node_t *where)
+{
+    char name[64];
+    int n = 0;
+    int c;
+    for (;;) {
+        c = SaxGetc(L.in);
+        if (c == kFault)
+            return kFault;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#'))
+            break;
+        if (n == (int)sizeof name - 1) {
+            SaxMessage("Entity name too long under parent <%s>!", NameOrNull(where));
+            return kFault;
+        }
+        name[n++] = (char)c;
+    }
+    name[n] = '\0';
+    if (c != ';') {
+        SaxMessage("Character entity '%s' not terminated under parent <%s>!", name, NameOrNull(where));
+        return kFault;
+    }
+    long value;
+    if (name[0] == '#') {
+        // &#DDD; or &#xHHH;: digits only, a Unicode scalar value.
+        const char *digits = name + 1;
+        bool hex = *digits == 'x';
+        if (hex)
+            digits++;
+        value = *digits ? 0 : -1;
+        for (const char *d = digits; *d && value >= 0; d++) {
+            int v = (*d >= '0' && *d <= '9') ? *d - '0'
+                    : hex && (*d >= 'a' && *d <= 'f') ? *d - 'a' + 10
+                    : hex && (*d >= 'A' && *d <= 'F') ? *d - 'A' + 10
+                                                      : -1;
+            value = (v < 0 || value > 0x10FFFF) ? -1 : value * (hex ? 16 : 10) + v;
+        }
+        if (value < 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            SaxMessage("Bad character entity '&%s;' under parent <%s>!", name, NameOrNull(where));
+            return kFault;
+        }
+    } else {
+        value = mxmlEntityGetValue(name);
+        if (value < 0) {
+            SaxMessage("Entity name '%s;' not supported under parent <%s>!", name, NameOrNull(where));
+            return kFault;
+        }
+    }
+    if (IsBadControl((int)value)) {
+        SaxMessage("Bad control character 0x%02x under parent <%s> not allowed by XML standard!", (unsigned)value,
+                   NameOrNull(where));
+        return kFault;
+    }
+    return (int)value;
+}
+
+// Hands the pending character data to the callback as one value node (a word in word mode).
+bool FlushData(SaxLoad &L, bool blank)
+{
+    mxml_node_t *node = nullptr;
+    switch (L.type) {
+    case MXML_IGNORE:
+        SaxBufClear(L.text);
+        return true;
+    case MXML_TEXT:
+        node = mxmlNewText(L.parent, blank ? 1 : 0, L.text.data);
+        break;
+    case MXML_INTEGER: {
+        char *end = nullptr;
+        long v = strtol(L.text.data, &end, 0);
+        if (*end || v < INT32_MIN || v > INT32_MAX) {
+            SaxMessage("Bad integer value '%s' in parent <%s>!", L.text.data, NameOrNull(L.parent));
+            return false;
+        }
+        node = mxmlNewInteger(L.parent, (int)v);
+        break;
+    }
+    case MXML_REAL: {
+        char *end = nullptr;
+        double v = SvgStrtod(L.text.data, &end);
+        if (*end) {
+            SaxMessage("Bad real value '%s' in parent <%s>!", L.text.data, NameOrNull(L.parent));
+            return false;
+        }
+        node = mxmlNewReal(L.parent, v);
+        break;
+    }
+    default:
+        node = mxmlNewOpaque(L.parent, L.text.data);
+        break;
+    }
+    SaxBufClear(L.text);
+    if (!node) {
+        SaxMessage("Unable to add value node to parent <%s>!", NameOrNull(L.parent));
+        return false;
+    }
+    Emit(L, node, MXML_SAX_DATA);
+    mxmlDelete(node);
+    return true;
+}
+
+// Character data: one opaque run up to the next "<", or blank-separated words.
+bool AddData(SaxLoad &L, int c, bool fromEntity)
+{
+    if (!L.parent)
+        return true;   // nothing is kept outside the root element
+    if (ReadsWords(L.type) && !fromEntity && IsXmlBlank(c)) {
+        if (L.text.len > 0 && !FlushData(L, L.blankBefore))
+            return false;
+        L.blankBefore = true;
+        return true;
+    }
+    return SaxBufAdd(L.text, c);
+}
+
+// At a "<": the pending run, or the word before it; in text mode a blank right before a tag gives an
+// empty word that carries it.
+bool DataBeforeTag(SaxLoad &L)
+{
+    bool ok = true;
+    if (L.parent) {
+        if (L.text.len > 0)
+            ok = FlushData(L, ReadsWords(L.type) && L.blankBefore);
+        else if (L.type == MXML_TEXT && L.blankBefore)
+            ok = FlushData(L, true);
+    }
+    L.blankBefore = false;
+    SaxBufClear(L.text);
+    return ok;
+}
+
+// An element's close: event, release, then the stop test.
+Step CloseElement(SaxLoad &L, mxml_node_t *node)
+{
+    Emit(L, node, MXML_SAX_ELEMENT_CLOSE);
+    ShadowFree(node);
+    mxmlDelete(node);
+    if (L.stop && *L.stop == 0)
+        return Step::Stop;
+    return Step::Go;
+}
+
+// After "</".
+Step ReadCloseTag(SaxLoad &L)
+{
+    int c;
+    SaxBufClear(L.text);
+    while ((c = SaxGetc(L.in)) >= 0 && IsNameChar(c))
+        if (!SaxBufAdd(L.text, c))
+            return Step::Fault;
+    while (c >= 0 && IsXmlBlank(c))
+        c = SaxGetc(L.in);
+    if (c == kFault)
+        return Step::Fault;
+    if (c == kEnd) {
+        SaxMessage("Early EOF in close tag </%s>!", L.text.data);
+        return Step::Fault;
+    }
+    if (c != '>') {
+        SaxMessage("Bad character in close tag </%s>!", L.text.data);
+        return Step::Fault;
+    }
+    if (!L.parent || L.parent == L.top || strcmp(NameOrNull(L.parent), L.text.data) != 0) {
+        SaxMessage("Mismatched close tag </%s> under parent <%s>!", L.text.data, NameOrNull(L.parent));
+        return Step::Fault;
+    }
+    mxml_node_t *node = L.parent;
+    L.parent = mxmlGetParent(node);
+    if (L.parent)
+        L.type = L.typeCallback ? L.typeCallback(L.parent) : L.type;
+    return CloseElement(L, node);
+}
+
+// Reads one attribute whose name starts with c and sets it on node.
+Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
+{
+    SaxBufClear(L.aname);
+    SaxBufClear(L.avalue);
+    do {
+        if (!SaxBufAdd(L.aname, c))
+            return Step::Fault;
+        c = SaxGetc(L.in);
+    } while (c >= 0 && IsNameChar(c));
+    while (c >= 0 && IsXmlBlank(c))
+        c = SaxGetc(L.in);
+    if (c == kFault)
+        return Step::Fault;
+    if (c != '=') {
+        if (c == kEnd)
+            SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+        else
+            SaxMessage("Missing value for attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
+        return Step::Fault;
+    }
+    do
+        c = SaxGetc(L.in);
+    while (c >= 0 && IsXmlBlank(c));
+    if (c == '"' || c == '\'') {
+        int quote = c;
+        while ((c = SaxGetc(L.in)) >= 0 && c != quote) {
+            if (c == '&' && (c = SaxEntity(L, node)) < 0)
+                return Step::Fault;
+            if (!SaxBufAdd(L.avalue, c))
+                return Step::Fault;
+        }
+    } else {
+        // An unquoted value runs to a blank, ">" or "/".
+        while (c >= 0 && !IsXmlBlank(c) && c != '>' && c != '/') {
+            if (c == '&' && (c = SaxEntity(L, node)) < 0)
+                return Step::Fault;
+            if (!SaxBufAdd(L.avalue, c))
+                return Step::Fault;
+            c = SaxGetc(L.in);
+        }
+        if (c >= 0) {
+            SaxUngetc(L.in, c);
+            if (L.avalue.len == 0) {
+                SaxMessage("Missing value for attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
+                return Step::Fault;
+            }
+        }
+    }
+    if (c == kFault)
+        return Step::Fault;
+    if (c == kEnd) {
+        SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+        return Step::Fault;
+    }
+    if (mxmlElementGetAttr(node, L.aname.data)) {
+        SaxMessage("Duplicate attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
+        return Step::Fault;
+    }
+    mxmlElementSetAttr(node, L.aname.data, L.avalue.data);
+    if (!mxmlElementGetAttr(node, L.aname.data)) {
+        SaxMessage("Unable to add attribute '%s' to element %s!", L.aname.data, mxmlGetElement(node));
+        return Step::Fault;
+    }
+    return Step::Go;
+}
+
+// After "<" and the first character c of an element name.
+Step ReadOpenTag(SaxLoad &L, int c)
+{
+    SaxBufClear(L.text);
+    do {
+        if (!SaxBufAdd(L.text, c))
+            return Step::Fault;
+        c = SaxGetc(L.in);
+    } while (c >= 0 && IsNameChar(c));
+    if (c == kFault)
+        return Step::Fault;
+    if (c == kEnd) {
+        SaxMessage("Early EOF in element <%s>!", L.text.data);
+        return Step::Fault;
+    }
+    if (!IsXmlBlank(c) && c != '>' && c != '/') {
+        SaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element name <%s>!", L.text.data);
+        return Step::Fault;
+    }
+    mxml_node_t *node = mxmlNewElement(L.parent, L.text.data);
+    if (!node) {
+        SaxMessage("Unable to add element node to parent <%s>!", NameOrNull(L.parent));
+        return Step::Fault;
+    }
+    bool empty = false;
+    for (;;) {
+        while (c >= 0 && IsXmlBlank(c))
+            c = SaxGetc(L.in);
+        if (c == '>')
+            break;
+        if (c == '/') {
+            c = SaxGetc(L.in);
+            if (c == '>') {
+                empty = true;
+                break;
+            }
+            if (c >= 0)
+                SaxMessage("Expected '>' after '/' for element <%s>!", mxmlGetElement(node));
+            else if (c == kEnd)
+                SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+            mxmlDelete(node);
+            return Step::Fault;
+        }
+        if (c == kEnd)
+            SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+        else if (c >= 0 && !IsNameChar(c))
+            SaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element <%s>!", mxmlGetElement(node));
+        if (c < 0 || !IsNameChar(c) || ReadAttribute(L, node, c) != Step::Go) {
+            mxmlDelete(node);
+            return Step::Fault;
+        }
+        c = SaxGetc(L.in);
+    }
+    if (!ShadowMake(node)) {
+        mxmlDelete(node);
+        return Step::Fault;
+    }
+    Emit(L, node, MXML_SAX_ELEMENT_OPEN);
+    if (empty)
+        return CloseElement(L, node);
+    L.parent = node;
+    L.type = ContentType(L, node);
+    return Step::Go;
+}
+
+// A comment, CDATA section or directive: its node, its event, then the node is deleted (a directive
+// at the top level stays as the parent of what follows, as the library keeps it).
+Step EmitSpecial(SaxLoad &L, mxml_sax_event_t event, const char *content)
+{
+    mxml_node_t *node = event == MXML_SAX_CDATA ? mxmlNewCDATA(L.parent, content) : mxmlNewElement(L.parent, L.text.data);
+    if (!node) {
+        SaxMessage("Unable to add node to parent <%s>!", NameOrNull(L.parent));
+        return Step::Fault;
+    }
+    Emit(L, node, event);
+    if (event == MXML_SAX_DIRECTIVE && !L.parent) {
+        L.parent = node;
+        L.type = ContentType(L, node);
+    } else {
+        mxmlDelete(node);
+    }
+    return Step::Go;
+}
+
+// Collects characters into L.text (after its first `from` bytes) until they end with tail followed by
+// ">"; tail is then cut off. Answers false at the end of the text (with the message) or on a fault.
+bool CollectUntil(SaxLoad &L, uint32_t from, const char *tail, const char *what)
+{
+    int c;
+    while ((c = SaxGetc(L.in)) >= 0) {
+        if (c == '>' && SaxBufEndsWith(L.text, from, tail)) {
+            L.text.len -= (uint32_t)strlen(tail);
+            L.text.data[L.text.len] = '\0';
+            return true;
+        }
+        if (!SaxBufAdd(L.text, c))
+            return false;
+    }
+    if (c == kEnd)
+        SaxMessage("Early EOF in %s node!", what);
+    return false;
+}
+
+// After "<!": a comment, a CDATA section or a declaration.
+Step ReadBang(SaxLoad &L)
+{
+    static const char kComment[] = "--";
+    static const char kCdata[] = "[CDATA[";
+    SaxBufClear(L.text);
+    if (!SaxBufAdd(L.text, '!'))
+        return Step::Fault;
+    for (;;) {
+        const char *seen = L.text.data + 1;
+        uint32_t n = L.text.len - 1;
+        if (n == 2 && memcmp(seen, kComment, 2) == 0) {
+            // Name: "!--" + text + "--".
+            if (!CollectUntil(L, 3, "--", "comment") || !SaxBufAddText(L.text, "--"))
+                return Step::Fault;
+            return EmitSpecial(L, MXML_SAX_COMMENT, nullptr);
+        }
+        if (n == 7 && memcmp(seen, kCdata, 7) == 0) {
+            if (!CollectUntil(L, 8, "]]", "CDATA"))
+                return Step::Fault;
+            return EmitSpecial(L, MXML_SAX_CDATA, L.text.data + 8);
+        }
+        bool prefix = (n <= 2 && memcmp(seen, kComment, n) == 0) || (n <= 7 && memcmp(seen, kCdata, n) == 0);
+        if (!prefix)
+            break;
+        int c = SaxGetc(L.in);
+        if (c < 0) {
+            if (c == kEnd)
+                SaxMessage("Early EOF in declaration node!");
+            return Step::Fault;
+        }
+        if (c == '>' && n > 0) {
+            // "<!->", "<![CDA>" and the like: a declaration that is already complete.
+            return EmitSpecial(L, MXML_SAX_DIRECTIVE, nullptr);
+        }
+        if (!SaxBufAdd(L.text, c))
+            return Step::Fault;
+    }
+    // A declaration such as <!DOCTYPE ...> runs to the first ">".
+    if (L.text.data[L.text.len - 1] == '>') {
+        L.text.data[--L.text.len] = '\0';
+        return EmitSpecial(L, MXML_SAX_DIRECTIVE, nullptr);
+    }
+    if (!CollectUntil(L, 1, "", "declaration"))
+        return Step::Fault;
+    return EmitSpecial(L, MXML_SAX_DIRECTIVE, nullptr);
+}
+
+// After "<?": a processing instruction, named "?" + text + "?".
+Step ReadDirective(SaxLoad &L)
+{
+    SaxBufClear(L.text);
+    if (!SaxBufAdd(L.text, '?') || !CollectUntil(L, 1, "?", "processing instruction") || !SaxBufAdd(L.text, '?'))
+        return Step::Fault;
+    return EmitSpecial(L, MXML_SAX_DIRECTIVE, nullptr);
+}
+
+Step ReadMarkup(SaxLoad &L)
+{
+    int c = SaxGetc(L.in);
+    if (c == kFault)
+        return Step::Fault;
+    if (c == kEnd) {
+        SaxMessage("Early EOF in element <>!");
+        return Step::Fault;
+    }
+    if (c == '/')
+        return ReadCloseTag(L);
+    if (c == '!')
+        return ReadBang(L);
+    if (c == '?')
+        return ReadDirective(L);
+    if (!IsNameChar(c)) {
+        SaxMessage(c == '<' ? "Bare < in element!" : "Bad character after '<'!");
+        return Step::Fault;
+    }
+    return ReadOpenTag(L, c);
+}
+
+// The end of the text or a stop: the library's end check, then what is still open goes.
+mxml_node_t *FinishLoad(SaxLoad &L, bool fault)
+{
+    mxml_node_t *answer = L.top;
+    if (!fault && L.parent && L.parent != L.top) {
+        mxml_node_t *root = L.parent;
+        while (root != L.top && mxmlGetParent(root))
+            root = mxmlGetParent(root);
+        if (root != L.parent) {
+            SaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent),
+                       NameOrNull(mxmlGetParent(L.parent)));
+            answer = nullptr;
+        }
+    }
+    if (fault)
+        answer = nullptr;
+    mxml_node_t *highest = nullptr;
+    for (mxml_node_t *n = L.parent; n && n != L.top; n = mxmlGetParent(n)) {
+        ShadowFree(n);
+        highest = n;
+    }
+    if (highest)
+        mxmlDelete(highest);
+    SaxBufFree(L.text);
+    SaxBufFree(L.aname);
+    SaxBufFree(L.avalue);
+    return answer;
+}
+
+struct RunningLoad {
+    RunningLoad() { s_runningLoads++; }
+    ~RunningLoad() { s_runningLoads--; }
+};
+
+}  // namespace
+
+mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+                              mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length)
+{
+    if (s_runningLoads > SvgSaxMaxNestedLoads) {
+        SaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
+        return nullptr;
+    }
+    if (m_Isfirsttimeloadstring == -1 || s_runningLoads == 0) {
+        bufferstartpointer = text;
+        Inputfilelength = length;
+        m_Isfirsttimeloadstring = 0;
+    }
+    if (!bufferstartpointer)
+        return top;
+    RunningLoad running;
+
+    SaxLoad L;
+    L.in = {(const unsigned char *)bufferstartpointer, (uint32_t)Inputfilelength, 0, kNone};
+    L.top = top;
+    L.parent = top;
+    L.typeCallback = typeCallback;
+    L.type = top ? ContentType(L, top) : MXML_IGNORE;
+    L.sax = saxCallback;
+    L.saxData = stopFlag;
+    L.stop = (const int32_t *)stopFlag;
+    L.blankBefore = false;
+    L.text.data = L.aname.data = L.avalue.data = nullptr;
+    if (!SaxBufInit(L.text, "string buffer") || !SaxBufInit(L.aname, "attribute name buffer") ||
+        !SaxBufInit(L.avalue, "attribute value buffer")) {
+        SaxBufFree(L.text);
+        SaxBufFree(L.aname);
+        SaxBufFree(L.avalue);
+        return nullptr;
+    }
+
+    for (;;) {
+        int c = SaxGetc(L.in);
+        if (c == kEnd)
+            return FinishLoad(L, false);
+        if (c == kFault)
+            return FinishLoad(L, true);
+        Step step = Step::Go;
+        if (c == '<') {
+            step = DataBeforeTag(L) ? ReadMarkup(L) : Step::Fault;
+            SaxBufClear(L.text);   // the markup used it for names and texts
+        } else if (c == '&') {
+            int e = SaxEntity(L, L.parent);
+            step = (e >= 0 && AddData(L, e, true)) ? Step::Go : Step::Fault;
+        } else if (!AddData(L, c, false)) {
+            step = Step::Fault;
+        }
+        if (step == Step::Stop)
+            return FinishLoad(L, false);
+        if (step == Step::Fault)
+            return FinishLoad(L, true);
+    }
+}
+
+int SvgNodeAttrCount(mxml_node_t *node)
+{
+    SvgNodeShadow *s = ShadowOf(node);
+    return s ? s->count : 0;
+}
+
+char *SvgNodeAttrValue(mxml_node_t *node, int index, const char **name)
+{
+    SvgNodeShadow *s = ShadowOf(node);
+    if (!s || index < 0 || index >= s->count) {
+        if (name)
+            *name = nullptr;
+        return nullptr;
+    }
+    if (name)
+        *name = s->attr[index].name;
+    return s->attr[index].value;
+}
+
+void SvgNodeAttrRelease(mxml_node_t *node, int index)
+{
+    SvgNodeShadow *s = ShadowOf(node);
+    if (!s || index < 0 || index >= s->count)
+        return;
+    vroxfree(s->attr[index].value);
+    s->attr[index].value = nullptr;
+}

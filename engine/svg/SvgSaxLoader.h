@@ -1,0 +1,56 @@
+// The SVG reader's SAX string loader: an XML tokenizer of our own that hands real Mini-XML nodes to a
+// SAX callback, in the library's event model (element open after all attributes, element close,
+// comment, data, CDATA and directive events).
+//
+// It differs from the library's mxmlSAXLoadString in what the reader needs:
+//   - a sixth argument bounds the text: the text ends at that many bytes or at a NUL byte, whichever
+//     comes first; a multi-byte character cut by the bound ends the text;
+//   - the first call of a parse (m_Isfirsttimeloadstring -1, or no other load running) records the text
+//     start and length; every nested call re-reads that same recorded text from its start, whatever text
+//     and length it is given, each with its own read position;
+//   - after every element-close event (also the close right after the open of "/>"), the int behind
+//     stopFlag is tested; 0 ends the load at once, as the end of the text would;
+//   - its work buffers and each element's attribute values come from the engine's arena.
+//
+// Node headers come from the library (system heap). Each element carries, through mxmlSetUserData, a
+// shadow of its attributes whose values are arena copies that the reader may edit in place (never
+// lengthen) or release early with SvgNodeAttrRelease; they are freed at the element's close. No node
+// outlives its close event: callbacks must not keep nodes.
+//
+// Faults end the load with one message on standard error ("mxml: <text>"), every node loaded so far
+// deleted and a null answer: an unknown or bad entity, a mismatched close tag, text ending inside a
+// tag, comment, CDATA section or directive, a bad byte sequence, arena exhaustion. At the end of the
+// text (or at a stop) an element still open below the root gives "Missing close tag </%s> under parent
+// <%s>!". Loads nest at most SvgSaxMaxNestedLoads deep inside the outermost one; a deeper call is
+// refused with a message and reads nothing.
+#pragma once
+
+#include <cstdint>
+
+#include <mxml.h>
+
+// Nested loads allowed inside the outermost one (use passes inside use passes, class and gradient
+// passes): enough for any reference chain a document needs, and it ends reference cycles.
+constexpr int SvgSaxMaxNestedLoads = 16;
+
+// -1: the next load records the text start and length (the reader sets it at every parse start).
+extern int32_t m_Isfirsttimeloadstring;
+// The recorded text of the running parse.
+extern int32_t Inputfilelength;
+extern const char *bufferstartpointer;
+
+// Loads length bytes of text (or up to its first NUL) with SAX events. top: the parent of the top-level
+// nodes, or null. typeCallback gives the node type of an element's text content (MXML_NO_CALLBACK:
+// text words; mxml_opaque_cb: one opaque node per run of text). stopFlag may be null. Answers top, or
+// null (also after a fault). The length is taken as an unsigned 32-bit count.
+mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+                              mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length);
+
+// The attributes of an element loaded by SvgSaxLoadString, in document order (entities resolved). A
+// node that did not come from the loader has none.
+int SvgNodeAttrCount(mxml_node_t *node);
+// Value of attribute index (an arena copy, editable in place), its name through *name; null for an
+// index out of range or a value already released.
+char *SvgNodeAttrValue(mxml_node_t *node, int index, const char **name);
+// Frees the value of attribute index now (vroxfree) and clears it.
+void SvgNodeAttrRelease(mxml_node_t *node, int index);
