@@ -151,6 +151,46 @@ void FrameLine(const DspSegment *segment, int32_t colour, uint8_t *frame, bool d
     });
 }
 
+// The clip rectangle of a display area as lines use it: the area's limits with the top and the left
+// lowered by one where they are above 0.
+DspClipRect LineClipRect(uint32_t area, int widen)
+{
+    DspClipRect rect;
+    MatDrawAreaLimGet(&rect, area, widen);
+    if (rect.top > 0) --rect.top;
+    if (rect.left > 0) --rect.left;
+    return rect;
+}
+
+// Clips the segment to a copy of the rectangle and draws it into the target its colour selects.
+void LineDrawInRect(DspSegment *segment, int32_t colour, DspClipRect rect, int dotted)
+{
+    if (LineLimCalc(segment, &rect) == 0) return;
+    if (colour == ColorBmpMake)
+        LineDrawForBmpMake(segment);
+    else if (dotted)
+        DotLineDrawSub(segment, colour, CurFrame());
+    else
+        LineDrawSub(segment, colour, CurFrame());
+}
+
+// Lines of one drawing: the clip rectangle is taken once, since nothing it depends on (the display
+// area and the pieces' boxes) changes while a piece is drawn.
+struct AreaLines {
+    uint32_t area;
+    DspClipRect rect;
+
+    explicit AreaLines(uint32_t a) : area(a), rect(LineClipRect(a, 0)) {}
+    // A solid line from (px, py) to (qx, qy); the pen moves to (qx, qy).
+    void To(int32_t &px, int32_t &py, int32_t qx, int32_t qy, int32_t colour) const
+    {
+        DspSegment s = {px, py, qx, qy};
+        LineDrawInRect(&s, colour, rect, 0);
+        px = qx;
+        py = qy;
+    }
+};
+
 // Maps a stored point to the area and truncates it to a pixel; f receives the mapped point itself.
 const int32_t *MapPixel(const int32_t *point, const PiecePattern *piece, uint32_t area, FPoint *f, int32_t *x, int32_t *y)
 {
@@ -160,20 +200,13 @@ const int32_t *MapPixel(const int32_t *point, const PiecePattern *piece, uint32_
     return next;
 }
 
-void LineTo(int32_t &px, int32_t &py, int32_t qx, int32_t qy, int32_t colour, uint32_t area)
-{
-    DspSegment s = {px, py, qx, qy};
-    LineDrawWithDspArea(&s, colour, area, 0, 0);
-    px = qx;
-    py = qy;
-}
-
 // Draws a point list of mat coordinates: runs separated by breaks, consecutive entries joined by lines.
 // decideAtBreak: while the colour is ColorAuto, the first break chooses it for the rest of the list.
 void PointListDraw(MemHandle list, int32_t colour, uint32_t area, bool decideAtBreak)
 {
     const FPoint *entries = static_cast<const FPoint *>(MemPtrGet(list));
     const uint32_t n = MemAllocSizeGet(list) / sizeof(FPoint);
+    const AreaLines lines(area);
     bool inRun = false;
     int32_t px = 0, py = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -188,7 +221,7 @@ void PointListDraw(MemHandle list, int32_t colour, uint32_t area, bool decideAtB
         const int32_t qx = DspPosTrunc(q.x);
         const int32_t qy = DspPosTrunc(q.y);
         if (inRun && colour != ColorNoDraw) {
-            LineTo(px, py, qx, qy, colour, area);
+            lines.To(px, py, qx, qy, colour);
         } else {
             px = qx;
             py = qy;
@@ -204,6 +237,7 @@ void CutStepsDraw(uint32_t area)
     if (!step) return;
     const int32_t colour = ExtModeIsCutting() ? ColorBlack : ColorLine2;
     const int32_t scroll = DspAreaCalcParamGetscrollY(area);
+    const AreaLines lines(area);
     int32_t pen[2] = {0, 0};
     for (;; ++step) {
         if (!CDStepIsDisable(step)) {
@@ -212,10 +246,7 @@ void CutStepsDraw(uint32_t area)
             CDStepGetXY(step, xy);
             DspPosSetFromOrgPos(xy, pos, area);
             pos[1] -= scroll;
-            if (!CDStepIsFeed(step)) {
-                DspSegment s = {pen[0], pen[1], pos[0], pos[1]};
-                LineDrawWithDspArea(&s, colour, area, 0, 0);
-            }
+            if (!CDStepIsFeed(step)) lines.To(pen[0], pen[1], pos[0], pos[1], colour);
             pen[0] = pos[0];
             pen[1] = pos[1];
         }
@@ -293,6 +324,7 @@ int32_t PatternSeamLineDrawColorRefGet(const PiecePattern *piece, int run, int32
 void PatternDataLineDrawSub(const PiecePattern *piece, uint32_t area, int32_t colour, int32_t fillRequest)
 {
     const uint32_t *words = OriginalPathSegDataPtrGet(piece);
+    const AreaLines lines(area);
     for (uint32_t k = 0; k < piece->PathNum; ++k) {
         const PiecePath *path = PiecePatternPathPtrGet(piece, k);
         const int32_t pathColour = PatternLineDrawColorRefGet(piece, path, colour);
@@ -324,7 +356,7 @@ void PatternDataLineDrawSub(const PiecePattern *piece, uint32_t area, int32_t co
                     FPoint q;
                     int32_t qx, qy;
                     pos = MapPixel(pos, piece, area, &q, &qx, &qy);
-                    LineTo(px, py, qx, qy, pathColour, area);
+                    lines.To(px, py, qx, qy, pathColour);
                 }
                 if (count > 0) f = {static_cast<float>(px), static_cast<float>(py)};
             } else if (type == SegTypeBezier) {
@@ -337,9 +369,9 @@ void PatternDataLineDrawSub(const PiecePattern *piece, uint32_t area, int32_t co
                     for (int m = 1; m <= BezierChords; ++m) {
                         FPoint b;
                         geoGetPointOnBezierByParam(f, c1, c2, e, b, m * 0.1);
-                        LineTo(px, py, DspPosTrunc(b.x), DspPosTrunc(b.y), pathColour, area);
+                        lines.To(px, py, DspPosTrunc(b.x), DspPosTrunc(b.y), pathColour);
                     }
-                    LineTo(px, py, ex, ey, pathColour, area);
+                    lines.To(px, py, ex, ey, pathColour);
                     f = e;
                 }
             } else {
@@ -353,17 +385,7 @@ void PatternDataLineDrawSub(const PiecePattern *piece, uint32_t area, int32_t co
 
 void LineDrawWithDspArea(DspSegment *segment, int32_t colour, uint32_t area, int dotted, int widen)
 {
-    DspClipRect rect;
-    MatDrawAreaLimGet(&rect, area, widen);
-    if (rect.top > 0) --rect.top;
-    if (rect.left > 0) --rect.left;
-    if (LineLimCalc(segment, &rect) == 0) return;
-    if (colour == ColorBmpMake)
-        LineDrawForBmpMake(segment);
-    else if (dotted)
-        DotLineDrawSub(segment, colour, CurFrame());
-    else
-        LineDrawSub(segment, colour, CurFrame());
+    LineDrawInRect(segment, colour, LineClipRect(area, widen), dotted);
 }
 
 namespace {
@@ -409,15 +431,16 @@ int LineLimCalc(DspSegment *segment, DspClipRect *rect)
     const DspClipRect r = *rect;
     auto outside = [&](int32_t x, int32_t y) { return x < r.left || x > r.right || y < r.top || y > r.bottom; };
     DspSegment &s = *segment;
-    if (outside(s.x1, s.y1) || outside(s.x2, s.y2)) {
-        const FPoint poly[4] = {{static_cast<float>(r.left), static_cast<float>(r.top)},
-                                {static_cast<float>(r.right), static_cast<float>(r.top)},
-                                {static_cast<float>(r.right), static_cast<float>(r.bottom)},
-                                {static_cast<float>(r.left), static_cast<float>(r.bottom)}};
-        const FPoint a = {static_cast<float>(s.x1), static_cast<float>(s.y1)};
-        const FPoint b = {static_cast<float>(s.x2), static_cast<float>(s.y2)};
-        if (geoChkLSegPolygonCross(a, b, poly, 4) == 0) return 0;
-    }
+    // Both ends inside: the clamping and the cutting below would leave them as they are.
+    if (!outside(s.x1, s.y1) && !outside(s.x2, s.y2)) return -1;
+    // An end outside: some part lies inside only when the segment crosses the border.
+    const FPoint poly[4] = {{static_cast<float>(r.left), static_cast<float>(r.top)},
+                            {static_cast<float>(r.right), static_cast<float>(r.top)},
+                            {static_cast<float>(r.right), static_cast<float>(r.bottom)},
+                            {static_cast<float>(r.left), static_cast<float>(r.bottom)}};
+    const FPoint a = {static_cast<float>(s.x1), static_cast<float>(s.y1)};
+    const FPoint b = {static_cast<float>(s.x2), static_cast<float>(s.y2)};
+    if (geoChkLSegPolygonCross(a, b, poly, 4) == 0) return 0;
     if (s.x1 == s.x2 || s.y1 == s.y2) {
         s.x1 = Clamp(s.x1, r.left, r.right);
         s.x2 = Clamp(s.x2, r.left, r.right);

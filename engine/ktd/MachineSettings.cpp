@@ -206,13 +206,3 @@ int IsMgnSeanCode(const FPoint *point) { return NearMarker(point->x, 9999992.0) 
 int IsMgnSeanDrawTop(const FPoint *point) { return NearMarker(point->y, 9999994.0) ? -1 : 0; }
 
 int IsMgnSeanCutTop(const FPoint *point) { return NearMarker(point->y, 9999996.0) ? -1 : 0; }
-
-// --- Pixel positions ------------------------------------------------------------------------------
-
-int32_t DspPosTrunc(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}

@@ -133,4 +133,10 @@ int IsMgnSeanCutTop(const FPoint *point);
 
 // A mapped coordinate truncated towards zero; values beyond int32 saturate and NaN gives 0, so no float
 // is ever cast out of range.
-int32_t DspPosTrunc(double v);
+inline int32_t DspPosTrunc(double v)
+{
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
