@@ -30,74 +30,59 @@ void __ListInitial__(ListHeader *list, uint16_t linkOffset)
     list->LinkOffset = linkOffset;
 }
 
-void ListAppendByPtr(ListHeader *list, MemHandle curH, void *curBodyP, MemHandle newH, void *newBodyP)
+namespace {
+
+// Links newH right after (after) or right before cur; into an empty list as its only element. fn names
+// the public operation in the assertions.
+void linkBeside(ListHeader *list, MemHandle curH, void *curBodyP, MemHandle newH, void *newBodyP, bool after,
+                const char *fn)
 {
-    LIST_ASSERT(newH, "newH");
-    LIST_ASSERT(newBodyP, "newBodyP");
-    LIST_ASSERT(newH == MemHandleGetFromPtr(newBodyP), "newH == MemHandleGetFromPtr( newBodyP)");
-    LIST_ASSERT(list->Magic == LIST_MAGIC, "((listToAppend) -> Magic) == 0x5678");
+    ENGINE_ASSERT_AS(newH, "newH", fn);
+    ENGINE_ASSERT_AS(newBodyP, "newBodyP", fn);
+    ENGINE_ASSERT_AS(newH == MemHandleGetFromPtr(newBodyP), "newH == MemHandleGetFromPtr( newBodyP)", fn);
+    ENGINE_ASSERT_AS(list->Magic == LIST_MAGIC, "((listToAppend) -> Magic) == 0x5678", fn);
     ListLink *newP = linkOf(list, newBodyP);
     const uint16_t oldNum = list->Num++;
     if (oldNum == 0) {
-        LIST_ASSERT(list->Top == NO_ALLOCED_MEM, "list -> Top == NO_ALLOCED_MEM");
-        LIST_ASSERT(list->Tail == NO_ALLOCED_MEM, "list -> Tail == NO_ALLOCED_MEM");
+        ENGINE_ASSERT_AS(list->Top == NO_ALLOCED_MEM, "list -> Top == NO_ALLOCED_MEM", fn);
+        ENGINE_ASSERT_AS(list->Tail == NO_ALLOCED_MEM, "list -> Tail == NO_ALLOCED_MEM", fn);
         list->Top = list->Tail = newH;
         newP->Next = newP->Prev = NO_ALLOCED_MEM;
     } else {
-        LIST_ASSERT(list->Top, "list -> Top");
-        LIST_ASSERT(list->Tail, "list -> Tail");
-        LIST_ASSERT(curH == MemHandleGetFromPtr(curBodyP), "curH == MemHandleGetFromPtr( curBodyP)");
+        ENGINE_ASSERT_AS(list->Top, "list -> Top", fn);
+        ENGINE_ASSERT_AS(list->Tail, "list -> Tail", fn);
+        ENGINE_ASSERT_AS(curH == MemHandleGetFromPtr(curBodyP), "curH == MemHandleGetFromPtr( curBodyP)", fn);
         ListLink *curP = linkOf(list, curBodyP);
-        LIST_ASSERT(curP->Magic == LIST_MAGIC, "((curP) -> Magic) == 0x5678");
-        const MemHandle nextH = curP->Next;
-        LIST_ASSERT(static_cast<int64_t>(nextH) >= 0, "0 <= nextH");
-        curP->Next = newH;
-        newP->Prev = curH;
-        newP->Next = nextH;
-        if (nextH != NO_ALLOCED_MEM) {
-            ListLink *nextP = LinkPtrGet(list, nextH);
-            LIST_ASSERT(nextP->Magic == LIST_MAGIC, "((nextP) -> Magic) == 0x5678");
-            nextP->Prev = newH;
+        ENGINE_ASSERT_AS(curP->Magic == LIST_MAGIC, "((curP) -> Magic) == 0x5678", fn);
+        // The neighbour on the far side of the new element: cur's Next when appending after, else its Prev.
+        MemHandle &curFar = after ? curP->Next : curP->Prev;
+        const MemHandle farH = curFar;
+        ENGINE_ASSERT_AS(static_cast<int64_t>(farH) >= 0, after ? "0 <= nextH" : "0 <= prevH", fn);
+        curFar = newH;
+        newP->Prev = after ? curH : farH;
+        newP->Next = after ? farH : curH;
+        if (farH != NO_ALLOCED_MEM) {
+            ListLink *farP = LinkPtrGet(list, farH);
+            ENGINE_ASSERT_AS(farP->Magic == LIST_MAGIC,
+                             after ? "((nextP) -> Magic) == 0x5678" : "((prevP) -> Magic) == 0x5678", fn);
+            (after ? farP->Prev : farP->Next) = newH;
         } else {
-            list->Tail = newH;
+            (after ? list->Tail : list->Top) = newH;
         }
     }
     newP->Magic = LIST_MAGIC;
 }
 
+} // namespace
+
+void ListAppendByPtr(ListHeader *list, MemHandle curH, void *curBodyP, MemHandle newH, void *newBodyP)
+{
+    linkBeside(list, curH, curBodyP, newH, newBodyP, true, __func__);
+}
+
 void ListAppendPrevByPtr(ListHeader *list, MemHandle curH, void *curBodyP, MemHandle newH, void *newBodyP)
 {
-    LIST_ASSERT(newH, "newH");
-    LIST_ASSERT(newBodyP, "newBodyP");
-    LIST_ASSERT(newH == MemHandleGetFromPtr(newBodyP), "newH == MemHandleGetFromPtr( newBodyP)");
-    LIST_ASSERT(list->Magic == LIST_MAGIC, "((listToAppend) -> Magic) == 0x5678");
-    ListLink *newP = linkOf(list, newBodyP);
-    const uint16_t oldNum = list->Num++;
-    if (oldNum == 0) {
-        LIST_ASSERT(list->Top == NO_ALLOCED_MEM, "list -> Top == NO_ALLOCED_MEM");
-        LIST_ASSERT(list->Tail == NO_ALLOCED_MEM, "list -> Tail == NO_ALLOCED_MEM");
-        list->Top = list->Tail = newH;
-        newP->Next = newP->Prev = NO_ALLOCED_MEM;
-    } else {
-        LIST_ASSERT(list->Top, "list -> Top");
-        LIST_ASSERT(list->Tail, "list -> Tail");
-        LIST_ASSERT(curH == MemHandleGetFromPtr(curBodyP), "curH == MemHandleGetFromPtr( curBodyP)");
-        ListLink *curP = linkOf(list, curBodyP);
-        LIST_ASSERT(curP->Magic == LIST_MAGIC, "((curP) -> Magic) == 0x5678");
-        const MemHandle prevH = curP->Prev;
-        LIST_ASSERT(static_cast<int64_t>(prevH) >= 0, "0 <= prevH");
-        curP->Prev = newH;
-        newP->Prev = prevH;
-        newP->Next = curH;
-        if (prevH != NO_ALLOCED_MEM) {
-            ListLink *prevP = LinkPtrGet(list, prevH);
-            LIST_ASSERT(prevP->Magic == LIST_MAGIC, "((prevP) -> Magic) == 0x5678");
-            prevP->Next = newH;
-        } else {
-            list->Top = newH;
-        }
-    }
-    newP->Magic = LIST_MAGIC;
+    linkBeside(list, curH, curBodyP, newH, newBodyP, false, __func__);
 }
 
 void ListAppendAtTailByPtr(ListHeader *list, MemHandle h, void *p)
