@@ -94,7 +94,8 @@ extern MemTB *HeapTbl[HeapHandleNum];  // NULL until MemResetX_ sets the heap up
 // ---- Operations on the conversion's road -----------------------------------------------------------
 
 // Makes base .. base + heapSize an empty heap; answers the top area (topSize bytes after the MemTB),
-// whose bytes are left as they were. heap must be below 4, heapSize a multiple of 4, topSize below 2^31.
+// whose bytes are left as they were. heap must be below 4, base on an 8-byte boundary, heapSize a
+// multiple of 4 that holds the MemTB and the top area, topSize below 2^31.
 void *MemResetX_(unsigned heap, void *base, uint32_t heapSize, uint32_t topSize);
 // Handle of a new block of at least size bytes (contents undefined); 0 when no handle or space is left.
 MemHandle MemAllocX_(unsigned heap, uint32_t size, const char *label, const char *file, int line);
