@@ -266,14 +266,13 @@ void slotFollow(HeapInfo *row, HeapBlockHeader *h)
         row->PtrTbl[slot] = blockPayload(h);
 }
 
-// Appends a tracking node for the block a (payload pa); frees a when the node cannot be had.
+// Appends a tracking node for the block a (payload pa). When the node cannot be had the answer is NULL
+// and the block stays allocated, unreachable, until the next reset empties the arena.
 void *nodeAppend(uint32_t a, void *pa)
 {
     uint32_t b = MemAlloc_core(static_cast<int>(sizeof(MallocNode)), VroxMainHeap);
-    if (b == VroxHandleFail) {
-        MemFree_core(&a);  // the block would otherwise stay unreachable until the next reset
+    if (b == VroxHandleFail)
         return nullptr;
-    }
     MallocNode *node = static_cast<MallocNode *>(MemPtrGet_core(&b));
     node->userHandle = a;
     node->userPtr = pa;

@@ -105,7 +105,7 @@ TEST(ArenaHeap, RequestLimits)
     }
 }
 
-TEST(ArenaHeap, BlockWhoseNodeCannotBeHadIsReleased)
+TEST(ArenaHeap, BlockWhoseNodeCannotBeHadStaysUntilTheReset)
 {
     HeapReset(0);
     // Carve the arena down to one free 3-unit block (class 0), each request taken from the class above.
@@ -113,9 +113,11 @@ TEST(ArenaHeap, BlockWhoseNodeCannotBeHadIsReleased)
         ASSERT_NE(MemAlloc_core(static_cast<int>((need - 1) * 16), 12), VroxHandleFail) << need;
     ASSERT_EQ(freesizeget(), 48u);
     EXPECT_EQ(vroxmalloc(16), nullptr) << "the block fits, its 3-unit node does not";
-    EXPECT_EQ(freesizeget(), 48u) << "the block is given back";
+    EXPECT_EQ(freesizeget(), 0u) << "the block stays allocated until the next reset";
     EXPECT_EQ(mallocmain, nullptr);
     EXPECT_EQ(ArenaCheck(false), "");
+    HeapReset(0);
+    EXPECT_EQ(freesizeget(), 65534u * 16);
 }
 
 TEST(ArenaHeap, CallocRefusesOverflowAndZeroes)
