@@ -47,50 +47,43 @@ void SetFramePixel(uint8_t *frame, int64_t x, int64_t y, int32_t colour)
     RGBVramSet(frame + (y * LcdWidth + x) * LcdBytesPerPixel, colour);
 }
 
-// The line of the rasteriser from (x1, y1) to (x2, y2), all coordinates not negative: one cell per step
-// along the longer axis, the error term starting at half that axis's length. plot(x, y, along) gets the
-// coordinate along the longer axis as its third argument. Cells beyond the buffer end (limitX, limitY)
-// on the stepping axis end the walk early: every later cell lies beyond it too.
+// The steps of the rasteriser along the longer axis a (the other axis b): from the end with the smaller
+// a (the first end when both are equal), one cell per step, b moving by one whenever the error term,
+// which starts at half the longer length, drops below 0. Cells at or beyond limitA end the walk early:
+// every later cell lies beyond it too.
+template <typename Plot>
+void StepAlong(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int64_t limitA, Plot plot)
+{
+    if (a2 < a1) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const int64_t da = a2 - a1;
+    const int64_t db = std::llabs(b2 - b1);
+    const int64_t s = b2 > b1 ? 1 : -1;
+    int64_t e = da / 2;
+    int64_t b = b1;
+    plot(a1, b);
+    for (int64_t a = a1 + 1; a <= a2 && a < limitA; ++a) {
+        e -= db;
+        if (e < 0) {
+            e += da;
+            b += s;
+        }
+        plot(a, b);
+    }
+}
+
+// The line of the rasteriser from (x1, y1) to (x2, y2), all coordinates not negative, stepping along x
+// when it is longer than the line is high, else along y. plot(x, y, along) gets the coordinate along the
+// stepping axis as its third argument; (limitX, limitY) is the end of the buffer.
 template <typename Plot>
 void StepLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int64_t limitX, int64_t limitY, Plot plot)
 {
-    const int64_t dx = std::llabs(x2 - x1);
-    const int64_t dy = std::llabs(y2 - y1);
-    if (dx > dy) {
-        if (x2 < x1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int64_t s = y2 > y1 ? 1 : -1;
-        int64_t e = dx / 2;
-        int64_t y = y1;
-        plot(x1, y, x1);
-        for (int64_t x = x1 + 1; x <= x2 && x < limitX; ++x) {
-            e -= dy;
-            if (e < 0) {
-                e += dx;
-                y += s;
-            }
-            plot(x, y, x);
-        }
-    } else {
-        if (y2 < y1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int64_t s = x2 > x1 ? 1 : -1;
-        int64_t e = dy / 2;
-        int64_t x = x1;
-        plot(x, y1, y1);
-        for (int64_t y = y1 + 1; y <= y2 && y < limitY; ++y) {
-            e -= dx;
-            if (e < 0) {
-                e += dy;
-                x += s;
-            }
-            plot(x, y, y);
-        }
-    }
+    if (std::llabs(x2 - x1) > std::llabs(y2 - y1))
+        StepAlong(x1, y1, x2, y2, limitX, [&](int64_t x, int64_t y) { plot(x, y, x); });
+    else
+        StepAlong(y1, x1, y2, x2, limitY, [&](int64_t y, int64_t x) { plot(x, y, y); });
 }
 
 // The pixels of a dot of diameter d around (x, y); small gives the single centre for d <= small.
