@@ -16,11 +16,9 @@ constexpr uint32_t MatMemorySavePieceNG = 7;     // complete, but some piece may
 constexpr uint32_t MatMemoryBufferTooSmall = 11; // the capacity ulKTDBufSize does not suffice
 constexpr uint32_t MatMemoryNoDrawBuffer = 12;   // the thumbnail drawing buffer could not be had
 
-// Fixed sizes of the two layouts (T: thumbnail bytes; the header ends at 41 + T).
+// Thumbnail length T of the two layouts; the header ends at 41 + T.
 constexpr uint32_t KtdThumbSize12inch = 1118;
 constexpr uint32_t KtdThumbSizeLarge = 2246;
-constexpr uint32_t KtdHeaderSize12inch = 1159;
-constexpr uint32_t KtdHeaderSizeLarge = 2287;
 
 // Writes the image at out. The written count receives the image length on results 0 and 7, and the
 // length of header and mat block when the capacity fails only for the piece table and records; the other

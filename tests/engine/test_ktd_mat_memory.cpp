@@ -56,7 +56,8 @@ struct Written {
     ktdread::Result read;        // the reader's view of the written count's bytes (complete images)
 };
 
-// Runs the writer with a buffer of the given capacity (bytes beyond it must stay untouched).
+// Runs the writer with a buffer of the given capacity (bytes beyond it must stay untouched); a complete
+// image must pass the independent reader.
 Written Write(uint32_t capacity = 0x100000)
 {
     Written w;
@@ -68,8 +69,10 @@ Written Write(uint32_t capacity = 0x100000)
             ADD_FAILURE() << "byte " << i << " beyond the capacity " << capacity << " was written";
             break;
         }
-    if (w.result == MatMemorySaveOK || w.result == MatMemorySavePieceNG)
+    if (w.result == MatMemorySaveOK || w.result == MatMemorySavePieceNG) {
         w.read = ktdread::ReadKtdImage(w.bytes.data(), w.count);
+        EXPECT_TRUE(w.read.ok()) << "the independent reader finds:\n" << w.read.report();
+    }
     return w;
 }
 
