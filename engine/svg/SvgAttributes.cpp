@@ -1,0 +1,441 @@
+// Lengths, units, transform lists and style declarations.
+#include "svg/SvgAttributes.h"
+
+#include <climits>
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+
+#include "memory/CstringUtil.h"
+#include "svg/SvgNumber.h"
+#include "svg/SvgSaxLoader.h"
+#include "svg/SvgStandins.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Cuts the unit off the end of text in place into unit: two ASCII letters, else a "%", else none (the
+// text's length is checked first: a text of one character or none has no two last characters).
+void CutUnit(char *text, char unit[3])
+{
+    size_t len = strlen(text);
+    size_t n = 0;
+    if (len >= 2 && IsAsciiLetter(text[len - 1]) && IsAsciiLetter(text[len - 2]))
+        n = 2;
+    else if (len >= 1 && text[len - 1] == '%')
+        n = 1;
+    memcpy(unit, text + len - n, n);
+    unit[n] = '\0';
+    text[len - n] = '\0';
+}
+
+// Hundredths of a millimetre per unit; one pixel (m_dpiunits) for px, no unit and any other.
+double UnitHundredths(const char *unit)
+{
+    static const struct {
+        const char *unit;
+        double hundredths;
+    } kUnits[] = {{"pt", 2540.0 / 72.0}, {"pc", 2540.0 / 6.0}, {"mm", 100.0}, {"cm", 1000.0}, {"in", 2540.0}};
+    for (const auto &u : kUnits)
+        if (strcmp(unit, u.unit) == 0)
+            return u.hundredths;
+    return m_dpiunits;
+}
+
+// A float cut toward zero to an int; NaN gives 0 and values beyond the int range saturate.
+int TruncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT_MAX;
+    if (v <= -2147483648.0)
+        return INT_MIN;
+    return (int)v;
+}
+
+// Replaces every character of `from` in text by `to` (by nothing when to is 0), in place.
+void ReplaceChars(char *text, const char *from, char to)
+{
+    char *out = text;
+    for (const char *in = text; *in; in++) {
+        if (!strchr(from, *in))
+            *out++ = *in;
+        else if (to)
+            *out++ = to;
+    }
+    *out = '\0';
+}
+
+// The list readers' preparation: brackets, commas and line breaks become blanks and every run of blanks
+// one blank. Answers the new length.
+int PrepareList(char *text)
+{
+    ReplaceChars(text, "(),\n\t\r", ' ');
+    char *out = text;
+    for (const char *in = text; *in; in++)
+        if (*in != ' ' || out == text || out[-1] != ' ')
+            *out++ = *in;
+    *out = '\0';
+    return (int)(out - text);
+}
+
+// The field at *pos up to the next blank (cut to the field buffer), *pos moved past that blank. A field
+// that would begin at or beyond the end of the text is empty.
+void ReadField(const char *text, int len, int *pos, char field[SvgListFieldSize])
+{
+    field[0] = '\0';
+    if (*pos >= len)
+        return;
+    const char *start = text + *pos;
+    const char *blank = strchr(start, ' ');
+    int n = blank ? (int)(blank - start) : len - *pos;
+    StringCopy(field, n + 1 < SvgListFieldSize ? n + 1 : SvgListFieldSize, start);
+    *pos += n + 1;
+}
+
+// True when the field at pos begins like a number.
+bool FieldIsNumber(const char *text, int len, int pos)
+{
+    if (pos >= len)
+        return false;
+    char c = text[pos];
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// Current transform := current x item (the item acts on points first), in float. The translation
+// sums run (a*e' + e) + c*f' here, unlike multiplytransformdata's (a*e' + c*f') + e.
+void ComposeItem(void)
+{
+    const SvgTransformNode T = temptransform;
+    const SvgTransformNode &I = transformstructinputs;
+    temptransform.a = T.a * I.a + T.c * I.b;
+    temptransform.b = T.b * I.a + T.d * I.b;
+    temptransform.c = T.a * I.c + T.c * I.d;
+    temptransform.d = T.b * I.c + T.d * I.d;
+    temptransform.e = (T.a * I.e + T.e) + T.c * I.f;
+    temptransform.f = (T.b * I.e + T.f) + T.d * I.f;
+}
+
+void ComposeTranslation(float tx, float ty)
+{
+    cleartransformstructinputs();
+    transformstructinputs.e = tx;
+    transformstructinputs.f = ty;
+    ComposeItem();
+}
+
+double Radians(float degrees) { return (double)degrees * kPi / 180.0; }
+
+// A transform list, composed into the current transform entry by entry.
+void ParseTransformList(char *value)
+{
+    int len = PrepareList(value);
+    if (len == 1)
+        return;
+    char key[SvgListFieldSize];
+    char arg[SvgListFieldSize];
+    int pos = 0;
+    while (pos < len - 1) {
+        cleartransformstructinputs();
+        ReadField(value, len, &pos, key);
+        SvgTransformNode &I = transformstructinputs;
+        if (strcmp(key, "translate") == 0) {
+            ReadField(value, len, &pos, arg);
+            I.e = convertunitstopixels(arg, SvgAxisX);
+            // The second number may be left out (it is 0 then); the next field is then an entry.
+            arg[0] = '\0';
+            if (FieldIsNumber(value, len, pos))
+                ReadField(value, len, &pos, arg);
+            I.f = convertunitstopixels(arg, SvgAxisY);
+            ComposeItem();
+        } else if (strcmp(key, "scale") == 0) {
+            ReadField(value, len, &pos, arg);
+            float sx = SvgAtoff(arg);
+            float sy = 0.0f;
+            if (FieldIsNumber(value, len, pos)) {
+                ReadField(value, len, &pos, arg);
+                sy = SvgAtoff(arg);
+            }
+            I.a = sx;
+            I.d = sy != 0.0f ? sy : sx;
+            if (sx == 0.0f && sy == 0.0f)
+                I.a = I.d = 1.0f;
+            ComposeItem();
+        } else if (strcmp(key, "rotate") == 0) {
+            ReadField(value, len, &pos, arg);
+            double r = Radians(SvgAtoff(arg));
+            float cosv = (float)cos(r);
+            float sinv = (float)sin(r);
+            if (FieldIsNumber(value, len, pos)) {
+                ReadField(value, len, &pos, arg);
+                float cx = convertunitstopixels(arg, SvgAxisX);
+                ReadField(value, len, &pos, arg);
+                float cy = convertunitstopixels(arg, SvgAxisY);
+                ComposeTranslation(cx, cy);
+                cleartransformstructinputs();
+                I.a = cosv, I.b = sinv, I.c = -sinv, I.d = cosv;
+                ComposeItem();
+                ComposeTranslation(-cx, -cy);
+            } else {
+                I.a = cosv, I.b = sinv, I.c = -sinv, I.d = cosv;
+                ComposeItem();
+            }
+        } else if (strcmp(key, "skewX") == 0) {
+            ReadField(value, len, &pos, arg);
+            I.c = (float)tan(Radians(SvgAtoff(arg)));
+            ComposeItem();
+        } else if (strcmp(key, "skewY") == 0) {
+            ReadField(value, len, &pos, arg);
+            I.b = (float)tan(Radians(SvgAtoff(arg)));
+            ComposeItem();
+        } else if (strcmp(key, "matrix") == 0) {
+            float *abcd[4] = {&I.a, &I.b, &I.c, &I.d};
+            for (float *v : abcd) {
+                ReadField(value, len, &pos, arg);
+                *v = SvgAtoff(arg);
+            }
+            ReadField(value, len, &pos, arg);
+            I.e = convertunitstopixels(arg, SvgAxisX);
+            ReadField(value, len, &pos, arg);
+            I.f = convertunitstopixels(arg, SvgAxisY);
+            ComposeItem();
+        }
+        // Any other field is passed over; the next one is read as a keyword.
+    }
+}
+
+// The viewBox of an element other than the first `svg`: scales the current transform to the use size,
+// when a `use` element has given one.
+void ParseElementViewBox(char *value)
+{
+    int len = PrepareList(value);
+    if (len == 0)
+        return;
+    char field[4][SvgListFieldSize];
+    int pos = 0;
+    do {
+        for (auto &f : field)
+            ReadField(value, len, &pos, f);
+        float x1 = convertunitstopixels(field[0], SvgAxisX);
+        float y1 = convertunitstopixels(field[1], SvgAxisY);
+        float x2 = convertunitstopixels(field[2], SvgAxisX);
+        float y2 = convertunitstopixels(field[3], SvgAxisY);
+        if (TruncToInt(m_UseWidth) == (int)SvgNoUseSize || TruncToInt(m_UseHeight) == (int)SvgNoUseSize)
+            continue;   // no use size: the element keeps its scale
+        float dx = x2 - x1;
+        float dy = y2 - y1;
+        if (dx == 0.0f || dy == 0.0f)
+            continue;   // an empty box gives no scale
+        cleartransformstructinputs();
+        transformstructinputs.a = (float)(m_UseWidth / dx);
+        transformstructinputs.d = (float)(m_UseHeight / dy);
+        ComposeItem();
+    } while (pos < len);
+}
+
+// The class names of an element: each non-empty name starts one class pass over the whole document.
+void ParseClassNames(char *value)
+{
+    ReplaceChars(value, "\n", '\0');
+    ReplaceChars(value, ", ", '=');
+    int len = (int)strlen(value);
+    int pos = 0;
+    while (pos < len) {
+        const char *sep = strchr(value + pos, '=');
+        int n = sep ? (int)(sep - (value + pos)) : len - pos;
+        if (n > 0) {
+            StringCopy(m_gradientlink, n + 1 < SvgGradientLinkSize ? n + 1 : SvgGradientLinkSize, value + pos);
+            m_isgradationflag = 0;
+            m_Classgradationresult = -1;
+            m_gradientlink_Classflag = 0;
+            SvgSaxLoadString(nullptr, strSvgfile_g, MXML_NO_CALLBACK, ParseClassandLinearGradation_Callback,
+                             &m_Classgradationresult, m_filelength);
+        }
+        pos += n + 1;
+    }
+}
+
+// Stores a style property into its field of the current style, cut to the field. stroke-width comes
+// only from style declarations, never from an attribute of that name. False for any other name.
+bool StoreStyleProperty(const char *name, const char *value, bool fromDeclaration)
+{
+    static const struct {
+        const char *name;
+        size_t offset;
+        int size;
+        bool declarationOnly;
+    } kFields[] = {
+        {"fill", offsetof(SvgStyleData, fill), SvgStyleFillSize, false},
+        {"stroke", offsetof(SvgStyleData, stroke), SvgStyleStrokeSize, false},
+        {"stroke-width", offsetof(SvgStyleData, strokewidth), SvgStyleStrokeWidthSize, true},
+        {"stroke-dasharray", offsetof(SvgStyleData, strokedasharray), SvgStyleDashArraySize, false},
+        {"stroke-dashoffset", offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize, false},
+    };
+    for (const auto &f : kFields) {
+        if ((f.declarationOnly && !fromDeclaration) || strcmp(name, f.name) != 0)
+            continue;
+        StringCopy((char *)&styledatagroup + f.offset, f.size, value);
+        return true;
+    }
+    return false;
+}
+
+// Removes the comments of a style text: each complete "/* ... */" stretch, every occurrence of it.
+void RemoveStyleComments(char *text)
+{
+    char stretch[SvgStyleTextSize];
+    for (;;) {
+        const char *open = strstr(text, "/*");
+        const char *close = strstr(text, "*/");
+        // A "*/" before the first "/*" ends the removal: nothing after it is taken for a comment.
+        if (!open || !close || close < open)
+            return;
+        size_t n = (size_t)(close + 2 - open);
+        if (n < sizeof stretch)
+            StringCopy(stretch, (int)n + 1, open);
+        else
+            StringCopy(stretch, (int)sizeof stretch, open + 2);   // a long comment goes in pieces
+        size_t before = strlen(text);
+        CstringReplace(&text, stretch, "");
+        if (strlen(text) == before)
+            return;   // nothing removed (no arena room): stop rather than loop
+    }
+}
+
+// Copies text[from, to) without the blanks around it into a style text buffer (cut to its size).
+void CopyTrimmed(char out[SvgStyleTextSize], const char *from, const char *to)
+{
+    while (from < to && *from == ' ')
+        from++;
+    while (to > from && to[-1] == ' ')
+        to--;
+    size_t n = (size_t)(to - from);
+    if (n > SvgStyleTextSize - 1)
+        n = SvgStyleTextSize - 1;
+    memcpy(out, from, n);
+    out[n] = '\0';
+}
+
+// The picture length of the `svg` element's width or height, 0.01 mm (a "%" counts as px).
+float SvgPictureLength(char *text)
+{
+    char unit[3];
+    CutUnit(text, unit);
+    return (float)(SvgAtof(text) * UnitHundredths(unit));
+}
+
+}  // namespace
+
+SvgTransformNode *cleartransformstructinputs(void)
+{
+    SvgTransformNode &I = transformstructinputs;
+    I.a = I.d = 1.0f;
+    I.b = I.c = I.e = I.f = 0.0f;
+    return &transformstructinputs;
+}
+
+float convertunitstopixels(char *text, int axis)
+{
+    char unit[3];
+    CutUnit(text, unit);
+    double value = SvgAtof(text);
+    if (unit[0] == '%')
+        return (float)(value / 100.0 * (double)(axis == SvgAxisX ? m_SvgPictureWidth : m_SvgPictureHeight));
+    // The unit's size in pixels (exactly 1 for px), then the axis multiplier.
+    double factor = UnitHundredths(unit) / m_dpiunits;
+    double multiplier = axis == SvgAxisX ? SvgUnitMultiplier.x : SvgUnitMultiplier.y;
+    return (float)(value * factor * multiplier);
+}
+
+void ParseSVGAttributes(mxml_node_t *element)
+{
+    const float u = (float)m_dpiunits;
+    SvgUnitMultiplier.x = SvgUnitMultiplier.y = u;
+    bool widthSeen = false, heightSeen = false, viewBoxSeen = false;
+    float boxWidth = 0.0f, boxHeight = 0.0f;
+    int count = SvgNodeAttrCount(element);
+    for (int i = 0; i < count; i++) {
+        const char *name = nullptr;
+        char *value = SvgNodeAttrValue(element, i, &name);
+        if (!value)
+            continue;
+        if (strcmp(name, "width") == 0) {
+            m_SvgPictureWidth = SvgPictureLength(value);
+            widthSeen = true;
+        } else if (strcmp(name, "height") == 0) {
+            m_SvgPictureHeight = SvgPictureLength(value);
+            heightSeen = true;
+        } else if (strcmp(name, "viewBox") == 0) {
+            // Groups of four numbers; the last group gives the box's width and height.
+            int len = PrepareList(value);
+            char field[4][SvgListFieldSize];
+            int pos = 0;
+            do {
+                for (auto &f : field)
+                    ReadField(value, len, &pos, f);
+            } while (pos < len);
+            boxWidth = SvgAtoff(field[2]);
+            boxHeight = SvgAtoff(field[3]);
+            viewBoxSeen = true;
+        }
+    }
+    if (!widthSeen || !heightSeen || !viewBoxSeen)
+        return;
+    const float pictureWidth = m_SvgPictureWidth;
+    const float pictureHeight = m_SvgPictureHeight;
+    // A zero size would divide by zero: the multipliers then stay one pixel's size.
+    if (pictureHeight == 0.0f || boxWidth == 0.0f || boxHeight == 0.0f)
+        return;
+    const float mx = (float)((double)pictureWidth / (double)boxWidth);
+    const float my = (float)((double)pictureHeight / (double)boxHeight);
+    if (TruncToInt(pictureWidth / pictureHeight) == TruncToInt(boxWidth / boxHeight)) {
+        SvgUnitMultiplier.x = mx;
+        SvgUnitMultiplier.y = pictureHeight / boxHeight;
+    } else {
+        SvgUnitMultiplier.x = SvgUnitMultiplier.y = mx < my ? mx : my;
+    }
+}
+
+void Parseotherelements(const char *name, char *value)
+{
+    if (strcmp(name, "transform") == 0)
+        ParseTransformList(value);
+    else if (strcmp(name, "style") == 0)
+        ParseStyleData(value);
+    else if (strcmp(name, "viewBox") == 0)
+        ParseElementViewBox(value);
+    else if (strcmp(name, "class") == 0)
+        ParseClassNames(value);
+    else
+        StoreStyleProperty(name, value, false);   // fill, stroke and the dash settings; others ignored
+}
+
+void ParseStyleData(char *text)
+{
+    RemoveStyleComments(text);
+    ReplaceChars(text, "\n\r", '\0');
+    ReplaceChars(text, ":", '=');
+    ReplaceChars(text, ";", '@');
+    const int len = (int)strlen(text);
+    if (len == 1)
+        return;
+    char name[SvgStyleTextSize];
+    char value[SvgStyleTextSize];
+    int pos = 0;
+    while (pos < len - 1) {
+        const char *eq = strchr(text + pos, '=');
+        if (!eq)
+            break;
+        const char *at = strchr(eq + 1, '@');
+        const char *end = at ? at : text + len;
+        // Blanks around a name or a value go; blanks inside a value separate its numbers and stay.
+        CopyTrimmed(name, text + pos, eq);
+        CopyTrimmed(value, eq + 1, end);
+        StoreStyleProperty(name, value, true);
+        pos = (int)(end - text) + 1;
+    }
+}

@@ -1,0 +1,41 @@
+// Lengths, units, transform lists and style declarations of SVG elements.
+//
+// Lengths become hundredths of a millimetre along x or y: the unit's size in SVG px (m_dpiunits
+// hundredths of a millimetre each) times the axis multiplier that the first `svg` element's width,
+// height and viewBox set; a percentage is a share of the picture size. The attribute handler applies
+// transform lists to the current transform `temptransform` (each entry acting on points before the ones
+// to its left) and style settings to the current style `styledatagroup`, in attribute order, so a later
+// declaration overrides an earlier one. Numbers are read in the "C" locale whatever the process locale.
+// Several operations edit the text they are given in place; none lengthens it or writes past a field.
+#pragma once
+
+#include <mxml.h>
+
+#include "svg/SvgGlobals.h"
+
+// Axis arguments of convertunitstopixels.
+constexpr int SvgAxisX = -1;
+constexpr int SvgAxisY = 0;
+
+// Field buffers of the list readers (terminator included): longer fields are cut.
+constexpr int SvgListFieldSize = 32;
+constexpr int SvgStyleTextSize = 128;
+
+// A length with an optional unit (px, pt, pc, mm, cm, in, %; two other letters count as px) in 0.01 mm
+// along axis (SvgAxisX, any other value y). The unit is cut off text in place.
+float convertunitstopixels(char *text, int axis);
+
+// Reads the first `svg` element's width, height and viewBox into m_SvgPictureWidth,
+// m_SvgPictureHeight and SvgUnitMultiplier; its other attributes are left alone.
+void ParseSVGAttributes(mxml_node_t *element);
+
+// Applies one attribute of a drawing element (transform, style, fill, stroke, stroke-dasharray,
+// stroke-dashoffset, viewBox, class) to the current records; other names are ignored. value is edited
+// in place.
+void Parseotherelements(const char *name, char *value);
+
+// Applies a list of style declarations ("name: value; ..." with /* comments */), edited in place.
+void ParseStyleData(char *declarations);
+
+// Resets the item matrix transformstructinputs to the identity and answers it.
+SvgTransformNode *cleartransformstructinputs(void);

@@ -1,0 +1,51 @@
+// Transforms, bounds and the worksheet fit of the SVG reader.
+//
+// The transform step turns the float points an element parser wrote into the piece buffer into int32
+// hundredths of a millimetre: each point goes through the current transform `temptransform`
+// (x' = (a*x + c*y) + e, y' = (b*x + d*y) + f in single precision), is rounded (halves away from zero,
+// roundfloatvalues) and written back; the rounded values grow the drawing bounds and the current
+// piece rectangle, a cubic by its exact bounding box. After the parse the fit moves the drawing to the
+// origin, scales it down uniformly when it is larger than the worksheet (never up) and makes every
+// piece's points relative to its rounded centre, which goes into the piece header as two floats.
+//
+// Walks over the buffer never read past the write position: a record that would reach beyond it ends
+// the walk (and, in the fit, fails it with SvgErrorNoPieces).
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/GeoTypes.h"
+
+// The transform step for count path records of one element, back to back from first; then the dash
+// conversion when the current style has a dash pattern. -1, or 0 when the dash conversion answered 0.
+int UpdateTransformvalues(uint32_t *first, int count);
+
+// Fits the drawing into the worksheet rectangle (the conversion passes 0, 0, 29667, 29880). -1, or 0
+// when a piece holds a group type other than 0 and 1 (SvgErrorNoPieces is then set in parseresult).
+int ScaleRegionsToWorksheet(FRect worksheet);
+
+// Maps the int32 points of count path records from first through the current transform, rounding each,
+// and makes the piece rectangle this piece's alone. -1, or 0 for a group type other than 0 and 1
+// (SvgErrorNoPieces set; the rest of the piece is left unmapped).
+int TransformDatatoTopLeftCorner(uint32_t *first, int count);
+
+// What the last fit did: an input point p went to scale * p + offset before the piece was re-centred.
+void getcentercoordinatesandscale(float offset[2], float scale[2]);
+
+// v > 0: floor(v + 0.5); otherwise -floor(|v| + 0.5).
+double round_d(double v);
+
+// Current transform := current x item matrix (transformstructinputs acts on points first), in float.
+void multiplytransformdata(void);
+
+// Maps (x, y) through the current transform in single precision, without rounding.
+void calculatetransformpoint(float &x, float &y);
+
+// Point trackers: the first point after the start flag was set starts the box, later ones grow it.
+void UpdateSvgMaxMinCoordinates(float x, float y);   // drawing bounds
+void UpdatePieceMinMaxValues(float x, float y);      // m_PieceRect
+void UpdateBezierMaxMinValues(float x, float y);     // bezierregion
+void CheckRegionBounds(float x, float y);            // rectbounds
+
+// The current style's fill colour (GetColorValue), stored in *colour and answered.
+uint32_t UpdataPieceStyleData(uint32_t *colour);
