@@ -2,12 +2,16 @@
 // text), the unit of the spacing, the UI language, the pre-translated texts of the save road, and the
 // About and preview dialogs it owns.
 //
+// The glyph layout lives in GlyphLayout.cpp, the save road in SaveRoad.cpp and the preview slot in
+// PreviewDialog.cpp.
+//
 // The program's catalogue is installed only while texts are fetched (construction, a language switch);
 // what is needed later is kept in members. `curFont` changes only through the family, style and size
 // lists, the size field and the spacing spin box.
 #pragma once
 
 #include "PreviewDialog.h"
+#include "SaveRoad.h"
 #include "toolAboutDialog.h"
 
 #include <QBrush>
@@ -73,6 +77,9 @@ private:
     void CreateSVG(QString path);
 
     friend class TestMainWindow;
+    friend class TestGlyphLayout;
+    friend class TestSaveRoad;
+    friend class TestPreviewDialog;
 
     Ui_MainWindow *ui;
     QFontDatabase fontDb;
@@ -93,4 +100,7 @@ private:
     QIntValidator *sizeValidator = nullptr;
     toolAboutDialog aboutDlg;
     PreviewDialog previewDlg;
+    // The save dialog and the warning box of the save road (tests answer them without a screen).
+    SaveDialogFunction saveDialog = nativeSaveDialog;
+    WarningBoxFunction warningBox = modalWarningBox;
 };

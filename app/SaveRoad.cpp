@@ -1,9 +1,281 @@
-// The save road of the main window.
+// The save road: its plain steps (names, canvas, SVG document and rewrite, file write), then the main
+// window's Save slot and export that string them together.
+#include "SaveRoad.h"
+
 #include "MainWindow.h"
+#include "TTFtoKTD_Util.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPen>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Room for the engine's file image, from the system heap for each export.
+const uint64_t kKtdImageCapacity = 0x1400000;
+
+const QString kSvgDescription = QStringLiteral("Create SVG File from True Type Font ");
+// The painter state a rewritten path keeps; stroke colour, transform and font go.
+const char *const kCopiedStyle[] = {"fill", "stroke-opacity", "stroke-width", "stroke-linecap",
+                                    "stroke-linejoin"};
+
+// A double truncated towards zero; saturates where an int cannot hold it, NaN gives 0.
+int truncated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+// Extent plus one point plus its n-th part (nothing for an empty list), saturating.
+int canvasExtent(double extent, double share)
+{
+    const long long sum = (long long)truncated(extent + 1) + truncated(share);
+    return int(qBound<long long>(std::numeric_limits<int>::min(), sum, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
+                         const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, proposal, filter, nullptr, QFileDialog::Options());
+}
+
+void modalWarningBox(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text);
+    box.exec();
+}
+
+QString proposeKtdFileName(const QString &savePath)
+{
+    const QString folder = savePath.isEmpty() ? QString() : QFileInfo(savePath).path() + QLatin1Char('/');
+    for (int i = 1; i <= 9999; ++i) {
+        const QString name = QStringLiteral("TTF%1.ktd").arg(i, 4, 10, QLatin1Char('0'));
+        if (!QFile::exists(folder + name))
+            return name;
+    }
+    return QStringLiteral("TTF0001.ktd");
+}
+
+bool isValidKtdBaseName(const QString &path)
+{
+    static const QRegularExpression allowed(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9\\-_() ]+")));
+    return allowed.match(QFileInfo(path).baseName()).hasMatch();
+}
+
+QSize svgCanvasSize(const QList<QPainterPath> &paths, double width, double height)
+{
+    const int n = paths.size();
+    int w = canvasExtent(width, n > 0 ? width / n : 0);
+    int h = canvasExtent(height, 0.5 * height);
+    if (w >= 1 && h >= 1)
+        return QSize(w, h);
+    // The laid-out width does not describe the drawing: take the rightmost outline instead.
+    double right = 0;
+    for (const QPainterPath &path : paths) {
+        const QRectF r = path.boundingRect();
+        right = qMax(right, r.x() + r.width());
+    }
+    w = qMax(1, canvasExtent(right, n > 0 ? right / n : 0));
+    h = qMax(1, h);
+    return QSize(w, h);
+}
+
+QString svgTitleForFileName(const QString &fileName)
+{
+    QString title;
+    title.reserve(fileName.size());
+    for (const QChar c : fileName) {
+        if (c.category() == QChar::Other_Control)
+            continue;
+        if (c == QLatin1Char('&'))
+            title += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            title += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            title += QStringLiteral("&gt;");
+        else
+            title += c;
+    }
+    return title;
+}
+
+void setExportTools(QPen &pen, QBrush &brush)
+{
+    pen.setStyle(Qt::SolidLine);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    brush.setColor(QColor(0, 0, 0, 0));
+    brush.setStyle(Qt::NoBrush);
+}
+
+bool paintGlyphDocument(QSvgGenerator &generator, const QList<QPainterPath> &paths, QSize canvas,
+                        const QString &title, const QPen &pen, const QBrush &brush)
+{
+    generator.setSize(canvas);
+    generator.setViewBox(QRect(QPoint(0, 0), canvas));
+    generator.setTitle(title);
+    generator.setDescription(kSvgDescription);
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    for (const QPainterPath &path : paths) {
+        // Every draw follows a change of state, so each path gets a group of its own.
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.drawPath(path);
+    }
+    return painter.end();
+}
+
+QByteArray glyphDocument(const QList<QPainterPath> &paths, QSize canvas, const QString &title,
+                         const QPen &pen, const QBrush &brush)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    if (!paintGlyphDocument(generator, paths, canvas, title, pen, brush))
+        return QByteArray();
+    return bytes;
+}
+
+QString closeSubpaths(const QString &d)
+{
+    QString value = d.trimmed();
+    if (value.isEmpty() || value.at(value.size() - 1).toLower() != QLatin1Char('z'))
+        value += QStringLiteral(" z");
+    QString closedPath;
+    closedPath.reserve(value.size() + 16);
+    bool closed = false;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('Z') || c == QLatin1Char('z')) {
+            closed = true;
+        } else if (c == QLatin1Char('M')) {
+            if (!closed && !closedPath.isEmpty())
+                closedPath += QStringLiteral("z ");
+            closed = false;
+        }
+        closedPath += c;
+    }
+    return closedPath;
+}
+
+bool rewriteForEngine(const QByteArray &document, QByteArray &svgText)
+{
+    // With namespace processing the namespace declarations are not attributes and do not survive.
+    QDomDocument parsed;
+    if (!parsed.setContent(document, true))
+        return false;
+    const QDomElement oldSvg = parsed.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
+    if (oldSvg.isNull())
+        return false;
+
+    QDomDocument rewritten;
+    QDomElement svg = rewritten.createElement(QStringLiteral("svg"));
+    const QDomNamedNodeMap svgAttributes = oldSvg.attributes();
+    for (int i = 0; i < svgAttributes.count(); ++i) {
+        const QDomAttr a = svgAttributes.item(i).toAttr();
+        svg.setAttribute(a.name(), a.value());
+    }
+
+    // The first painter-state group (the second g; the first holds the generator's defaults).
+    const QDomNodeList groups = parsed.elementsByTagName(QStringLiteral("g"));
+    const QDomElement style = groups.item(groups.count() > 1 ? 1 : 0).toElement();
+
+    const QDomNodeList oldPaths = parsed.elementsByTagName(QStringLiteral("path"));
+    for (int p = 0; p < oldPaths.count(); ++p) {
+        const QDomElement oldPath = oldPaths.item(p).toElement();
+        QDomElement path = rewritten.createElement(QStringLiteral("path"));
+        svg.appendChild(path);
+        for (const char *name : kCopiedStyle) {
+            const QString attribute = QString::fromLatin1(name);
+            if (!style.isNull() && style.hasAttribute(attribute))
+                path.setAttribute(attribute, style.attribute(attribute));
+        }
+        const QDomNamedNodeMap attributes = oldPath.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomAttr a = attributes.item(i).toAttr();
+            path.setAttribute(a.name(), a.name() == QLatin1String("d") ? closeSubpaths(a.value()) : a.value());
+        }
+    }
+    rewritten.appendChild(svg);
+    svgText = rewritten.toByteArray(1);
+    return true;
+}
+
+bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
+{
+    // Unless committed, the temporary file is removed and the old file is left alone. The commit alone
+    // is not enough: it renames even after a short write or a failed flush of its buffer, so both
+    // are checked first.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(reinterpret_cast<const char *>(data), size) != size || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// ---- The main window's save road ----
 
 void MainWindow::on_btnSave_clicked()
 {
-    // A size typed but not yet confirmed takes effect first; the export itself follows once the
-    // engine's conversion entry is in place.
+    // A size typed but not yet confirmed takes effect first; the export follows once the engine's
+    // conversion entry is in place.
     on_lineSize_editingFinished();
+}
+
+QString MainWindow::MakeKtdFileName()
+{
+    return proposeKtdFileName(savePath);
+}
+
+bool MainWindow::checkFileName(QString path)
+{
+    if (isValidKtdBaseName(path))
+        return true;
+    ShowMessage(strInvalidName);
+    return false;
+}
+
+void MainWindow::ShowMessage(QString text)
+{
+    warningBox(windowTitle(), text);
+}
+
+void MainWindow::CreateSVG(QString path)
+{
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = makePathData(height, width);
+    setExportTools(pen, brush);
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    paintGlyphDocument(generator, paths, svgCanvasSize(paths, width, height),
+                       svgTitleForFileName(QFileInfo(path).fileName()), pen, brush);
 }

@@ -1,0 +1,79 @@
+// The save road's plain steps: the proposed file name and the name check, the canvas of the SVG
+// document, the document that Qt's SVG generator paints from the glyph paths, its rewrite into the
+// SVG text the engine reads (every subpath closed), and the file write. The main window strings them
+// together (MainWindow::on_btnSave_clicked, CreateKTD); tests and the benchmark call them directly.
+//
+// The SVG text carries no XML declaration, namespace, title, desc, defs or g element: one svg element
+// with width and height in millimetres and a viewBox in points, and one path per glyph path with the
+// stroke style of the painter and a d whose every subpath ends with "z".
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPainterPath>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QBrush;
+class QPen;
+class QSvgGenerator;
+class QWidget;
+
+// The save dialog and the warning box, as the main window reaches them (tests answer them instead).
+using SaveDialogFunction = std::function<QString(QWidget *parent, const QString &caption,
+                                                 const QString &proposal, const QString &filter)>;
+using WarningBoxFunction = std::function<void(const QString &title, const QString &text)>;
+// The engine's conversion as the export calls it (CreateKTDData; tests make it fail on purpose).
+using KtdConverterFunction = std::function<uint64_t(const char *svg, uint64_t svgLength, unsigned char *out,
+                                                    uint64_t outSize, const char *name, int32_t nameLength)>;
+// The platform's native save dialog: no selected-filter output, no options; empty when cancelled.
+QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
+                         const QString &filter);
+// A modal warning box without parent window, with the platform's default OK button.
+void modalWarningBox(const QString &title, const QString &text);
+
+// The first of TTF0001.ktd .. TTF9999.ktd that does not exist in the folder of savePath (the working
+// directory while savePath is empty), bare; TTF0001.ktd when all exist.
+QString proposeKtdFileName(const QString &savePath);
+
+// Whether the base name of path (file name up to its first dot) is one or more ASCII letters, digits,
+// hyphens, underscores, parentheses and blanks.
+bool isValidKtdBaseName(const QString &path);
+
+// The canvas of the document: the text's extent plus one point plus the average character width
+// across, plus one point plus half its height down. When that leaves less than 1 either way (a text
+// ending in a blank whose first glyph starts left of its origin), the width comes from the largest
+// right edge of the paths instead, and neither is less than 1.
+QSize svgCanvasSize(const QList<QPainterPath> &paths, double width, double height);
+
+// The document title for a file name: "&", "<" and ">" escaped for character data, control
+// characters dropped (they cannot appear in XML at all).
+QString svgTitleForFileName(const QString &fileName);
+
+// Sets the tools of an export: a solid pen with round caps and joins, and a brush of transparent black
+// without pattern. Colour and width of the pen stay as they are.
+void setExportTools(QPen &pen, QBrush &brush);
+
+// Tells the generator canvas, view box, title and description and paints every path with pen and
+// brush, antialiased. The generator's output (buffer or file) must be set. False when it cannot paint.
+bool paintGlyphDocument(QSvgGenerator &generator, const QList<QPainterPath> &paths, QSize canvas,
+                        const QString &title, const QPen &pen, const QBrush &brush);
+
+// The generator's document in memory (UTF-8 bytes with declaration, title and groups).
+QByteArray glyphDocument(const QList<QPainterPath> &paths, QSize canvas, const QString &title,
+                         const QPen &pen, const QBrush &brush);
+
+// A path's d with every subpath closed: trimmed, " z" appended when it does not end in z or Z, and
+// "z " inserted before every "M" that follows an open subpath.
+QString closeSubpaths(const QString &d);
+
+// Rewrites the generator's document into the SVG text for the engine. False (svgText untouched) when
+// the document does not parse or has no svg element.
+bool rewriteForEngine(const QByteArray &document, QByteArray &svgText);
+
+// Writes size bytes to path through a temporary file that replaces the old file only once all is
+// written; on any failure the old file stays as it was. Answers whether the file now holds the bytes.
+bool writeFileImage(const QString &path, const unsigned char *data, qint64 size);

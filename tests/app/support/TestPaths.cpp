@@ -1,0 +1,30 @@
+// Paths and fonts of the application tests.
+#include "TestPaths.h"
+
+QPainterPath boxPath(double x0, double y0, double x1, double y1)
+{
+    QPainterPath path;
+    path.moveTo(x0, y0);
+    path.lineTo(x1, y0);
+    path.lineTo(x1, y1);
+    path.lineTo(x0, y1);
+    path.lineTo(x0, y0);
+    return path;
+}
+
+QPainterPath blankPath()
+{
+    QPainterPath path;
+    path.moveTo(0, 0);
+    return path;
+}
+
+QFont testFont(const char *family, int pointSize, double spacing)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPointSize(pointSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    if (spacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return font;
+}

@@ -1,0 +1,262 @@
+// Glyph layout on the fixed test font set: one path per UTF-16 code unit, each placed where it sits in
+// the text laid out as one string (checked against Qt's own text layout with design metrics), blanks
+// and missing characters as the single move-to, right to left as one path, and outlines in points
+// whatever the screen's resolution (this file also runs under QT_FONT_DPI=144).
+#include "GlyphLayout.h"
+#include "MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "TestPaths.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRawFont>
+#include <QScreen>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const double kTolerance = 1e-3;
+
+
+QRectF aloneBox(const QFont &font72, QChar unit)
+{
+    QPainterPath path;
+    path.addText(0, 0, font72, QString(unit));
+    return path.boundingRect();
+}
+
+bool isSingleMoveToAtOrigin(const QPainterPath &path)
+{
+    return path.elementCount() == 1 && path.elementAt(0).isMoveTo() && path.elementAt(0).x == 0
+        && path.elementAt(0).y == 0;
+}
+
+// Pen positions of the glyphs of text laid out by QTextLayout (design metrics, one line), one per
+// code unit for the texts used here.
+QVector<QPointF> penPositions(const QFont &font72, const QString &text)
+{
+    QTextLayout layout(text, font72);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QVector<QPointF> positions;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        positions += run.positions();
+    return positions;
+}
+
+} // namespace
+
+class TestGlyphLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutTable();
+    void kernedPairEndsWhereItEndsInThePair();
+    void pointsWhateverTheScreen();
+    void windowLaysOutItsText();
+};
+
+void TestGlyphLayout::layoutTable()
+{
+    struct Case {
+        const char *behaviour;
+        QFont font;
+        QString text;
+        bool rightToLeft;
+        const char *blanks;    // one letter per code unit: b for a blank path, x for an outline
+        bool placedByLayout;   // one glyph per code unit: positions checked against QTextLayout
+        bool allSupported;     // the height is the span of the characters' own boxes
+    };
+    const Case cases[] = {
+        {"a single character sits at 0", testFont("DejaVu Sans"), "A", false, "x", true, true},
+        {"a kerned pair", testFont("DejaVu Sans"), "AV", false, "xx", true, true},
+        {"kerning in a serif face", testFont("Liberation Serif"), "To.", false, "xxx", true, true},
+        {"a blank between letters", testFont("DejaVu Sans"), "A B", false, "xbx", true, true},
+        {"a trailing blank: the width is the first left edge", testFont("Liberation Sans"), "AB ", false,
+         "xxb", true, true},
+        {"a leading blank: the first left edge is 0", testFont("DejaVu Sans"), " A", false, "bx", true, true},
+        {"a first glyph left of its origin, then a blank", testFont("DejaVu Sans"), "j ", false, "xb", true,
+         true},
+        {"letter spacing carries over", testFont("DejaVu Sans", 72, 10), "AVB", false, "xxx", true, true},
+        {"a small size", testFont("DejaVu Serif", 36), "Wave", false, "xxxx", true, true},
+        {"a missing character is a blank", testFont("DejaVu Sans"), QString::fromUtf8("A\u4e00B"), false, "xbx",
+         true, false},
+        {"outside the BMP: two halves, each a blank", testFont("DejaVu Sans"),
+         QString::fromUcs4(U"A\U0001F600B"), false, "xbbx", false, false},
+        {"a combining mark alone where it ends", testFont("DejaVu Sans"), QString::fromUtf8("e\u0301"), false,
+         "xx", false, true},
+        {"an empty text", testFont("DejaVu Sans"), "", false, "", true, true},
+        {"right to left: one path", testFont("DejaVu Sans"), "AB C", true, "x", false, true},
+    };
+
+    for (const Case &c : cases) {
+        const QFont font72 = fontAt72Dpi(c.font);
+        double height = -1, width = -1;
+        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.text, c.rightToLeft, height, width);
+        QVERIFY2(paths.size() == int(qstrlen(c.blanks)), c.behaviour);
+
+        QPainterPath whole;
+        whole.addText(0, 0, font72, c.text);
+        const QRectF box = whole.boundingRect();
+        if (c.rightToLeft) {
+            QPainterPath expected;
+            expected.addText(0, -box.y(), font72, c.text);
+            QVERIFY2(paths[0] == expected, c.behaviour);
+            QVERIFY2(qAbs(width - (box.x() + box.width())) < kTolerance, c.behaviour);
+            QVERIFY2(qAbs(height - box.height()) < kTolerance, c.behaviour);
+            continue;
+        }
+        if (c.text.isEmpty()) {
+            QVERIFY2(width == 0 && height == 0, c.behaviour);
+            continue;
+        }
+
+        const QVector<QPointF> pens = penPositions(font72, c.text);
+        double top = 1e9, bottom = -1e9;
+        double lastRight = 0, firstLeft = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            const QString what = QStringLiteral("%1: character %2").arg(c.behaviour).arg(i);
+            const bool blank = c.blanks[i] == 'b';
+            QVERIFY2(isSingleMoveToAtOrigin(paths[i]) == blank, qPrintable(what));
+            const QRectF r = paths[i].boundingRect();
+            lastRight = blank ? 0 : r.right();
+            if (i == 0)
+                firstLeft = blank ? 0 : r.x();
+            if (blank)
+                continue;
+            top = qMin(top, r.top());
+            bottom = qMax(bottom, r.bottom());
+            if (c.placedByLayout) {
+                // The outline is the character's own, moved to its pen position in the whole text.
+                const QRectF alone = aloneBox(font72, c.text[i]);
+                QVERIFY2(qAbs(r.x() - (pens[i].x() + alone.x())) < kTolerance, qPrintable(what));
+                QVERIFY2(qAbs(r.width() - alone.width()) < kTolerance, qPrintable(what));
+            } else {
+                // It ends where it ends in the prefix laid out as one string.
+                QPainterPath prefix;
+                prefix.addText(0, 0, font72, c.text.left(i + 1));
+                QVERIFY2(qAbs(r.right() - prefix.boundingRect().right()) < kTolerance, qPrintable(what));
+            }
+        }
+        // The top of the highest outline is at y = 0.
+        if (c.allSupported) {
+            QVERIFY2(qAbs(top) < kTolerance, c.behaviour);
+            QVERIFY2(qAbs(height - (bottom - top)) < kTolerance, c.behaviour);
+        } else {
+            QVERIFY2(qAbs(height - box.height()) < kTolerance, c.behaviour);
+        }
+        QVERIFY2(qAbs(width - (lastRight + firstLeft)) < kTolerance,
+                 qPrintable(QStringLiteral("%1: width %2").arg(c.behaviour).arg(width)));
+    }
+}
+
+void TestGlyphLayout::kernedPairEndsWhereItEndsInThePair()
+{
+    const QFont font = testFont("DejaVu Sans");
+    const QFont font72 = fontAt72Dpi(font);
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, "AV", false, height, width);
+    QCOMPARE(paths.size(), 2);
+
+    QPainterPath pair;
+    pair.addText(0, 0, font72, "AV");
+    QCOMPARE(paths[1].boundingRect().right(), pair.boundingRect().right());
+
+    // Kerning moved the V: it ends before the full advance of A plus V alone.
+    const QRawFont raw = QRawFont::fromFont(font72);
+    const QVector<QPointF> advances = raw.advancesForGlyphIndexes(raw.glyphIndexesForString("A"));
+    const double unkernedRight = advances[0].x() + aloneBox(font72, 'V').right();
+    QVERIFY(paths[1].boundingRect().right() < unkernedRight - 1);
+    // The whole width: the V's right edge plus the A's left edge.
+    QCOMPARE(width, pair.boundingRect().right() + paths[0].boundingRect().x());
+}
+
+void TestGlyphLayout::pointsWhateverTheScreen()
+{
+    // The outline of a character alone is the font's glyph at a pixel size equal to its point size,
+    // taken from the font file with no resolution involved.
+    struct Case {
+        const char *behaviour;
+        QFont font;
+        QChar character;
+    };
+    const Case cases[] = {
+        {"a capital at 72 pt", testFont("DejaVu Sans"), 'A'},
+        {"a descender at 36 pt", testFont("Liberation Serif", 36), 'g'},
+        {"curves at 999 pt", testFont("Liberation Sans", 999), '@'},
+    };
+    for (const Case &c : cases) {
+        double height = 0, width = 0;
+        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, QString(c.character), false, height, width);
+        QVERIFY2(paths.size() == 1, c.behaviour);
+
+        QRawFont raw = QRawFont::fromFont(c.font);
+        raw.setPixelSize(c.font.pointSize());
+        const QPainterPath glyph = raw.pathForGlyph(raw.glyphIndexesForString(QString(c.character)).value(0));
+        const QRectF expected = glyph.boundingRect().translated(0, -glyph.boundingRect().y());
+        const QRectF actual = paths[0].boundingRect();
+        QVERIFY2(qAbs(actual.x() - expected.x()) < kTolerance && qAbs(actual.y() - expected.y()) < kTolerance
+                     && qAbs(actual.width() - expected.width()) < kTolerance
+                     && qAbs(actual.height() - expected.height()) < kTolerance,
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5").arg(c.behaviour).arg(actual.x()).arg(actual.y())
+                                .arg(actual.width()).arg(actual.height())));
+        QVERIFY2(paths[0].elementCount() == glyph.elementCount(), c.behaviour);
+    }
+
+    // Without the binding the screen's resolution (100 dpi offscreen, or QT_FONT_DPI) would scale them.
+    QPainterPath screen;
+    screen.addText(0, 0, testFont("DejaVu Sans"), "A");
+    double height = 0, width = 0;
+    const QList<QPainterPath> bound = layoutGlyphPaths(testFont("DejaVu Sans"), "A", false, height, width);
+    const double ratio = screen.boundingRect().height() / bound[0].boundingRect().height();
+    const double dpi = qEnvironmentVariableIsSet("QT_FONT_DPI") ? qEnvironmentVariableIntValue("QT_FONT_DPI")
+                                                                 : QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    QVERIFY2(qAbs(ratio - dpi / 72) < 0.01 && dpi != 72, qPrintable(QStringLiteral("%1 at %2 dpi").arg(ratio).arg(dpi)));
+}
+
+void TestGlyphLayout::windowLaysOutItsText()
+{
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    QLineEdit *text = w->ui->textEdit;
+    text->setText("AV B");
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = w->makePathData(height, width);
+    double expectedHeight = 0, expectedWidth = 0;
+    QCOMPARE(paths, layoutGlyphPaths(w->curFont, "AV B", false, expectedHeight, expectedWidth));
+    QCOMPARE(height, expectedHeight);
+    QCOMPARE(width, expectedWidth);
+    QCOMPARE(paths.size(), 4);
+
+    // CalcPos places the V as the layout did.
+    QPainterPath whole;
+    whole.addText(0, 0, fontAt72Dpi(w->curFont), "AV B");
+    const double baseline = -whole.boundingRect().y();
+    const double x = w->CalcPos("AV B", 1, paths[0].boundingRect().right(), baseline);
+    QPainterPath v;
+    v.addText(x, baseline, fontAt72Dpi(w->curFont), "V");
+    QCOMPARE(v, paths[1]);
+    QCOMPARE(w->CalcPos("AV B", 0, 12.5, baseline), 0.0);
+
+    // The text field running right to left gives one path.
+    text->setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(w->makePathData(height, width).size(), 1);
+}
+
+// Not QTEST_MAIN: it would fix fonts at 96 dpi and hide what the screen (or QT_FONT_DPI) says.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestGlyphLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_glyphlayout.moc"

@@ -1,0 +1,226 @@
+// The preview dialog: its form, the size label in both units and several languages, the too-large
+// notice, the scene around the outlines, a second preview replacing the first, the main window's
+// Preview slot, and screenshots for a person to look at.
+#include "MainWindow.h"
+#include "PreviewDialog.h"
+#include "TTFtoKTD_Util.h"
+
+#include "ui_MainWindow.h"
+#include "ui_PreviewDialog.h"
+
+#include "TestPaths.h"
+
+#include <QGraphicsItemGroup>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const double kPointsPerMm = 72.0 / 25.4;
+
+
+QGraphicsView *view(PreviewDialog &d)
+{
+    return d.findChild<QGraphicsView *>("gvTextPreview");
+}
+
+QString label(PreviewDialog &d, const char *name)
+{
+    return d.findChild<QLabel *>(name)->text();
+}
+
+} // namespace
+
+class TestPreviewDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void form();
+    void labels();
+    void sceneAroundTheOutlines();
+    void secondPreviewShowsOnlyItself();
+    void previewSlotRunsTheDialog();
+    void screenshots();
+};
+
+void TestPreviewDialog::form()
+{
+    PreviewDialog d(nullptr);
+    QCOMPARE(d.objectName(), QStringLiteral("PreviewDialog"));
+    QCOMPARE(d.size(), QSize(400, 310));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Preview"));
+    QVERIFY(!(d.windowFlags() & Qt::WindowContextHelpButtonHint));
+    QGraphicsView *v = view(d);
+    QCOMPARE(v->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(v->alignment(), Qt::AlignCenter);
+    QVERIFY(v->renderHints() & QPainter::Antialiasing);
+    QCOMPARE(d.findChild<QPushButton *>("btnExit")->text(), QStringLiteral("Close"));
+    QLabel *message = d.findChild<QLabel *>("lblMessage");
+    QCOMPARE(message->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(message->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(120, 120, 120));
+    QVERIFY(message->wordWrap());
+    QCOMPARE(d.findChild<QLabel *>("lblIcon")->pixmap(Qt::ReturnByValue).size(), QSize(20, 20));
+}
+
+void TestPreviewDialog::labels()
+{
+    const QString englishNotice =
+        QStringLiteral("Cannot save the file since the pattern is larger than the cutting area of Morvanta machine.");
+    const QString germanNotice = QString::fromUtf8(
+        "Die Datei kann nicht gespeichert werden, da das Muster größer\nals der Schneidebereich der "
+        "Morvanta-Maschine ist.");
+    struct Case {
+        const char *behaviour;
+        const char *langCode;
+        QList<QPainterPath> paths;
+        bool inch;
+        QString size;
+        QString message;
+        const char *title;
+    };
+    const QList<QPainterPath> small = {boxPath(0, 0, 120, 45.25)};
+    const QList<QPainterPath> wide = {boxPath(0, 0, 297 * kPointsPerMm, 20)};
+    const Case cases[] = {
+        {"millimetres, height first", "en", small, false, QString::fromUtf8("↕:16.0 mm  ↔:42.3 mm"), "", "Preview"},
+        {"inches with two decimals", "en", small, true, QString::fromUtf8("↕:0.63 inch  ↔:1.67 inch"), "",
+         "Preview"},
+        {"German inches", "de", small, true, QString::fromUtf8("↕:0.63 Zoll  ↔:1.67 Zoll"), "", "Vorschau"},
+        {"297 mm shows the notice", "en", wide, false, QString::fromUtf8("↕:7.1 mm  ↔:297.0 mm"), englishNotice,
+         "Preview"},
+        {"the German notice keeps its line break", "de", wide, false,
+         QString::fromUtf8("↕:7.1 mm  ↔:297.0 mm"), germanNotice, "Vorschau"},
+        {"no catalogue: English", "xx", wide, false, QString::fromUtf8("↕:7.1 mm  ↔:297.0 mm"), englishNotice,
+         "Preview"},
+        {"nothing to show", "en", {}, false, QString::fromUtf8("↕:0.0 mm  ↔:0.0 mm"), "", "Preview"},
+    };
+    PreviewDialog d(nullptr);
+    for (const Case &c : cases) {
+        d.updateUI(QString::fromLatin1(c.langCode), c.paths, c.inch);
+        QVERIFY2(label(d, "lblSize") == c.size, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, label(d, "lblSize"))));
+        QVERIFY2(label(d, "lblMessage") == c.message, c.behaviour);
+        QVERIFY2(d.windowTitle() == QString::fromUtf8(c.title), c.behaviour);
+        QVERIFY2(label(d, "lblIcon").isEmpty(), c.behaviour);
+        // The refresh's catalogue is gone again.
+        QVERIFY2(QCoreApplication::translate("PreviewDialog", "Close") == QLatin1String("Close"), c.behaviour);
+    }
+    // The notice follows the same check as a Save.
+    TTFtoKTD_Util util;
+    QVERIFY(util.CheckItemSize(small, false) && !util.CheckItemSize(wide, false));
+}
+
+void TestPreviewDialog::sceneAroundTheOutlines()
+{
+    struct Case {
+        const char *behaviour;
+        QList<QPainterPath> paths;
+        QSizeF sceneSize;
+    };
+    // Item boxes are widened by half the 1-unit pen on every side.
+    const Case cases[] = {
+        {"small outlines: the view less 10 each way", {boxPath(0, 0, 50, 20), boxPath(60, 5, 90, 30)}, QSizeF(370, 190)},
+        {"wider than the view: as wide as the outlines", {boxPath(0, 0, 600, 20)}, QSizeF(601, 190)},
+        {"higher than the view", {boxPath(0, 0, 20, 400)}, QSizeF(370, 401)},
+    };
+    PreviewDialog d(nullptr);
+    for (const Case &c : cases) {
+        view(d)->resize(380, 200);
+        d.updateUI("en", c.paths, false);
+        QGraphicsScene *scene = view(d)->scene();
+        QVERIFY2(scene, c.behaviour);
+        QVERIFY2(scene->sceneRect() == QRectF(QPointF(0, 0), c.sceneSize),
+                 qPrintable(QStringLiteral("%1: %2 x %3").arg(c.behaviour).arg(scene->sceneRect().width())
+                                .arg(scene->sceneRect().height())));
+        // One group holding one path item per path, centred in the scene.
+        const QList<QGraphicsItem *> top = scene->items(Qt::AscendingOrder);
+        QGraphicsItemGroup *group = qgraphicsitem_cast<QGraphicsItemGroup *>(top.value(0));
+        QVERIFY2(group && group->childItems().size() == c.paths.size(), c.behaviour);
+        QVERIFY2(scene->items().size() == c.paths.size() + 1, c.behaviour);
+        const QPointF centre = group->sceneBoundingRect().center();
+        QVERIFY2(qAbs(centre.x() - c.sceneSize.width() / 2) < 1e-9
+                     && qAbs(centre.y() - c.sceneSize.height() / 2) < 1e-9,
+                 c.behaviour);
+        for (int i = 0; i < c.paths.size(); ++i) {
+            auto *item = qgraphicsitem_cast<QGraphicsPathItem *>(group->childItems()[i]);
+            QVERIFY2(item && item->path() == c.paths[i], c.behaviour);
+            QVERIFY2(item->brush().style() == Qt::NoBrush && item->pen().color() == Qt::black, c.behaviour);
+        }
+        QVERIFY2(view(d)->renderHints() & QPainter::Antialiasing, c.behaviour);
+        QVERIFY2(view(d)->transform().isIdentity(), c.behaviour);
+    }
+}
+
+void TestPreviewDialog::secondPreviewShowsOnlyItself()
+{
+    PreviewDialog d(nullptr);
+    d.updateUI("en", {boxPath(0, 0, 10, 10), boxPath(20, 0, 30, 10)}, false);
+    QPointer<QGraphicsScene> first = view(d)->scene();
+    d.updateUI("en", {boxPath(0, 0, 40, 40)}, false);
+    QVERIFY(first.isNull()); // released with its outlines
+    QGraphicsScene *second = view(d)->scene();
+    QVERIFY(second);
+    QCOMPARE(second->items().size(), 2);
+    QCOMPARE(label(d, "lblSize"), QString::fromUtf8("↕:14.1 mm  ↔:14.1 mm"));
+}
+
+void TestPreviewDialog::previewSlotRunsTheDialog()
+{
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->ui->textEdit->setText("Hi");
+    // A size typed but not confirmed takes effect.
+    w->ui->lineSize->setText("100");
+    bool ranModal = false;
+    QTimer::singleShot(0, [&] {
+        ranModal = w->previewDlg.isVisible() && w->previewDlg.isModal();
+        QTest::mouseClick(w->previewDlg.findChild<QPushButton *>("btnExit"), Qt::LeftButton);
+    });
+    w->on_btnPreview_clicked();
+    QVERIFY(ranModal);
+    QVERIFY(!w->previewDlg.isVisible());
+    QCOMPARE(w->curFont.pointSize(), 100);
+
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = w->makePathData(height, width);
+    const QPair<double, double> size = TTFtoKTD_Util().GetItemSize(paths, false);
+    QCOMPARE(label(w->previewDlg, "lblSize"),
+             QStringLiteral("\u2195:%1 mm  \u2194:%2 mm").arg(size.second, 0, 'f', 1).arg(size.first, 0, 'f', 1));
+    QCOMPARE(view(w->previewDlg)->scene()->items().size(), 3);
+}
+
+void TestPreviewDialog::screenshots()
+{
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    struct Case {
+        const char *file;
+        const char *text;
+        const char *size;
+    };
+    const Case cases[] = {
+        {"previewdialog.png", "Hello", "72"},
+        {"previewdialog_too_large.png", "Morvanta Morvanta", "400"},
+    };
+    for (const Case &c : cases) {
+        w->ui->textEdit->setText(c.text);
+        w->ui->lineSize->setText(c.size);
+        w->on_lineSize_editingFinished();
+        double height = 0, width = 0;
+        w->previewDlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w->previewDlg));
+        w->previewDlg.updateUI("en", w->makePathData(height, width), false);
+        const QString path = QStringLiteral(TEST_BINARY_DIR "/") + c.file;
+        QVERIFY2(w->previewDlg.grab().save(path), c.file);
+        w->previewDlg.hide();
+    }
+    QVERIFY(!label(w->previewDlg, "lblMessage").isEmpty());
+}
+
+QTEST_MAIN(TestPreviewDialog)
+#include "test_previewdialog.moc"

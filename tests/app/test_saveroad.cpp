@@ -1,0 +1,434 @@
+// The save road: the name check and the proposals, the canvas, the generator's document and its
+// titles, the rewrite of d, the SVG text handed to the engine, the atomic file write, and the whole
+// road through the main window with the save dialog, the warning box and (for its failure) the
+// engine's conversion answered by the test. A saved file is decoded by the independent KTD reader.
+#include "GlyphLayout.h"
+#include "MainWindow.h"
+#include "SaveRoad.h"
+
+#include "KtdReader.h"
+#include "ui_MainWindow.h"
+
+#include "TestPaths.h"
+
+#include <QDomDocument>
+#include <QLineEdit>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+bool touch(const QString &path, const QByteArray &bytes = QByteArray())
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The SVG text of a text laid out in font, as the export builds it.
+QByteArray engineText(const QFont &font, const QString &text, QList<QPainterPath> *laidOut = nullptr)
+{
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, false, height, width);
+    if (laidOut)
+        *laidOut = paths;
+    QPen pen;
+    QBrush brush;
+    setExportTools(pen, brush);
+    QByteArray svgText;
+    rewriteForEngine(glyphDocument(paths, svgCanvasSize(paths, width, height), "t.ktd", pen, brush), svgText);
+    return svgText;
+}
+
+QMap<QString, QString> attributesOf(const QDomElement &e)
+{
+    QMap<QString, QString> map;
+    const QDomNamedNodeMap attributes = e.attributes();
+    for (int i = 0; i < attributes.count(); ++i)
+        map.insert(attributes.item(i).toAttr().name(), attributes.item(i).toAttr().value());
+    return map;
+}
+
+// Lowers the file size limit of the process while it lives (writes past it fail with EFBIG).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+} // namespace
+
+class TestSaveRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileNameCheck();
+    void proposals();
+    void canvas();
+    void generatorDocument();
+    void titles();
+    void subpathsClosed();
+    void textForTheEngine();
+    void unreadableDocument();
+    void exportTools();
+    void atomicWrite();
+};
+
+void TestSaveRoad::fileNameCheck()
+{
+    struct Case {
+        const char *behaviour;
+        QString path;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"blanks and parentheses", "/tmp/my file (2).ktd", true},
+        {"the base name ends at the first dot", "/tmp/my.file.ktd", true},
+        {"hyphens and underscores", "a-b_c.ktd", true},
+        {"the folder may hold anything", QString::fromUtf8("/tmp/ü+&/name.ktd"), true},
+        {"after the first dot anything", QString::fromUtf8("abc.d&e+ü.ktd"), true},
+        {"a non-ASCII letter", QString::fromUtf8("/tmp/ü.ktd"), false},
+        {"a plus sign", "a+b.ktd", false},
+        {"an empty base name", "/tmp/.ktd", false},
+        {"a colon", "a:b.ktd", false},
+        {"a line feed at the end of the base name", "ab\n.ktd", false},
+        {"a tab", "a\tb.ktd", false},
+    };
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    QStringList warnings;
+    w->warningBox = [&](const QString &title, const QString &text) {
+        QCOMPARE(title, w->windowTitle());
+        warnings << text;
+    };
+    for (const Case &c : cases) {
+        warnings.clear();
+        QVERIFY2(isValidKtdBaseName(c.path) == c.valid, c.behaviour);
+        QVERIFY2(w->checkFileName(c.path) == c.valid, c.behaviour);
+        QVERIFY2(warnings == (c.valid ? QStringList() : QStringList{w->strInvalidName}), c.behaviour);
+    }
+}
+
+void TestSaveRoad::proposals()
+{
+    QTemporaryDir work, other;
+    QVERIFY(work.isValid() && other.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    QVERIFY(touch(work.filePath("TTF0001.ktd")) && touch(work.filePath("TTF0002.ktd")));
+    QVERIFY(touch(other.filePath("TTF0001.ktd")) && touch(other.filePath("TTF0003.ktd")));
+
+    struct Case {
+        const char *behaviour;
+        QString savePath;
+        QString proposal;
+    };
+    const Case cases[] = {
+        {"first save: the working directory", "", "TTF0003.ktd"},
+        {"after a save elsewhere: that folder", other.filePath("saved.ktd"), "TTF0002.ktd"},
+        {"a folder with none of them", other.filePath("empty/saved.ktd"), "TTF0001.ktd"},
+    };
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    for (const Case &c : cases) {
+        QVERIFY2(proposeKtdFileName(c.savePath) == c.proposal, c.behaviour);
+        w->savePath = c.savePath;
+        QVERIFY2(w->MakeKtdFileName() == c.proposal, c.behaviour);
+    }
+
+    // All 9999 taken: TTF0001.ktd again.
+    QTemporaryDir full;
+    for (int i = 1; i <= 9999; ++i)
+        QVERIFY(touch(full.filePath(QStringLiteral("TTF%1.ktd").arg(i, 4, 10, QLatin1Char('0')))));
+    QCOMPARE(proposeKtdFileName(full.filePath("x.ktd")), QStringLiteral("TTF0001.ktd"));
+    QVERIFY(QFile::remove(full.filePath("TTF9999.ktd")));
+    QCOMPARE(proposeKtdFileName(full.filePath("x.ktd")), QStringLiteral("TTF9999.ktd"));
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+void TestSaveRoad::canvas()
+{
+    struct Case {
+        const char *behaviour;
+        QList<QPainterPath> paths;
+        double width, height;
+        QSize canvas;
+    };
+    const QList<QPainterPath> three = {boxPath(0, 0, 50, 60), boxPath(50, 0, 100, 60), boxPath(100, 0, 150, 60)};
+    const Case cases[] = {
+        {"three paths of 150.4 x 60.2 points", three, 150.4, 60.2, QSize(201, 91)},
+        {"each term truncated on its own", {boxPath(0, 0, 100, 40)}, 100.5, 40.9, QSize(201, 61)},
+        {"no path: nothing is divided by 0", {}, 0, 0, QSize(1, 1)},
+        // "j " : the width is the j's left edge, below 0; the j's right edge takes over.
+        {"a negative width: the largest right edge", {boxPath(-1.3, 0, 13.25, 70), blankPath()}, -1.3, 70,
+         QSize(14 + 6, 71 + 35)},
+        {"a width giving 0: the largest right edge", {boxPath(-0.5, 0, 30, 10)}, -0.5, 10, QSize(31 + 30, 11 + 5)},
+        {"outlines all left of 0: at least 1", {boxPath(-20, 0, -5, 10)}, -20, 10, QSize(1, 16)},
+        {"a blank alone keeps its canvas of 1", {blankPath()}, 0, 0, QSize(1, 1)},
+    };
+    for (const Case &c : cases) {
+        const QSize size = svgCanvasSize(c.paths, c.width, c.height);
+        QVERIFY2(size == c.canvas,
+                 qPrintable(QStringLiteral("%1: %2 x %3").arg(c.behaviour).arg(size.width()).arg(size.height())));
+    }
+
+    // The real "j ": a canvas the generator writes with its view box.
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = layoutGlyphPaths(testFont("DejaVu Sans"), "j ", false, height, width);
+    QVERIFY(width < 0);
+    const QSize size = svgCanvasSize(paths, width, height);
+    QVERIFY(size.width() > paths[0].boundingRect().right());
+    QByteArray svgText;
+    QVERIFY(rewriteForEngine(glyphDocument(paths, size, "j.ktd", QPen(), QBrush()), svgText));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(svgText));
+    QCOMPARE(doc.documentElement().attribute("viewBox"),
+             QStringLiteral("0 0 %1 %2").arg(size.width()).arg(size.height()));
+    QVERIFY(doc.documentElement().hasAttribute("width") && doc.documentElement().hasAttribute("height"));
+}
+
+void TestSaveRoad::generatorDocument()
+{
+    const QList<QPainterPath> paths = {boxPath(0, 0, 50, 60), blankPath(), boxPath(100, 0, 150, 60)};
+    QPen pen;
+    QBrush brush;
+    setExportTools(pen, brush);
+    const QByteArray document = glyphDocument(paths, svgCanvasSize(paths, 150.4, 60.2), "doc.ktd", pen, brush);
+    QVERIFY(document.startsWith("<?xml"));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(document, true));
+    const QDomElement svg = doc.documentElement();
+    QCOMPARE(svg.attribute("width"), QStringLiteral("70.9083mm"));
+    QCOMPARE(svg.attribute("height"), QStringLiteral("32.1028mm"));
+    QCOMPARE(svg.attribute("viewBox"), QStringLiteral("0 0 201 91"));
+    QCOMPARE(svg.firstChildElement("title").text(), QStringLiteral("doc.ktd"));
+    QCOMPARE(svg.firstChildElement("desc").text(), QStringLiteral("Create SVG File from True Type Font "));
+    // The generator's defaults, then one group of painter state per path.
+    const QDomNodeList groups = doc.elementsByTagName("g");
+    QCOMPARE(groups.count(), 4);
+    for (int i = 1; i < 4; ++i) {
+        const QDomElement g = groups.item(i).toElement();
+        QCOMPARE(g.attribute("fill"), QStringLiteral("none"));
+        QCOMPARE(g.attribute("stroke-linecap"), QStringLiteral("round"));
+        QCOMPARE(g.attribute("stroke-linejoin"), QStringLiteral("round"));
+        QCOMPARE(g.elementsByTagName("path").count(), 1);
+    }
+    QCOMPARE(doc.elementsByTagName("path").item(1).toElement().attribute("d"), QStringLiteral("M0,0"));
+    QCOMPARE(doc.elementsByTagName("path").item(0).toElement().attribute("d"),
+             QStringLiteral("M0,0 L50,0 L50,60 L0,60 L0,0"));
+
+    // The intermediate document as a file.
+    QTemporaryDir dir;
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->ui->textEdit->setText("Hi");
+    w->CreateSVG(dir.filePath("hi.svg"));
+    QDomDocument written;
+    QVERIFY(written.setContent(contents(dir.filePath("hi.svg")), true));
+    QCOMPARE(written.documentElement().firstChildElement("title").text(), QStringLiteral("hi.svg"));
+    QCOMPARE(written.elementsByTagName("path").count(), 2);
+}
+
+void TestSaveRoad::titles()
+{
+    struct Case {
+        const char *behaviour;
+        QString fileName;
+        QString title;    // as escaped for the document
+        QString readBack; // as the parsed document reads it
+    };
+    const Case cases[] = {
+        {"a plain name", "TTF0001.ktd", "TTF0001.ktd", "TTF0001.ktd"},
+        {"an ampersand", "abc.d&e.ktd", "abc.d&amp;e.ktd", "abc.d&e.ktd"},
+        {"angle brackets", "a.<b>.ktd", "a.&lt;b&gt;.ktd", "a.<b>.ktd"},
+        {"a CDATA end", "x.]]>.ktd", "x.]]&gt;.ktd", "x.]]>.ktd"},
+        {"control characters dropped", QString::fromLatin1("x.\x01\x1f\t\n\x7f.ktd"), "x..ktd", "x..ktd"},
+        {"non-ASCII kept", QString::fromUtf8("x.ü€.ktd"), QString::fromUtf8("x.ü€.ktd"), QString::fromUtf8("x.ü€.ktd")},
+    };
+    for (const Case &c : cases) {
+        const QString title = svgTitleForFileName(c.fileName);
+        QVERIFY2(title == c.title, c.behaviour);
+        QDomDocument doc;
+        QVERIFY2(doc.setContent(glyphDocument({blankPath()}, QSize(10, 10), title, QPen(), QBrush()), true), c.behaviour);
+        QVERIFY2(doc.documentElement().firstChildElement("title").text() == c.readBack, c.behaviour);
+    }
+}
+
+void TestSaveRoad::subpathsClosed()
+{
+    struct Case {
+        const char *behaviour;
+        const char *d;
+        const char *closed;
+    };
+    const Case cases[] = {
+        {"a blank", "M0,0", "M0,0 z"},
+        {"one open subpath", "M1,2 L3,4 L1,2", "M1,2 L3,4 L1,2 z"},
+        {"each subpath before the next M", "M1,2 L3,4 M5,6 L7,8", "M1,2 L3,4 z M5,6 L7,8 z"},
+        {"a curve's trailing blank is trimmed", "M1,2 C1,2 3,4 5,6 M7,8 L9,9 C1,1 2,2 3,3 ",
+         "M1,2 C1,2 3,4 5,6 z M7,8 L9,9 C1,1 2,2 3,3 z"},
+        {"already closed stays", "M1,2 L3,4 Z M5,6 L7,8 z", "M1,2 L3,4 Z M5,6 L7,8 z"},
+        {"a closed one, then an open one", "M1,2 L3,4 z M5,6 L7,8", "M1,2 L3,4 z M5,6 L7,8 z"},
+        {"a lower-case m gets nothing", "M1,2 L3,4 m5,6 L7,8", "M1,2 L3,4 m5,6 L7,8 z"},
+        {"white space around", "  \tM1,2 L3,4\n", "M1,2 L3,4 z"},
+        {"empty counts as open", "", " z"},
+        {"the first M gets nothing before it", "M1,2", "M1,2 z"},
+    };
+    for (const Case &c : cases)
+        QVERIFY2(closeSubpaths(QString::fromLatin1(c.d)) == QLatin1String(c.closed),
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, closeSubpaths(QString::fromLatin1(c.d)))));
+}
+
+void TestSaveRoad::textForTheEngine()
+{
+    QList<QPainterPath> paths;
+    const QString text = QStringLiteral("Ab c");
+    const QByteArray svgText = engineText(testFont("DejaVu Sans"), text, &paths);
+    QVERIFY(!svgText.isEmpty());
+    for (const char *absent : {"<?xml", "xmlns", "<title", "<desc", "<defs", "<g", "stroke=", "transform", "font-"})
+        QVERIFY2(!svgText.contains(absent), absent);
+
+    // Line by line: the svg element, one path a line indented by a blank, the close; every line ends
+    // with a line feed.
+    const QList<QByteArray> lines = svgText.split('\n');
+    QCOMPARE(lines.size(), text.size() + 3);
+    QVERIFY(lines.first().startsWith("<svg ") && lines.first().endsWith(">"));
+    for (int i = 1; i <= text.size(); ++i)
+        QVERIFY(lines[i].startsWith(" <path ") && lines[i].endsWith("/>"));
+    QCOMPARE(lines[text.size() + 1], QByteArray("</svg>"));
+    QVERIFY(lines.last().isEmpty());
+
+    QDomDocument doc;
+    QVERIFY(doc.setContent(svgText));
+    const QDomElement svg = doc.documentElement();
+    QCOMPARE(svg.tagName(), QStringLiteral("svg"));
+    const QMap<QString, QString> svgAttributes = attributesOf(svg);
+    QCOMPARE(svgAttributes.keys(), QStringList({"baseProfile", "height", "version", "viewBox", "width"}));
+    QCOMPARE(svgAttributes["version"], QStringLiteral("1.2"));
+    QCOMPARE(svgAttributes["baseProfile"], QStringLiteral("tiny"));
+    QVERIFY(svgAttributes["width"].endsWith("mm") && svgAttributes["height"].endsWith("mm"));
+    // Width in millimetres is the view box extent times 25.4 / 72, to six digits.
+    const QStringList viewBox = svgAttributes["viewBox"].split(' ');
+    QCOMPARE(viewBox.size(), 4);
+    QCOMPARE(svgAttributes["width"].chopped(2).toDouble(), QString::number(viewBox[2].toDouble() * 25.4 / 72, 'g', 6).toDouble());
+
+    const QMap<QString, QString> style = {{"fill", "none"},          {"stroke-opacity", "1"},
+                                          {"stroke-width", "1"},     {"stroke-linecap", "round"},
+                                          {"stroke-linejoin", "round"}, {"vector-effect", "none"},
+                                          {"fill-rule", "evenodd"}};
+    const QDomNodeList elements = svg.childNodes();
+    QCOMPARE(elements.count(), text.size());
+    for (int i = 0; i < elements.count(); ++i) {
+        const QDomElement path = elements.item(i).toElement();
+        QCOMPARE(path.tagName(), QStringLiteral("path"));
+        QMap<QString, QString> attributes = attributesOf(path);
+        const QString d = attributes.take("d");
+        QCOMPARE(attributes, style);
+        QVERIFY(d.endsWith('z'));
+        // Every glyph contour is a subpath of its own, closed before the next.
+        int moves = 0;
+        for (int e = 0; e < paths[i].elementCount(); ++e)
+            moves += paths[i].elementAt(e).isMoveTo();
+        QCOMPARE(d.count('M'), moves);
+        QCOMPARE(d.count(" z M"), moves - 1);
+        QCOMPARE(d.count('z'), moves);
+    }
+    QCOMPARE(elements.item(2).toElement().attribute("d"), QStringLiteral("M0,0 z"));
+}
+
+void TestSaveRoad::unreadableDocument()
+{
+    struct Case {
+        const char *behaviour;
+        QByteArray document;
+    };
+    const Case cases[] = {
+        {"ill-formed", "<svg><title>a]]>&</title>"},
+        {"empty", ""},
+        {"no svg element", "<g><path d=\"M0,0\"/></g>"},
+    };
+    for (const Case &c : cases) {
+        QByteArray svgText = "untouched";
+        QVERIFY2(!rewriteForEngine(c.document, svgText), c.behaviour);
+        QVERIFY2(svgText == "untouched", c.behaviour);
+    }
+}
+
+void TestSaveRoad::exportTools()
+{
+    QPen pen;
+    QBrush brush;
+    setExportTools(pen, brush);
+    QCOMPARE(pen.style(), Qt::SolidLine);
+    QCOMPARE(pen.capStyle(), Qt::RoundCap);
+    QCOMPARE(pen.joinStyle(), Qt::RoundJoin);
+    QCOMPARE(pen.color(), QColor(Qt::black));
+    QCOMPARE(pen.widthF(), 1.0);
+    QCOMPARE(brush.color(), QColor(0, 0, 0, 0));
+    QCOMPARE(brush.style(), Qt::NoBrush);
+}
+
+void TestSaveRoad::atomicWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.ktd");
+    const QByteArray old = "the previous file";
+    QByteArray image(4096, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7);
+
+    struct Case {
+        const char *behaviour;
+        rlim_t limit; // 0: none
+        bool written;
+    };
+    const Case cases[] = {
+        {"a write that fails halfway leaves the old file", 1000, false},
+        {"a complete write replaces it", 0, true},
+    };
+    for (const Case &c : cases) {
+        QVERIFY(touch(path, old));
+        bool result = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.limit) {
+                limit = std::make_unique<FileSizeLimit>(c.limit);
+                QVERIFY2(limit->ok(), c.behaviour);
+            }
+            result = writeFileImage(path, reinterpret_cast<const unsigned char *>(image.constData()), image.size());
+        }
+        QVERIFY2(result == c.written, c.behaviour);
+        QVERIFY2(contents(path) == (c.written ? image : old), c.behaviour);
+        QVERIFY2(QDir(dir.path()).entryList(QDir::Files) == QStringList{"out.ktd"}, c.behaviour);
+    }
+    QVERIFY(!writeFileImage(dir.filePath("missing/out.ktd"), nullptr, 0));
+}
+
+QTEST_MAIN(TestSaveRoad)
+#include "test_saveroad.moc"

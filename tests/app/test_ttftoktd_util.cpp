@@ -1,0 +1,155 @@
+// The size check: the extent of a path list over every element (control points and the blank's
+// origin included), the double rounding of millimetres, ties to the even digit, and the limits of the
+// cutting area in both units.
+#include "TTFtoKTD_Util.h"
+
+#include "TestPaths.h"
+
+#include <QtTest>
+
+#include <clocale>
+
+namespace {
+
+const double kPointsPerMm = 72.0 / 25.4;
+
+
+
+// A curve whose control points reach far beyond the outline it draws (its tight box is 10 x 0).
+QPainterPath arch()
+{
+    QPainterPath path;
+    path.moveTo(100, 50);
+    path.cubicTo(100, -50, 110, -50, 110, 50);
+    return path;
+}
+
+// A curve out to the right and back whose control points lie at x = controlX; the curve itself
+// reaches only 0.75 * controlX.
+QPainterPath reach(double controlX)
+{
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.cubicTo(controlX, 0, controlX, 10, 0, 10);
+    return path;
+}
+
+} // namespace
+
+class TestTTFtoKTD_Util : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void itemSize();
+    void checkValues();
+    void roundingIgnoresTheLocale();
+};
+
+void TestTTFtoKTD_Util::itemSize()
+{
+    struct Case {
+        const char *behaviour;
+        QList<QPainterPath> paths;
+        bool inch;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"an empty list gives 0 x 0", {}, false, 0, 0},
+        {"one box in millimetres", {boxPath(10, 20, 10 + 72, 20 + 36)}, false, 25.4, 12.7},
+        {"one box in inches", {boxPath(10, 20, 10 + 72, 20 + 36)}, true, 1.0, 0.5},
+        {"the box spans several paths", {boxPath(0, 0, 36, 36), boxPath(72, 10, 144, 72)}, true, 2.0, 1.0},
+        {"a blank adds the origin", {boxPath(72, 72, 144, 144), blankPath()}, true, 2.0, 2.0},
+        {"an empty first path leaves the origin in", {QPainterPath(), boxPath(72, 72, 144, 144)}, true, 2.0, 2.0},
+        {"a first path sets the box, the origin is not in it", {boxPath(72, 72, 144, 144)}, true, 1.0, 1.0},
+        {"control points count", {arch()}, true, 0.14, 1.39},
+        // 45.25 pt is 15.96 mm and 0.63 in; 120 pt is 42.33 mm and 1.67 in.
+        {"twice rounded millimetres", {boxPath(0, 0, 120, 45.25)}, false, 42.3, 16.0},
+        {"inches with two decimals", {boxPath(0, 0, 120, 45.25)}, true, 1.67, 0.63},
+        // 296.049 mm: 296.05 first, then 296.1 (once would give 296.0).
+        {"296.049 mm becomes 296.1", {boxPath(0, 0, 296.049 * kPointsPerMm, 10)}, false, 296.1, 3.5},
+        {"603.04 mm becomes 603.0", {boxPath(0, 0, 10, 603.04 * kPointsPerMm)}, false, 3.5, 603.0},
+        {"603.06 mm becomes 603.1", {boxPath(0, 0, 10, 603.06 * kPointsPerMm)}, false, 3.5, 603.1},
+    };
+    TTFtoKTD_Util util;
+    for (const Case &c : cases) {
+        const QPair<double, double> size = util.GetItemSize(c.paths, c.inch);
+        QVERIFY2(size.first == c.width && size.second == c.height,
+                 qPrintable(QStringLiteral("%1: %2 x %3").arg(c.behaviour).arg(size.first).arg(size.second)));
+    }
+
+    struct Fit {
+        const char *behaviour;
+        QList<QPainterPath> paths;
+        bool inch;
+        bool fits;
+    };
+    const Fit fits[] = {
+        {"an empty list fits", {}, false, true},
+        {"a height rounding to 603.0 fits", {boxPath(0, 0, 10, 603.04 * kPointsPerMm)}, false, true},
+        {"a height rounding to 603.1 does not", {boxPath(0, 0, 10, 603.06 * kPointsPerMm)}, false, false},
+        {"296.049 mm rounds up and fails", {boxPath(0, 0, 296.049 * kPointsPerMm, 10)}, false, false},
+        {"296.04 mm fits", {boxPath(0, 0, 296.04 * kPointsPerMm, 10)}, false, true},
+        {"11.65 in fits", {boxPath(0, 0, 11.65 * 72, 10)}, true, true},
+        {"11.66 in does not", {boxPath(0, 0, 11.66 * 72, 10)}, true, false},
+        {"control points can make it too large", {reach(300 * kPointsPerMm)}, false, false},
+    };
+    for (const Fit &f : fits)
+        QVERIFY2(util.CheckItemSize(f.paths, f.inch) == f.fits, f.behaviour);
+    // The outline itself of that curve is only three quarters as wide.
+    QVERIFY(reach(300 * kPointsPerMm).boundingRect().width() < 226 * kPointsPerMm);
+}
+
+void TestTTFtoKTD_Util::checkValues()
+{
+    struct Case {
+        const char *behaviour;
+        double width, height;
+        bool inch;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"the limits themselves fit", 296.0, 603.0, false, true},
+        {"0.1 mm too wide", 296.1, 10, false, false},
+        {"0.1 mm too high", 10, 603.1, false, false},
+        {"11.65 in is 295.91 mm", 11.65, 1, true, true},
+        {"11.66 in is 296.164 mm", 11.66, 1, true, false},
+        {"23.74 in is 602.996 mm", 1, 23.74, true, true},
+        {"23.75 in is 603.25 mm", 1, 23.75, true, false},
+        {"millimetres are not inches", 11.66, 1, false, true},
+    };
+    TTFtoKTD_Util util;
+    for (const Case &c : cases)
+        QVERIFY2(util.CheckItemSize(c.width, c.height, c.inch) == c.fits, c.behaviour);
+}
+
+void TestTTFtoKTD_Util::roundingIgnoresTheLocale()
+{
+    struct Case {
+        const char *behaviour;
+        double value;
+        int decimals;
+        double rounded;
+    };
+    const Case cases[] = {
+        {"an exact tie goes to the even digit", 12.25, 1, 12.2},
+        {"an exact tie upwards to the even digit", 12.75, 1, 12.8},
+        {"0.125 to two decimals", 0.125, 2, 0.12},
+        {"296.05 is a little above the tie", 296.05, 1, 296.1},
+        {"603.05 is a little below the tie", 603.05, 1, 603.0},
+        {"negative values", -1.26, 1, -1.3},
+    };
+    // A German locale writes decimal commas; the rounding must not care.
+    const QByteArray previous = std::setlocale(LC_ALL, nullptr);
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    for (const Case &c : cases)
+        QVERIFY2(roundToDecimals(c.value, c.decimals) == c.rounded, c.behaviour);
+    std::setlocale(LC_ALL, previous.constData());
+    if (!german)
+        QSKIP("de_DE.UTF-8 is not generated: only the C locale was checked");
+    // Qt's own formatting sends ties away from zero, which is why it is not used.
+    QCOMPARE(QString::number(12.25, 'f', 1), QStringLiteral("12.3"));
+}
+
+QTEST_MAIN(TestTTFtoKTD_Util)
+#include "test_ttftoktd_util.moc"
