@@ -1,0 +1,74 @@
+// The `g`, `symbol` and `use` element parsers.
+#include "svg/SvgGroupUse.h"
+
+#include <cstring>
+
+#include "memory/newmalloc.h"
+#include "svg/SvgAttributes.h"
+#include "svg/SvgGlobals.h"
+#include "svg/SvgPieceBuffer.h"
+#include "svg/SvgSaxLoader.h"
+
+int ParseGAttributes(mxml_node_t *node)
+{
+    const int attrs = SvgNodeAttrCount(node);
+    for (int idx = 0; idx < attrs; ++idx) {
+        const char *name = nullptr;
+        char *value = SvgNodeAttrValue(node, idx, &name);
+        if (value != nullptr && name != nullptr)
+            Parseotherelements(name, value);
+    }
+    if (Groupindex != 1 || b_IsFirstgelement != -1)
+        return -1;
+
+    // The outermost `g`: its piece enters the piece count with its first path.
+    b_IsFirstgelement = 0;
+    SvgPieceSlots slots;
+    uint32_t *pathCount = nullptr;
+    if (!AddPiecestructToSvgBuffer(&slots) || !AddUlongdatapointertoSvgBuffer(&pathCount))
+        return 0; // no group piece: the shapes inside write nothing into a half-made header
+    *pathCount = 0;
+    GroupPiece = slots;
+    GroupPiecepathcount = pathCount;
+    m_IsPiecePointflag = -1;
+    return -1;
+}
+
+void ParseUseAttributes(mxml_node_t *node)
+{
+    // x and y in a matrix of their own: a transform or viewBox attribute of the same element works on
+    // the shared item matrix and must not reset them.
+    float x = 0.0f;
+    float y = 0.0f;
+    const int attrs = SvgNodeAttrCount(node);
+    for (int idx = 0; idx < attrs; ++idx) {
+        const char *name = nullptr;
+        char *value = SvgNodeAttrValue(node, idx, &name);
+        if (value == nullptr || name == nullptr)
+            continue;
+        if (std::strcmp(name, "xlink:href") == 0) {
+            // The first character (normally "#") is passed over unchecked; an empty value names nothing.
+            m_Userefdata = value[0] != '\0' ? vroxstrdup(value + 1) : nullptr;
+        } else if (std::strcmp(name, "x") == 0) {
+            x = convertunitstopixels(value, SvgAxisX);
+        } else if (std::strcmp(name, "y") == 0) {
+            y = convertunitstopixels(value, SvgAxisY);
+        } else if (std::strcmp(name, "width") == 0) {
+            m_UseWidth = convertunitstopixels(value, SvgAxisX);
+        } else if (std::strcmp(name, "height") == 0) {
+            m_UseHeight = convertunitstopixels(value, SvgAxisY);
+        } else {
+            Parseotherelements(name, value);
+        }
+    }
+
+    // current := current x translate(x, y), the translation acting on points first.
+    const SvgTransformNode t = temptransform;
+    const float ia = 1.0f, ib = 0.0f, ic = 0.0f, id = 1.0f;
+    temptransform.a = t.a * ia + t.c * ib;
+    temptransform.b = t.b * ia + t.d * ib;
+    temptransform.c = t.a * ic + t.c * id;
+    temptransform.d = t.b * ic + t.d * id;
+    temptransform.e = t.a * x + t.c * y + t.e;
+    temptransform.f = t.b * x + t.d * y + t.f;
+}

@@ -1,0 +1,758 @@
+// Path data and elliptical arcs.
+#include "svg/SvgPath.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "geometry/GeoBezier.h"
+#include "geometry/GeoPolygon.h"
+#include "memory/newmalloc.h"
+#include "svg/SvgAttributes.h"
+#include "svg/SvgGlobals.h"
+#include "svg/SvgNumber.h"
+#include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
+#include "svg/SvgSaxLoader.h"
+#include "svg/SvgTransform.h"
+
+namespace {
+
+// The double that 1.41421356 - 1 gives: the quarter-circle control factor of the geometry library.
+constexpr double kEllipseControlFactor = 0.4142135600000001;
+constexpr double kDegToRad = 0.017453292519943295;
+// The float nearest to 2/3: a quadratic's control moved two thirds of the way gives the cubic's.
+constexpr float kQuadToCubic = 0.6666667f;
+
+inline float ellipseControl(float radius)
+{
+    return (float)((((double)radius * 4.0) * kEllipseControlFactor) / 3.0);
+}
+
+// Quarter of an angle (degrees): below 90 quarter 3, then 0, 1 and 2 by 90 degrees; a value still below
+// 0 after the wrap (or not a number) gives quarter 2.
+int quarterOf(float angle, double &wrapped)
+{
+    double a = angle;
+    if (angle < 0.0f)
+        a += 360.0;
+    if (a > 360.0)
+        a -= 360.0;
+    wrapped = a;
+    if (a >= 0.0 && a < 90.0)
+        return 3;
+    if (a >= 90.0 && a < 180.0)
+        return 0;
+    if (a >= 180.0 && a < 270.0)
+        return 1;
+    return 2;
+}
+
+} // namespace
+
+// ---- Elliptical arcs ---------------------------------------------------------------------------------
+
+void EllipticalArc2Bezier(FPoint points[SvgArcMaxPoints], int &count, const FPoint &topLeft, const FPoint &bottomRight,
+                          float startAngle, float endAngle)
+{
+    const double w = bottomRight.x - topLeft.x;
+    const double h = bottomRight.y - topLeft.y;
+    const float rx = (float)std::fabs(w * 0.5);
+    const float ry = (float)std::fabs(h * 0.5);
+    const float cx = (topLeft.x + bottomRight.x) * 0.5f;
+    const float cy = (topLeft.y + bottomRight.y) * 0.5f;
+    const float kx = ellipseControl(rx);
+    const float ky = ellipseControl(ry);
+
+    // The ellipse as four cubics; quarter q runs E[3q] .. E[(3q + 3) mod 12]: quarter 0 from 90 to 180
+    // degrees, 1 from 180 to 270, 2 from 270 to 360, 3 from 0 to 90 (y grows downwards).
+    const FPoint E[12] = {
+        {cx, cy + ry},      {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy},
+        {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry},      {cx + kx, cy - ry},
+        {cx + rx, cy - ky}, {cx + rx, cy},      {cx + rx, cy + ky}, {cx + kx, cy + ry},
+    };
+    auto quarter = [&E](int q) {
+        return GeoBezier{E[3 * q], E[3 * q + 1], E[3 * q + 2], E[(3 * q + 3) % 12]};
+    };
+
+    // Where the ray from the centre at each angle (as long as width and height together) crosses the
+    // angle's quarter: the curve parameter of the single crossing, else 0.
+    const FPoint centre = {cx, cy};
+    auto crossing = [&](float angle, int &q) {
+        const FPoint ray = {(float)(std::cos(angle * kDegToRad) * (w + h)) + cx,
+                            (float)(std::sin(angle * kDegToRad) * (w + h)) + cy};
+        double wrapped;
+        q = quarterOf(angle, wrapped);
+        const GeoBezier bz = quarter(q);
+        double t[3], s[3];
+        return geoGetBezierLSegCrossParam(bz.p0, bz.p1, bz.p2, bz.p3, centre, ray, t, s) == 1 ? t[0] : 0.0;
+    };
+    int qs, qe;
+    const double tStart = crossing(startAngle, qs);
+    const double tEnd = crossing(endAngle, qe);
+
+    count = 0;
+    auto emitCubic = [&](const GeoBezier &bz) {
+        if (count == 0)
+            points[count++] = bz.p0;
+        points[count++] = bz.p1;
+        points[count++] = bz.p2;
+        points[count++] = bz.p3;
+    };
+
+    if (qs == qe && tEnd > tStart) {
+        GeoBezier bz = quarter(qs);
+        const double range[2] = {tStart, tEnd};
+        geoBezierPortionBezier(range, bz);
+        emitCubic(bz);
+        return;
+    }
+    // From the start quarter (cut at tStart) through the whole quarters after it to the end quarter (cut
+    // at tEnd); when both lie in the same quarter with the end before the start, all the way round.
+    GeoBezier first = quarter(qs);
+    geoBezierRightPortion(first, tStart);
+    emitCubic(first);
+    for (int q = (qs + 1) % 4; q != qe; q = (q + 1) % 4)
+        emitCubic(quarter(q));
+    GeoBezier last = quarter(qe);
+    geoBezierLeftPortion(last, tEnd);
+    emitCubic(last);
+}
+
+int SvgArcSegment(float x1, float y1, float rx, float ry, float phi, bool largeArc, bool sweep, float x2, float y2,
+                  FPoint points[SvgArcMaxPoints], int &count)
+{
+    count = 0;
+    // Out-of-range parameters as SVG 1.1 treats them: the same end points leave the segment out, a zero
+    // radius draws a straight line, negative radii count by their size.
+    if (x1 == x2 && y1 == y2)
+        return SvgArcOmitted;
+    if (!(std::isfinite(rx) && std::isfinite(ry) && std::isfinite(phi) && std::isfinite(x1) && std::isfinite(y1) &&
+          std::isfinite(x2) && std::isfinite(y2)))
+        return SvgArcLine;
+    if (rx == 0.0f || ry == 0.0f)
+        return SvgArcLine;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+
+    const double rad = phi * 3.141592653589793 / 180.0;
+    const float cosp = (float)std::cos(rad);
+    const float sinp = (float)std::sin(rad);
+    const float dx = (x1 - x2) * 0.5f;
+    const float dy = (y1 - y2) * 0.5f;
+    const double x1p = (double)cosp * dx + (double)sinp * dy;
+    const double y1p = (double)cosp * dy - (double)sinp * dx;
+
+    // Radii too small to reach the end point grow until they just do.
+    const double lambda = (x1p * x1p) / ((double)rx * rx) + (y1p * y1p) / ((double)ry * ry);
+    if (lambda > 1.0) {
+        const double grow = std::sqrt(lambda);
+        rx = (float)(rx * grow);
+        ry = (float)(ry * grow);
+    }
+
+    // The centre (the radicand is 0 up to rounding once the radii were grown).
+    const double rx2 = (double)rx * rx;
+    const double ry2 = (double)ry * ry;
+    const double num = (rx2 * ry2 - rx2 * (y1p * y1p)) - ry2 * (x1p * x1p);
+    const double den = ry2 * (x1p * x1p) + rx2 * (y1p * y1p);
+    double root = (num > 0.0 && den > 0.0) ? std::sqrt(num / den) : 0.0;
+    if (largeArc == sweep)
+        root = -root;
+    const double cxp = root * rx * y1p / ry;
+    const double cyp = -root * ry * x1p / rx;
+    const float cx = (float)(((double)cosp * cxp - (double)sinp * cyp) + (double)(x1 + x2) * 0.5);
+    const float cy = (float)(((double)sinp * cxp + (double)cosp * cyp) + (double)(y1 + y2) * 0.5);
+
+    const FPoint topLeft = {cx - rx, cy - ry};
+    const FPoint bottomRight = {cx + rx, cy + ry};
+    const float mx = (topLeft.x + bottomRight.x) * 0.5f;
+    const float my = (topLeft.y + bottomRight.y) * 0.5f;
+    const bool turned = !(cosp == 1.0f && sinp == 0.0f);
+
+    // Angles about the centre, measured in the ellipse's own (unturned) frame.
+    auto angleRad = [&](double px, double py) {
+        const double ddx = (float)(px - cx);
+        const double ddy = (float)(py - cy);
+        if (!turned)
+            return std::atan2(ddy, ddx);
+        return std::atan2(-(double)sinp * ddx + (double)cosp * ddy, (double)cosp * ddx + (double)sinp * ddy);
+    };
+    auto angleDeg = [&](float px, float py) {
+        float a = (float)(angleRad(px, py) * 180.0 / 3.141592653589793);
+        if (a < 0.0f)
+            a += 360.0f;
+        return a;
+    };
+
+    // The angles come from the end points cut to whole units. Where that cut decides the arc (both ends
+    // in the same unit, or a sweep smaller than the angle error the cut can make) the arc is a line,
+    // never a full ellipse.
+    const float tx1 = std::trunc(x1), ty1 = std::trunc(y1);
+    const float tx2 = std::trunc(x2), ty2 = std::trunc(y2);
+    if (tx1 == tx2 && ty1 == ty2)
+        return SvgArcLine;
+    double exactSweep = (angleRad(x2, y2) - angleRad(x1, y1)) * (180.0 / 3.141592653589793);
+    if (!sweep)
+        exactSweep = -exactSweep;
+    exactSweep = std::fmod(exactSweep, 360.0);
+    if (exactSweep < 0.0)
+        exactSweep += 360.0;
+    const double nearest = std::fmin(std::hypot((double)x1 - cx, (double)y1 - cy), std::hypot((double)x2 - cx, (double)y2 - cy));
+    const double cutError = nearest > std::sqrt(2.0) ? 2.0 * std::asin(std::sqrt(2.0) / nearest) * (180.0 / 3.141592653589793)
+                                                     : 360.0;
+    if (exactSweep < cutError)
+        return SvgArcLine;
+
+    const float a1 = angleDeg(tx1, ty1);
+    const float a2 = angleDeg(tx2, ty2);
+    if (sweep) {
+        EllipticalArc2Bezier(points, count, topLeft, bottomRight, a1, a2);
+    } else {
+        EllipticalArc2Bezier(points, count, topLeft, bottomRight, a2, a1);
+        geoReversePoints(points, (unsigned)count);
+    }
+    if (turned) {
+        for (int k = 0; k < count; ++k) {
+            const double px = points[k].x - mx;
+            const double py = points[k].y - my;
+            points[k].x = (float)(mx + ((double)cosp * px - (double)sinp * py));
+            points[k].y = (float)(my + ((double)sinp * px + (double)cosp * py));
+        }
+    }
+    return SvgArcCurve;
+}
+
+void CheckBezierRegions(const GeoBezier &bz)
+{
+    m_IsFirstBezierPoint = -1;
+    for (double t = 0.0; t <= 1.0; t += 0.1) {
+        FPoint p;
+        geoGetPointOnBezierByParam(bz.p0, bz.p1, bz.p2, bz.p3, p, t);
+        UpdateBezierMaxMinValues(p.x, p.y);
+    }
+}
+
+void RotateARCAnchorPoints(FPoint *points, int count, float angle, FPoint origin)
+{
+    if (count <= 0)
+        return;
+    const float g = (float)std::tan(angle * 3.141592653589793 / -180.0);
+    for (int k = 0; k < count; ++k)
+        points[k].x = g * (points[k].y - origin.y) + (points[k].x - origin.x) + origin.x;
+}
+
+float RotatePoint(FPoint point, float angle)
+{
+    return (float)std::tan(angle * 3.141592653589793 / -180.0) * point.y + point.x;
+}
+
+// ---- Normalisation of the d text -------------------------------------------------------------------------
+
+namespace {
+
+// Character classes of the rewrite, looked up by byte.
+enum : unsigned char {
+    kSeparator = 1,     // " ", ",", "\n", "\t", "\r": all become blanks
+    kSpacedLetter = 2,  // every ASCII letter but the exponent mark "e"
+};
+
+struct CharClasses {
+    unsigned char of[256] = {};
+    constexpr CharClasses()
+    {
+        for (int c = 'A'; c <= 'Z'; ++c)
+            of[c] = kSpacedLetter;
+        for (int c = 'a'; c <= 'z'; ++c)
+            of[c] = c == 'e' ? 0 : kSpacedLetter;
+        of[(unsigned char)' '] = of[(unsigned char)','] = of[(unsigned char)'\n'] = of[(unsigned char)'\t'] =
+            of[(unsigned char)'\r'] = kSeparator;
+    }
+};
+constexpr CharClasses kClasses;
+
+inline bool isSpacedLetter(char c) { return kClasses.of[(unsigned char)c] == kSpacedLetter; }
+
+} // namespace
+
+size_t SvgPathWorkSize(size_t length)
+{
+    // Every character can gain two blanks at most ("-" one before it; a letter one on each side), and one
+    // blank is appended: 3n + 1 characters and the terminator.
+    return 3 * length + 2;
+}
+
+size_t SvgPathNormalize(const char *value, size_t n, char *t)
+{
+    // The rewrite is a fixed sequence of whole-text replacements; each is done here as one linear pass
+    // with the same result.
+    // 1-3. Separators become blanks, every "-" gets a blank before it, and one left-to-right pass turns
+    //      each "  " into " " (a run of k blanks becomes (k + 1) / 2 blanks).
+    size_t m = 0;
+    size_t run = 0; // blanks met and not yet written
+    for (size_t i = 0; i < n; ++i) {
+        const char c = value[i];
+        if (kClasses.of[(unsigned char)c] == kSeparator) {
+            ++run;
+            continue;
+        }
+        if (c == '-')
+            ++run;
+        for (run = (run + 1) / 2; run > 0; --run)
+            t[m++] = ' ';
+        t[m++] = c;
+    }
+    for (run = (run + 1) / 2; run > 0; --run)
+        t[m++] = ' ';
+
+    // 4. Every letter but "e" between blanks, growing the text in place from its end. A letter right
+    //    after another letter already has the blank that the first one put behind itself.
+    auto before = [t](size_t i) { return i > 0 && t[i - 1] != ' ' && !isSpacedLetter(t[i - 1]); };
+    auto after = [t, m](size_t i) { return i + 1 < m && t[i + 1] != ' '; };
+    size_t grown = m;
+    for (size_t i = 0; i < m; ++i) {
+        if (isSpacedLetter(t[i]))
+            grown += (size_t)before(i) + (size_t)after(i);
+    }
+    for (size_t i = m, w = grown; i-- > 0;) {
+        const char c = t[i];
+        if (!isSpacedLetter(c)) {
+            t[--w] = c;
+            continue;
+        }
+        const bool b = before(i);
+        if (after(i))
+            t[--w] = ' ';
+        t[--w] = c;
+        if (b)
+            t[--w] = ' ';
+    }
+    m = grown;
+
+    // 5. One blank at the end.
+    t[m++] = ' ';
+
+    // 6-7. "e " -> "e" and then " e" -> "e" drop a blank next to an "e" (no blank that the first
+    //      replacement keeps sits next to one it drops), then blank runs become one blank.
+    size_t w = 0;
+    for (size_t i = 0; i < m; ++i) {
+        const char c = t[i];
+        if (c == ' ') {
+            if ((i > 0 && t[i - 1] == 'e') || (i + 1 < m && t[i + 1] == 'e'))
+                continue;
+            if (w > 0 && t[w - 1] == ' ')
+                continue;
+        }
+        t[w++] = c;
+    }
+    t[w] = '\0';
+    return w;
+}
+
+// ---- The path element ----------------------------------------------------------------------------------
+
+namespace {
+
+enum RecordState { RecordNone, RecordOpen, RecordClosed };
+
+// State of one `path` element.
+struct PathParse {
+    bool inGroup = false;          // the element's records go into the open group piece
+    bool pieceOpened = false;      // an own piece (or the group's first record position) was set up
+    SvgPieceSlots piece = {};      // own piece header
+    uint32_t *pathCount = nullptr; // own piece's path-count word
+    uint32_t *outputStart = nullptr; // where the element's output began (piece header or first record)
+    uint32_t *firstRecord = nullptr;
+    int records = 0;               // records written and kept
+
+    RecordState state = RecordNone;
+    SvgPathSlots rec = {};
+    FPoint cur = {0.0f, 0.0f};
+    FPoint start = {0.0f, 0.0f};
+    FPoint lastCubic = {0.0f, 0.0f};
+    FPoint lastQuad = {0.0f, 0.0f};
+    char prev = 0;                 // previous command other than Z/z; 0 before the first
+};
+
+inline uint32_t byteOffset(const uint32_t *from, const uint32_t *to)
+{
+    return (uint32_t)((const unsigned char *)to - (const unsigned char *)from);
+}
+
+// Finishes the open record: its size becomes the byte count after the size word; a record without a
+// group is taken back with the counts that opened it.
+void finishOpenRecord(PathParse &p)
+{
+    if (p.state != RecordOpen)
+        return;
+    p.state = RecordNone;
+    const uint32_t size = byteOffset(p.rec.size, svgpiecebufferptr) - 4;
+    if (size > PathSegEmptySize) {
+        *p.rec.size = size;
+        return;
+    }
+    svgpiecebufferptr = p.rec.size;
+    --p.records;
+    if (p.inGroup) {
+        if (*GroupPiecepathcount > 0 && --*GroupPiecepathcount == 0 && *Noofpieces > 0)
+            --*Noofpieces;
+    } else if (*p.pathCount > 0) {
+        --*p.pathCount;
+    }
+}
+
+// Opens a record at (x, y), finishing the one before it.
+int openRecord(PathParse &p, float x, float y)
+{
+    finishOpenRecord(p);
+    SvgPathSlots slots;
+    if (!AddPathArrayToSvgBuffer(&slots))
+        return 0;
+    *slots.header = PathSegHeaderValue;
+    *slots.flags = PathSegFlagsOpenPath;
+    *slots.groupCount = 0;
+    *slots.reserved = 0;
+    *slots.closed = 0;
+    SvgWordFloatSet(slots.startX, x);
+    SvgWordFloatSet(slots.startY, y);
+    if (p.inGroup) {
+        if (*GroupPiecepathcount == 0)
+            ++*Noofpieces;
+        ++*GroupPiecepathcount;
+    } else {
+        ++*p.pathCount;
+    }
+    if (p.records == 0)
+        p.firstRecord = slots.size;
+    ++p.records;
+    p.rec = slots;
+    p.state = RecordOpen;
+    p.cur = p.start = FPoint{x, y};
+    return -1;
+}
+
+// A drawing command needs an open record: after Z it starts a new one at the sub-path start.
+int ensureRecord(PathParse &p)
+{
+    if (p.state == RecordOpen)
+        return -1;
+    return openRecord(p, p.start.x, p.start.y);
+}
+
+int addLine(PathParse &p, float x, float y)
+{
+    if (!ensureRecord(p))
+        return 0;
+    if (!AddUlongdatatoSvgBuffer(PathSegGroupPolyline) || !AddUlongdatatoSvgBuffer(1) || !AddpointToSvgBuffer(x, y))
+        return 0;
+    ++*p.rec.groupCount;
+    p.cur = FPoint{x, y};
+    return -1;
+}
+
+int addCubic(PathParse &p, FPoint c1, FPoint c2, FPoint end)
+{
+    if (!ensureRecord(p))
+        return 0;
+    if (!AddUlongdatatoSvgBuffer(PathSegGroupBezier) || !AddUlongdatatoSvgBuffer(1) || !AddpointToSvgBuffer(c1.x, c1.y) ||
+        !AddpointToSvgBuffer(c2.x, c2.y) || !AddpointToSvgBuffer(end.x, end.y))
+        return 0;
+    ++*p.rec.groupCount;
+    p.lastCubic = c2;
+    p.cur = end;
+    return -1;
+}
+
+// The reflection of point about centre, per coordinate as the reader has always formed it.
+FPoint reflect(FPoint point, FPoint centre)
+{
+    FPoint r;
+    r.x = (centre.x - point.x) + centre.x;
+    r.y = centre.y > point.y ? centre.y + std::fabs(point.y - centre.y) : centre.y - std::fabs(point.y - centre.y);
+    return r;
+}
+
+// Extends the unused rectangle tracker by the sampled extremes of a cubic.
+void trackCubic(FPoint p0, FPoint c1, FPoint c2, FPoint end)
+{
+    CheckBezierRegions(GeoBezier{p0, c1, c2, end});
+    CheckRegionBounds(bezierregion.left, bezierregion.top);
+    CheckRegionBounds(bezierregion.right, bezierregion.bottom);
+}
+
+int closePath(PathParse &p)
+{
+    if (p.state != RecordOpen)
+        return -1; // nothing drawn since the last close
+    *p.rec.flags = PathSegFlagsClosedPath;
+    *p.rec.closed = PathSegClosedMarker;
+    if (!addLine(p, p.start.x, p.start.y))
+        return 0;
+    *p.rec.size = byteOffset(p.rec.size, svgpiecebufferptr) - 4;
+    p.state = RecordClosed;
+    p.cur = p.start;
+    return -1;
+}
+
+int addArc(PathParse &p, float rx, float ry, float phi, bool largeArc, bool sweep, float x, float y)
+{
+    FPoint pts[SvgArcMaxPoints];
+    int n = 0;
+    const int kind = SvgArcSegment(p.cur.x, p.cur.y, rx, ry, phi, largeArc, sweep, x, y, pts, n);
+    if (kind == SvgArcOmitted)
+        return -1;
+    if (kind == SvgArcLine)
+        return addLine(p, x, y);
+    if (!ensureRecord(p))
+        return 0;
+    if (!AddUlongdatatoSvgBuffer(PathSegGroupPolyline) || !AddUlongdatatoSvgBuffer(1) ||
+        !AddpointToSvgBuffer(pts[0].x, pts[0].y))
+        return 0;
+    ++*p.rec.groupCount;
+    if (!AddUlongdatatoSvgBuffer(PathSegGroupBezier) || !AddUlongdatatoSvgBuffer((uint32_t)(n / 3)))
+        return 0;
+    for (int k = 1; k < n; ++k) {
+        if (!AddpointToSvgBuffer(pts[k].x, pts[k].y))
+            return 0;
+    }
+    ++*p.rec.groupCount;
+    p.cur = FPoint{x, y};
+    return -1;
+}
+
+inline bool isCommandLetter(char c) { return c != '\0' && std::strchr("MmLlHhVvCcSsQqTtAaZz", c) != nullptr; }
+inline bool beginsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
+
+int fieldCount(char cmd)
+{
+    switch (cmd) {
+    case 'M': case 'm': case 'L': case 'l': case 'T': case 't': return 2;
+    case 'H': case 'h': case 'V': case 'v': return 1;
+    case 'C': case 'c': return 6;
+    case 'S': case 's': case 'Q': case 'q': return 4;
+    case 'A': case 'a': return 7;
+    default: return 0;
+    }
+}
+
+// Carries out one command with its fields. -1 done, 0 piece buffer full.
+int runCommand(PathParse &p, char cmd, char f[7][SvgPathFieldSize])
+{
+    const bool rel = cmd >= 'a' && cmd <= 'z';
+    const FPoint o = rel ? p.cur : FPoint{0.0f, 0.0f};
+    auto X = [&](int k) { return convertunitstopixels(f[k], SvgAxisX) + o.x; };
+    auto Y = [&](int k) { return convertunitstopixels(f[k], SvgAxisY) + o.y; };
+    auto P = [&](int k) { const float x = X(k); return FPoint{x, Y(k + 1)}; };
+    const FPoint cur = p.cur;
+    const char prev = p.prev;
+
+    switch (cmd) {
+    case 'M': case 'm': {
+        const FPoint at = P(0);
+        if (!openRecord(p, at.x, at.y))
+            return 0;
+        p.cur = p.start = at;
+        m_IsFirstPathRectRegion = -1;
+        CheckRegionBounds(at.x, at.y);
+        return -1;
+    }
+    case 'L': case 'l': {
+        const FPoint at = P(0);
+        CheckRegionBounds(at.x, at.y);
+        return addLine(p, at.x, at.y);
+    }
+    case 'H': case 'h':
+        return addLine(p, X(0), cur.y);
+    case 'V': case 'v':
+        return addLine(p, cur.x, Y(0));
+    case 'C': case 'c': {
+        const FPoint c1 = P(0), c2 = P(2), end = P(4);
+        return addCubic(p, c1, c2, end);
+    }
+    case 'S': case 's': {
+        const FPoint c2 = P(0), end = P(2);
+        const bool follows = prev == 'C' || prev == 'c' || prev == 'S' || prev == 's';
+        const FPoint c1 = follows ? reflect(p.lastCubic, cur) : cur;
+        trackCubic(cur, c1, c2, end);
+        return addCubic(p, c1, c2, end);
+    }
+    case 'Q': case 'q': {
+        const FPoint q = P(0), end = P(2);
+        const FPoint c1 = {(q.x - cur.x) * kQuadToCubic + cur.x, (q.y - cur.y) * kQuadToCubic + cur.y};
+        const FPoint c2 = {(q.x - end.x) * kQuadToCubic + end.x, (q.y - end.y) * kQuadToCubic + end.y};
+        trackCubic(cur, c1, c2, end);
+        p.lastQuad = q;
+        return addCubic(p, c1, c2, end);
+    }
+    case 'T': case 't': {
+        const FPoint end = P(0);
+        const bool follows = prev == 'Q' || prev == 'q' || prev == 'T' || prev == 't';
+        const FPoint q = follows ? reflect(p.lastQuad, cur) : cur;
+        const FPoint c1 = follows ? reflect(p.lastCubic, cur) : cur;
+        const FPoint c2 = {(q.x - end.x) * kQuadToCubic + end.x, (q.y - end.y) * kQuadToCubic + end.y};
+        trackCubic(cur, c1, c2, end);
+        p.lastQuad = q;
+        return addCubic(p, c1, c2, end);
+    }
+    case 'A': case 'a': {
+        const float rx = convertunitstopixels(f[0], SvgAxisX);
+        const float ry = convertunitstopixels(f[1], SvgAxisY);
+        const float phi = SvgAtoff(f[2]);
+        const bool largeArc = SvgAtof(f[3]) == 1.0;
+        const bool sweep = SvgAtof(f[4]) == 1.0;
+        const FPoint end = P(5);
+        return addArc(p, rx, ry, phi, largeArc, sweep, end.x, end.y);
+    }
+    case 'Z': case 'z':
+        return closePath(p);
+    default:
+        return -1;
+    }
+}
+
+// Scans the normalised text. -1 done, 0 piece buffer full.
+int scanPathData(PathParse &p, const char *t, size_t n)
+{
+    char f[7][SvgPathFieldSize];
+    size_t i = 0;
+    while (i < n) {
+        const char c = t[i];
+        char cmd;
+        size_t pos;
+        if (isCommandLetter(c)) {
+            // Nothing is drawn before the first move.
+            if (p.prev == 0 && c != 'M' && c != 'm') {
+                ++i;
+                continue;
+            }
+            cmd = c;
+            pos = i + 2;
+        } else if (beginsNumber(c) && p.prev != 0) {
+            // A number where a command is due repeats the previous command, a move as a line. The
+            // repeated letter is not written into the text: its fields simply start here.
+            cmd = p.prev == 'M' ? 'L' : p.prev == 'm' ? 'l' : p.prev;
+            pos = i;
+        } else {
+            ++i;
+            continue;
+        }
+
+        const int k = fieldCount(cmd);
+        bool ended = false;
+        for (int j = 0; j < k; ++j) {
+            f[j][0] = '\0';
+            if (pos >= n) {
+                ended = true;
+                continue;
+            }
+            size_t end = pos;
+            while (end < n && t[end] != ' ')
+                ++end;
+            size_t len = end - pos;
+            if (len > (size_t)SvgPathFieldSize - 1)
+                len = SvgPathFieldSize - 1;
+            std::memcpy(f[j], t + pos, len);
+            f[j][len] = '\0';
+            pos = end + 1;
+        }
+        if (!runCommand(p, cmd, f))
+            return 0;
+        if (cmd != 'Z' && cmd != 'z')
+            p.prev = cmd;
+        if (ended)
+            break;
+        i = k > 0 ? pos : i + 1;
+    }
+    return -1;
+}
+
+// Handles the `d` attribute (value index idx of node): opens the own piece outside a group piece, makes
+// the working copy, normalises and scans it. -1 done (also when nothing could be read), 0 buffer full.
+int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
+{
+    const size_t length = std::strlen(value);
+    const size_t room = SvgPathWorkSize(length);
+    if (room > (size_t)INT32_MAX)
+        return -1;
+    char *work = (char *)vroxmalloc((int)room);
+    if (work == nullptr)
+        return -1; // the arena cannot hold the working copy: the element writes nothing
+    const size_t n = SvgPathNormalize(value, length, work);
+    SvgNodeAttrRelease(node, idx);
+
+    if (!p.pieceOpened) {
+        p.pieceOpened = true;
+        p.outputStart = svgpiecebufferptr;
+        if (!p.inGroup) {
+            m_IsPiecePointflag = -1;
+            if (!AddPiecestructToSvgBuffer(&p.piece) || !AddUlongdatapointertoSvgBuffer(&p.pathCount)) {
+                p.pieceOpened = false;
+                vroxfree(work);
+                return 0;
+            }
+            *p.pathCount = 0;
+            ++*Noofpieces;
+        }
+    }
+
+    const int ok = scanPathData(p, work, n);
+    vroxfree(work);
+    return ok;
+}
+
+} // namespace
+
+int ParsePathAttributes(mxml_node_t *node)
+{
+    PathParse p;
+    p.inGroup = SvgIsInGroupPiece() != 0;
+
+    const int attrs = SvgNodeAttrCount(node);
+    for (int idx = 0; idx < attrs; ++idx) {
+        const char *name = nullptr;
+        char *value = SvgNodeAttrValue(node, idx, &name);
+        if (value == nullptr || name == nullptr)
+            continue;
+        if (std::strcmp(name, "d") != 0) {
+            Parseotherelements(name, value);
+            continue;
+        }
+        if (!readPathData(p, node, idx, value))
+            return 0;
+    }
+    if (!p.pieceOpened)
+        return -1; // no `d`: nothing was reserved
+
+    // Fill and stroke both "none": nothing of the element stays.
+    if (std::strcmp(styledatagroup.fill, "none") == 0 && std::strcmp(styledatagroup.stroke, "none") == 0) {
+        p.state = RecordNone;
+        svgpiecebufferptr = p.outputStart;
+        if (p.inGroup) {
+            if (p.records > 0) {
+                *GroupPiecepathcount -= (uint32_t)p.records;
+                if (*GroupPiecepathcount == 0 && *Noofpieces > 0)
+                    --*Noofpieces;
+            }
+        } else if (*Noofpieces > 0) {
+            --*Noofpieces;
+        }
+        return -1;
+    }
+
+    finishOpenRecord(p);
+    if (p.records == 0) {
+        // Only moves, or no data: an own piece without a path is taken back.
+        if (!p.inGroup) {
+            svgpiecebufferptr = p.outputStart;
+            if (*Noofpieces > 0)
+                --*Noofpieces;
+        }
+        return -1;
+    }
+    if (!UpdateTransformvalues(p.firstRecord, p.records))
+        return 0;
+    if (p.inGroup)
+        *GroupPiece.colour = SvgPieceColourDrawn;
+    else
+        CompleteSvgPiece(&p.piece, &m_PieceRect);
+    return -1;
+}

@@ -1,0 +1,482 @@
+// The SVG reader's document reader.
+#include "svg/SvgReader.h"
+
+#include <cstring>
+
+#include "memory/newmalloc.h"
+#include "svg/SvgAttributes.h"
+#include "svg/SvgGroupUse.h"
+#include "svg/SvgPath.h"
+#include "svg/SvgPieceBuffer.h"
+#include "svg/SvgSaxLoader.h"
+#include "svg/SvgShapes.h"
+#include "svg/SvgTransform.h"
+
+namespace {
+
+// References of the use passes running now, outermost first (each the copy its `use` owns).
+const char *s_useChain[SvgUseMaxNesting];
+int s_useNesting = 0;
+// Bytes the use passes of this parse have re-read.
+uint64_t s_useBytesRead = 0;
+// Full length of the name in m_Outofscopeelement (the field keeps at most 49 characters of it).
+size_t s_outofscopeLength = 0;
+
+const SvgTransformNode kIdentity = {nullptr, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0};
+
+inline bool nameIs(const char *name, const char *what) { return name != nullptr && std::strcmp(name, what) == 0; }
+
+// Starts skipping the subtree of the element called name.
+void beginSkip(const char *name)
+{
+    StringCopy(m_Outofscopeelement, SvgOutofscopeNameSize, name);
+    s_outofscopeLength = std::strlen(name);
+    bIsOutofscopeelement_g = -1;
+}
+
+// Whether name is the name of the skipped element. A name too long for the field matches by the part
+// the field holds and by its length.
+bool isSkippedName(const char *name)
+{
+    if (name == nullptr)
+        return false;
+    if (std::strlen(m_Outofscopeelement) < (size_t)SvgOutofscopeNameSize - 1)
+        return std::strcmp(name, m_Outofscopeelement) == 0;
+    return std::strlen(name) == s_outofscopeLength &&
+           std::strncmp(name, m_Outofscopeelement, (size_t)SvgOutofscopeNameSize - 1) == 0;
+}
+
+// The 301st piece ends the parse: every pass stops at its next element close.
+bool pieceLimitReached()
+{
+    if (Noofpieces == nullptr || *Noofpieces <= SvgMaxPieces)
+        return false;
+    parseresult |= SvgErrorTooManyPieces;
+    bMainSVGParserresult = 0;
+    bParseresult_g = 0;
+    return true;
+}
+
+void loadCurrentFromStacks()
+{
+    Transmatrixgetlastdata(&Transformmatrix, &temptransform);
+    StyleGroupgetlastdata(&styledatagroupList, &styledatagroup);
+}
+
+void popBothStacks()
+{
+    Transmatrixremovelast(&Transformmatrix);
+    StyleGroupremovelast(&styledatagroupList);
+    loadCurrentFromStacks();
+}
+
+void completeGroupPieceAtOutermostClose()
+{
+    if (Groupindex == 0 && m_IsGroupIndexFlag == -1) {
+        m_IsGroupIndexFlag = 0;
+        CompleteSvgGroupPiece(&m_PieceRect);
+    }
+}
+
+// The group bookkeeping at a `g` open, in both passes. Before the first `svg` nothing is read, and a
+// `g` there opens no group either.
+void openGroupLevel()
+{
+    if (m_IsSvgElementfound == 0)
+        return;
+    if (Groupindex == 0)
+        b_IsFirstgelement = -1;
+    m_IsGroupIndexFlag = -1;
+    ++Groupindex;
+}
+
+// Runs one use pass for m_Userefdata, within the bounds on nesting, cycles and re-reading.
+void runUsePass(const char *text)
+{
+    const char *ref = m_Userefdata;
+    if (ref == nullptr || ref[0] == '\0')
+        return;
+    if (s_useNesting >= SvgUseMaxNesting)
+        return;
+    for (int k = 0; k < s_useNesting; ++k) {
+        if (std::strcmp(s_useChain[k], ref) == 0)
+            return; // the reference is being read already: a `use` inside its own target
+    }
+    const uint64_t length = m_filelength > 0 ? (uint64_t)m_filelength : 0;
+    if (s_useBytesRead + length > SvgUseReadBudget)
+        return;
+    s_useBytesRead += length;
+    s_useChain[s_useNesting++] = ref;
+    bParseresult_g = -1;
+    SvgSaxLoadString(nullptr, text, mxml_opaque_cb, sax_doubleparse, &bParseresult_g, m_filelength);
+    --s_useNesting;
+}
+
+// The reset of a parse (everything but the zero-fill of the piece buffer).
+void resetReaderState()
+{
+    bMainSVGParserresult = -1;
+    bParseresult_g = -1;
+    m_Classgradationresult = -1;
+    parseresult = 0;
+    m_IscommentRead = 0;
+    m_IsSvgElementfound = 0;
+    nsvgcount = 0;
+    Groupindex = 0;
+    m_IsGroupIndexFlag = 0;
+    b_IsFirstgelement = 0;
+    bIsOutofscopeelement_g = 0;
+    doubleparseindex = 0;
+    doubleparseindexprev = 0;
+    m_Ispreviouselementuse = 0;
+    Transformmatrix = nullptr;
+    styledatagroupList = nullptr;
+    bIsFirtSvgCoordinate_g = -1;
+    m_Isfirsttimeloadstring = -1;
+    // The group slots and the use reference point into the previous parse's buffer and arena.
+    GroupPiece = SvgPieceSlots{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    GroupPiecepathcount = nullptr;
+    m_Userefdata = nullptr;
+    s_useNesting = 0;
+    s_useBytesRead = 0;
+}
+
+} // namespace
+
+// ---- Entry point ---------------------------------------------------------------------------------------
+
+uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength, uint32_t pieceBufLength)
+{
+    HeapReset(0);
+    resetReaderState();
+    m_dpiunits = SvgDpiUnitsDefault;
+    if (pieceBuf == nullptr || pieceBufLength < 4 || ((uintptr_t)pieceBuf & 3u) != 0) {
+        Svgpiecebufferstartaddress = svgpiecebufferptr = Noofpieces = nullptr;
+        m_piecebufferlength = 0;
+        parseresult = SvgErrorBufferFull;
+        return parseresult;
+    }
+    SetupSvgPieceBuffer(pieceBuf, pieceBufLength);
+    // A negative length or a missing text reads as an empty document.
+    strSvgfile_g = svgText != nullptr ? svgText : "";
+    m_filelength = svgText != nullptr && textLength > 0 ? textLength : 0;
+    temptransform = kIdentity;
+    ClearStyleData();
+
+    SvgSaxLoadString(nullptr, strSvgfile_g, mxml_opaque_cb, sax_cb, &bMainSVGParserresult, m_filelength);
+
+    // A group piece whose outermost `g` never closed (the text ended or broke inside it).
+    if (GroupPiece.size != nullptr)
+        CompleteSvgGroupPiece(&m_PieceRect);
+    m_IsGroupIndexFlag = 0;
+    Groupindex = 0;
+    return parseresult;
+}
+
+uint32_t ParseSAX_SVGFile(const char *svgText, void *pieceBuf, int32_t textLength, uint32_t pieceBufLength,
+                          uint32_t worksheetWidth, uint32_t worksheetHeight)
+{
+    SvgReadDocument(svgText, pieceBuf, textLength, pieceBufLength);
+    if (Noofpieces == nullptr)
+        return parseresult;
+    if (*Noofpieces == 0)
+        return parseresult | SvgErrorNoPieces;
+    if ((parseresult & SvgErrorMask) != 0)
+        return parseresult;
+    ScaleRegionsToWorksheet(FRect{0.0f, 0.0f, (float)worksheetWidth, (float)worksheetHeight});
+    return parseresult;
+}
+
+// ---- Passes and dispatch ---------------------------------------------------------------------------------
+
+int SvgIsInGroupPiece(void)
+{
+    return m_IsGroupIndexFlag != 0 && GroupPiece.size != nullptr && GroupPiecepathcount != nullptr ? -1 : 0;
+}
+
+void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
+{
+    if (pieceLimitReached())
+        return;
+    const char *name = mxmlGetElement(node);
+    switch (event) {
+    case MXML_SAX_COMMENT:
+        // Only the document's first comment tells the pixel size, wherever it stands.
+        if (m_IscommentRead == 0 && name != nullptr) {
+            if (std::strstr(name, "Adobe Illustrator") != nullptr)
+                m_dpiunits = SvgDpiUnitsIllustrator;
+            else if (std::strstr(name, "Inkscape") != nullptr)
+                m_dpiunits = SvgDpiUnitsInkscape;
+            else
+                m_dpiunits = SvgDpiUnitsDefault;
+        }
+        m_IscommentRead = -1;
+        break;
+    case MXML_SAX_ELEMENT_OPEN:
+        if (bIsOutofscopeelement_g != 0)
+            break;
+        if (nameIs(name, "g"))
+            openGroupLevel();
+        else if (nameIs(name, "use"))
+            m_Ispreviouselementuse = 0;
+        if (ParseSVGElements(node) == 0)
+            bMainSVGParserresult = 0;
+        break;
+    case MXML_SAX_ELEMENT_CLOSE:
+        bParseresult_g = -1;
+        if (isSkippedName(name))
+            bIsOutofscopeelement_g = 0;
+        if (bIsOutofscopeelement_g != 0)
+            break;
+        if (!nameIs(name, "g") && !nameIs(name, "use") && !nameIs(name, "symbol"))
+            break;
+        popBothStacks();
+        doubleparseindex = 0;
+        if (nameIs(name, "g") && Groupindex > 0)
+            --Groupindex;
+        completeGroupPieceAtOutermostClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
+{
+    if (pieceLimitReached())
+        return;
+    // Only the referenced element, its subtree, and the event the resume flag lets through count.
+    const bool handled = mxmlcheckElement(node, "id", m_Userefdata) != nullptr ||
+                         doubleparseindex > doubleparseindexprev || m_Ispreviouselementuse == -1;
+    if (!handled)
+        return;
+    m_Ispreviouselementuse = 0;
+    const char *name = mxmlGetElement(node);
+    switch (event) {
+    case MXML_SAX_ELEMENT_CLOSE:
+        --doubleparseindex;
+        if (isSkippedName(name))
+            bIsOutofscopeelement_g = 0;
+        if (nameIs(name, "g") && Groupindex > 0)
+            --Groupindex;
+        completeGroupPieceAtOutermostClose();
+        if (nameIs(name, "g") || nameIs(name, "use") || nameIs(name, "symbol")) {
+            popBothStacks();
+            if (nameIs(name, "use"))
+                doubleparseindexprev = temptransform.usedepth;
+        }
+        if (doubleparseindexprev == doubleparseindex) {
+            // The referenced element has closed: this pass ends here.
+            bParseresult_g = 0;
+            if (!nameIs(name, "use"))
+                m_Ispreviouselementuse = -1;
+        }
+        break;
+    case MXML_SAX_ELEMENT_OPEN:
+        ++doubleparseindex;
+        if (nameIs(name, "g"))
+            openGroupLevel();
+        bParseresult_g = ParseSVGElements(node);
+        break;
+    default:
+        bParseresult_g = -1;
+        break;
+    }
+}
+
+int ParseSVGElements(mxml_node_t *node)
+{
+    if (node == nullptr)
+        return -1;
+    const char *name = mxmlGetElement(node);
+    if (name == nullptr)
+        return -1;
+    if (m_IsSvgElementfound == 0 && std::strcmp(name, "svg") != 0)
+        return -1; // nothing is read before the first svg element
+    loadCurrentFromStacks();
+
+    if (nameIs(name, "g") || nameIs(name, "symbol")) {
+        if (ParseGAttributes(node) == 0)
+            return 0;
+        TransmatrixAdd(&Transformmatrix, &temptransform);
+        StyleGroupAdd(&styledatagroupList, &styledatagroup);
+        return -1;
+    }
+    if (nameIs(name, "svg")) {
+        if (m_IsSvgElementfound == 0) {
+            ParseSVGAttributes(node);
+            m_IsSvgElementfound = -1;
+            ++nsvgcount;
+            return -1;
+        }
+        beginSkip(name);
+        parseresult |= SvgErrorNoPieces;
+        return 0;
+    }
+    if (nameIs(name, "line"))
+        return ParseLineAttributes(node);
+    if (nameIs(name, "rect"))
+        return ParseRectangleAttributes(node);
+    if (nameIs(name, "circle"))
+        return ParseCircleAttributes(node);
+    if (nameIs(name, "ellipse"))
+        return ParseEllipseAttributes(node);
+    if (nameIs(name, "polyline"))
+        return ParsePolylineAttributes(node);
+    if (nameIs(name, "polygon"))
+        return ParsePolygonAttributes(node);
+    if (nameIs(name, "use")) {
+        // The pass looks for this use's own copy of its reference; the enclosing pass's reference and
+        // use depth come back when it returns.
+        const char *enclosingRef = m_Userefdata;
+        const uint8_t enclosingDepth = doubleparseindexprev;
+        m_Userefdata = nullptr;
+        ParseUseAttributes(node);
+        const char *ownRef = m_Userefdata;
+        temptransform.usedepth = doubleparseindex;
+        doubleparseindexprev = doubleparseindex;
+        TransmatrixAdd(&Transformmatrix, &temptransform);
+        StyleGroupAdd(&styledatagroupList, &styledatagroup);
+        runUsePass(strSvgfile_g);
+        m_Userefdata = enclosingRef;
+        doubleparseindexprev = enclosingDepth;
+        if (ownRef != nullptr)
+            vroxfree(const_cast<char *>(ownRef));
+        return pieceLimitReached() ? 0 : -1;
+    }
+    if (nameIs(name, "path"))
+        return ParsePathAttributes(node);
+    if (nameIs(name, "switch"))
+        return -1;
+    if (nameIs(name, "image")) {
+        parseresult |= SvgResultImageIgnored;
+        return -1;
+    }
+    if (nameIs(name, "text") || nameIs(name, "flowRoot")) {
+        parseresult |= SvgResultTextIgnored;
+        return -1;
+    }
+    beginSkip(name);
+    return -1;
+}
+
+// ---- Stacks --------------------------------------------------------------------------------------------
+
+namespace {
+
+// Both stacks are singly linked lists whose last node is the top; every operation walks from the head.
+template <typename Node>
+void appendNode(Node **stack, Node *node)
+{
+    node->next = nullptr;
+    Node **link = stack;
+    while (*link != nullptr)
+        link = &(*link)->next;
+    *link = node;
+}
+
+template <typename Node>
+int removeLastNode(Node **stack)
+{
+    if (*stack == nullptr)
+        return 0;
+    Node **link = stack;
+    while ((*link)->next != nullptr)
+        link = &(*link)->next;
+    vroxfree(*link);
+    *link = nullptr;
+    return -1;
+}
+
+template <typename Node>
+const Node *topNode(const Node *stack)
+{
+    if (stack != nullptr) {
+        while (stack->next != nullptr)
+            stack = stack->next;
+    }
+    return stack;
+}
+
+} // namespace
+
+int TransmatrixAdd(SvgTransformNode **stack, const SvgTransformNode *record)
+{
+    SvgTransformNode *node = (SvgTransformNode *)vroxmalloc((int)sizeof(SvgTransformNode));
+    if (node == nullptr)
+        return 0;
+    *node = *record;
+    appendNode(stack, node);
+    return -1;
+}
+
+int Transmatrixremovelast(SvgTransformNode **stack) { return removeLastNode(stack); }
+
+int Transmatrixgetlastdata(SvgTransformNode **stack, SvgTransformNode *out)
+{
+    SvgTransformNode *next = out->next;
+    const SvgTransformNode *top = topNode(*stack);
+    *out = top != nullptr ? *top : kIdentity;
+    out->next = next;
+    return -1;
+}
+
+int StyleGroupAdd(SvgStyleNode **stack, const SvgStyleData *record)
+{
+    SvgStyleNode *node = (SvgStyleNode *)vroxmalloc((int)sizeof(SvgStyleNode));
+    if (node == nullptr)
+        return 0;
+    node->style = *record;
+    appendNode(stack, node);
+    return -1;
+}
+
+int StyleGroupremovelast(SvgStyleNode **stack) { return removeLastNode(stack); }
+
+int StyleGroupgetlastdata(SvgStyleNode **stack, SvgStyleData *out)
+{
+    const SvgStyleNode *top = topNode(*stack);
+    if (top != nullptr)
+        *out = top->style;
+    else
+        std::memset(out, 0, sizeof *out);
+    return -1;
+}
+
+// ---- Further operations --------------------------------------------------------------------------------
+
+void initializeglobalvaraibales(void)
+{
+    resetReaderState();
+    if (Svgpiecebufferstartaddress != nullptr)
+        std::memset(Svgpiecebufferstartaddress, 0, m_piecebufferlength);
+}
+
+void ClearSvgTransformData(void)
+{
+    const uint8_t depth = temptransform.usedepth;
+    SvgTransformNode *next = temptransform.next;
+    temptransform = kIdentity;
+    temptransform.next = next;
+    temptransform.usedepth = depth;
+}
+
+void ClearStyleData(void) { std::memset(&styledatagroup, 0, sizeof styledatagroup); }
+
+void ParseUseElement(void) { runUsePass(strSvgfile_g); }
+
+void DoubleParse(const char *text) { runUsePass(text); }
+
+mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value)
+{
+    if (node == nullptr || value == nullptr || name == nullptr)
+        return nullptr;
+    const int count = mxmlElementGetAttrCount(node);
+    for (int k = 0; k < count; ++k) {
+        const char *attrName = nullptr;
+        const char *attrValue = mxmlElementGetAttrByIndex(node, k, &attrName);
+        if (attrValue != nullptr && nameIs(attrName, name) && std::strcmp(attrValue, value) == 0)
+            return node;
+    }
+    return nullptr;
+}

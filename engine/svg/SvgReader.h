@@ -1,0 +1,90 @@
+// The SVG reader's document reader: the entry point, its SAX passes, the element dispatch and the
+// transform and style stacks.
+//
+// A parse resets the reader state, reads the document with the main pass (sax_cb) and fits the drawing
+// to the worksheet. Every `use` element runs a use pass (sax_doubleparse): one more full read of the same
+// text that handles only the subtree of the element whose id the `use` names. Elements start from the
+// transform and style on top of the stacks; `g`, `symbol` and `use` push their own at their open and pop
+// them at their close, in every pass, so the stacks are empty at the end of a well-formed document. An
+// outermost `g` is one group piece with everything inside it; every drawable element outside a `g` is a
+// piece of its own.
+//
+// Invariants kept across the passes:
+//   - nothing before the first `svg` element is read, `g` elements there included;
+//   - an element of an unlisted name is skipped with its subtree, up to the first close of that name;
+//   - a use pass looks for a copy of its own reference; a nested pass does not change the enclosing
+//     one's, and a `use` without a reference (no or an empty xlink:href) reads nothing;
+//   - use passes nest at most SvgUseMaxNesting deep, never into a reference already being read (a
+//     `use` inside its own referenced subtree draws nothing there), and together re-read at most
+//     SvgUseReadBudget bytes per parse; a `use` beyond these bounds draws nothing;
+//   - the group piece is completed (or rolled back when it holds no path) at the close of the outermost
+//     `g`, or at the end of the text when that close never came;
+//   - at most 300 pieces: the 301st stops the parse with SvgErrorTooManyPieces.
+#pragma once
+
+#include <cstdint>
+
+#include <mxml.h>
+
+#include "svg/SvgGlobals.h"
+
+// The most pieces a drawing may have.
+constexpr uint32_t SvgMaxPieces = 300;
+// Use passes nested inside one another, at most.
+constexpr int SvgUseMaxNesting = 8;
+// Bytes that the use passes of one parse may re-read together.
+constexpr uint64_t SvgUseReadBudget = 16u << 20;
+
+// ---- Entry point ---------------------------------------------------------------------------------------
+
+// Reads the SVG document svgText (textLength bytes, or up to a NUL byte) into pieceBuf (pieceBufLength
+// bytes, 4-byte aligned) and fits it into the worksheet (0, 0, worksheetWidth, worksheetHeight) in
+// hundredths of a millimetre. Answers parseresult: failure when (result & SvgErrorMask) != 0.
+uint32_t ParseSAX_SVGFile(const char *svgText, void *pieceBuf, int32_t textLength, uint32_t pieceBufLength,
+                          uint32_t worksheetWidth, uint32_t worksheetHeight);
+
+// The parse without the worksheet fit: reset, main pass, and the group piece still open at the end of
+// the text completed. The piece buffer then holds the pieces with their points as the transform step
+// left them (int32, not centred). Answers parseresult as it stands.
+uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength, uint32_t pieceBufLength);
+
+// ---- Passes and dispatch ---------------------------------------------------------------------------------
+
+// Main pass callback; stopFlag is &bMainSVGParserresult.
+void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
+// Use pass callback; stopFlag is &bParseresult_g.
+void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
+// Hands an opened element to its parser: -1 go on, 0 stop the running pass.
+int ParseSVGElements(mxml_node_t *node);
+
+// -1 while the elements read belong to an open group piece, else 0. Element parsers add their paths to
+// the group piece exactly then; outside it they make pieces of their own.
+int SvgIsInGroupPiece(void);
+
+// ---- Stacks (a push answers 0 when the arena has no room, a pop 0 on an empty stack; else -1) --------------
+
+int TransmatrixAdd(SvgTransformNode **stack, const SvgTransformNode *record);
+int Transmatrixremovelast(SvgTransformNode **stack);
+// Copies a..f and the use depth of the top into out; the identity with depth 0 when the stack is empty.
+int Transmatrixgetlastdata(SvgTransformNode **stack, SvgTransformNode *out);
+int StyleGroupAdd(SvgStyleNode **stack, const SvgStyleData *record);
+int StyleGroupremovelast(SvgStyleNode **stack);
+// Copies the top's six fields into out; all of them emptied when the stack is empty.
+int StyleGroupgetlastdata(SvgStyleNode **stack, SvgStyleData *out);
+
+// ---- Further operations --------------------------------------------------------------------------------
+
+// Sets the pass, result, comment, svg, group, ignore and use state to its reset values, empties both
+// stacks, restarts the drawing bounds and the loader's recording, and zero-fills the piece buffer from
+// its start (m_piecebufferlength bytes). m_dpiunits, the current records and the cursor stay.
+void initializeglobalvaraibales(void);
+// Current transform := identity (its use depth stays).
+void ClearSvgTransformData(void);
+// Current style := empty.
+void ClearStyleData(void);
+// Runs a use pass over strSvgfile_g (m_filelength bytes) for the reference m_Userefdata.
+void ParseUseElement(void);
+// Runs a use pass over text (m_filelength bytes) for the reference m_Userefdata.
+void DoubleParse(const char *text);
+// node when one of its attributes has exactly that name and value; null for a null node or value.
+mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value);

@@ -1,0 +1,38 @@
+#include "SvgReadHarness.h"
+
+#include "PieceBufferCheck.h"
+#include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
+
+namespace {
+alignas(8) unsigned char g_buffer[SvgTestBufferSize];
+}
+
+const unsigned char *SvgTestBuffer() { return g_buffer; }
+
+SvgReadOutcome ReadSvgForTest(const std::string &text, bool fit, int32_t length, uint32_t capacity)
+{
+    SvgReadOutcome out;
+    if (capacity > SvgTestBufferSize)
+        capacity = SvgTestBufferSize;
+    const int32_t n = length == -1 ? (int32_t)text.size() : length;
+    out.result = fit ? ParseSAX_SVGFile(text.c_str(), g_buffer, n, capacity, 29667, 29880)
+                     : SvgReadDocument(text.c_str(), g_buffer, n, capacity);
+    if ((out.result & SvgErrorMask) != 0)
+        return out;
+    const uint32_t used = (uint32_t)((const unsigned char *)svgpiecebufferptr - g_buffer);
+    out.problem = DecodePieceBuffer(g_buffer, used, &out.pieces);
+    if (out.problem.empty())
+        out.problem = CheckPieceBufferInvariants(g_buffer, capacity, used);
+    return out;
+}
+
+std::string SvgMillimetreDocument(const std::string &body)
+{
+    return "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">" + body + "</svg>";
+}
+
+std::string SvgHundredthDocument(const std::string &body)
+{
+    return "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 10000 10000\">" + body + "</svg>";
+}

@@ -1,0 +1,30 @@
+// Runs the SVG reader over a document for tests and decodes what it wrote: the piece buffer through the
+// independent reader, and after a parse without an error bit the invariant check of PieceBufferCheck.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "PieceBufferReader.h"
+
+struct SvgReadOutcome {
+    uint32_t result = 0;          // parseresult
+    DecodedPieceBuffer pieces;    // decoded when the parse carries no error bit
+    std::string problem;          // empty, or what the decoder or the invariant check found
+};
+
+// The capacity the conversion gives the reader.
+constexpr uint32_t SvgTestBufferSize = 0x100000;
+
+// Reads text with SvgReadDocument (fit false: points as the transform step left them) or with
+// ParseSAX_SVGFile on the 29667 x 29880 worksheet (fit true). length -1 passes the text's size.
+SvgReadOutcome ReadSvgForTest(const std::string &text, bool fit = false, int32_t length = -1,
+                              uint32_t capacity = SvgTestBufferSize);
+
+// The buffer the last ReadSvgForTest wrote (SvgTestBufferSize bytes, 8-byte aligned).
+const unsigned char *SvgTestBuffer();
+
+// An svg element of 100 mm square whose viewBox makes one user unit 1 mm (100 hundredths), around body.
+std::string SvgMillimetreDocument(const std::string &body);
+// The same with one user unit one hundredth of a millimetre.
+std::string SvgHundredthDocument(const std::string &body);

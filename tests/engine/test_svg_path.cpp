@@ -1,0 +1,569 @@
+// Path data and elliptical arcs: the d-text normalisation against a literal rewrite, the arc cubics
+// against the ellipse they must follow, and the records that path data becomes in the piece buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SvgReadHarness.h"
+#include "svg/SvgPath.h"
+#include "svg/SvgPieceBuffer.h"
+
+namespace {
+
+// ---- Normalisation ----------------------------------------------------------------------------------
+
+// The rewrite spelt out step by step as replacements over the whole text, each left to right without
+// rescanning its own output, and the letter pass by insertion.
+void replaceAll(std::string &s, const std::string &from, const std::string &to)
+{
+    for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
+        s.replace(pos, from.size(), to);
+}
+
+std::string literalNormalise(std::string s)
+{
+    for (const char *sep : {",", "\n", "\t", "\r"})
+        replaceAll(s, sep, " ");
+    replaceAll(s, "-", " -");
+    replaceAll(s, "  ", " ");
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const bool letter = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e';
+        if (!letter)
+            continue;
+        if (i > 0 && s[i - 1] != ' ') {
+            s.insert(i, " ");
+            ++i;
+        }
+        if (i + 1 < s.size() && s[i + 1] != ' ')
+            s.insert(i + 1, " ");
+    }
+    s += " ";
+    replaceAll(s, "e ", "e");
+    replaceAll(s, " e", "e");
+    while (s.find("  ") != std::string::npos)
+        replaceAll(s, "  ", " ");
+    return s;
+}
+
+std::string normalise(const std::string &in)
+{
+    std::vector<char> work(SvgPathWorkSize(in.size()), '\x7f');
+    const size_t n = SvgPathNormalize(in.data(), in.size(), work.data());
+    EXPECT_LT(n, work.size());
+    EXPECT_EQ(work[n], '\0');
+    return std::string(work.data(), n);
+}
+
+struct NormaliseCase {
+    const char *name;
+    const char *in;
+    const char *out;
+};
+
+const NormaliseCase kNormaliseCases[] = {
+    {"commas and letters are set apart", "M10,20L30,40", "M 10 20 L 30 40 "},
+    {"an empty text becomes one blank", "", " "},
+    {"every minus starts a number", "M1-1-1-1-1", "M 1 -1 -1 -1 -1 "},
+    {"a lower-case exponent stays joined", "M1e-5 1.5e-05", "M 1e-5 1.5e-05 "},
+    {"an upper-case exponent is split off like a letter", "L1E5", "L 1 E 5 "},
+    {"tabs, newlines and returns are separators", "M\t0\n0\r,1", "M 0 0 1 "},
+    {"letters in a row each stand alone", "MLZ", "M L Z "},
+    {"blank runs collapse, a leading blank stays", "  M   0    0  ", " M 0 0 "},
+    {"numbers written together stay one field", "M0.5.5", "M 0.5.5 "},
+    {"a letter before an e keeps the e joined to it", "Me", "Me"},
+};
+
+TEST(SvgPathNormalize, MatchesTheLiteralRewrite)
+{
+    for (const NormaliseCase &c : kNormaliseCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(normalise(c.in), c.out);
+        EXPECT_EQ(literalNormalise(c.in), c.out);
+    }
+}
+
+TEST(SvgPathNormalize, AgreesWithTheLiteralRewriteOnMixedTexts)
+{
+    // Texts built from the characters the passes react to; the working copy never overflows (the
+    // vector's guard bytes and the sanitizer build see to that) and the result is the literal one.
+    const char alphabet[] = "Mm0e-.,E zZ1\tLa5";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        std::string s;
+        const int len = round % 40;
+        for (int k = 0; k < len; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            s += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        SCOPED_TRACE(s);
+        EXPECT_EQ(normalise(s), literalNormalise(s));
+    }
+}
+
+TEST(SvgPathNormalize, WorstCaseGrowthFitsTheWorkingCopy)
+{
+    auto repeat = [](const std::string &unit, int times) {
+        std::string s;
+        for (int k = 0; k < times; ++k)
+            s += unit;
+        return s;
+    };
+    struct Growth {
+        const char *name;
+        std::string text;
+    };
+    const Growth cases[] = {
+        {"relative moves by minus one", "M0 0h" + repeat("-1", 1500)},
+        {"letters only", repeat("L", 3000)},
+        {"minus and letters alternating", repeat("L-", 1500)},
+        {"minus signs only", repeat("-", 3000)},
+    };
+    for (const Growth &g : cases) {
+        SCOPED_TRACE(g.name);
+        EXPECT_EQ(normalise(g.text), literalNormalise(g.text));
+    }
+}
+
+// ---- Elliptical arcs ---------------------------------------------------------------------------------
+
+constexpr double kPi = 3.141592653589793;
+
+double angleAbout(FPoint p, double cx, double cy) { return std::atan2(p.y - cy, p.x - cx); }
+
+// The signed angle swept along the cubic end points, about the centre, in degrees.
+double sweptAngle(const FPoint *pts, int count, double cx, double cy)
+{
+    double total = 0;
+    for (int k = 3; k < count; k += 3) {
+        double d = angleAbout(pts[k], cx, cy) - angleAbout(pts[k - 3], cx, cy);
+        while (d > kPi)
+            d -= 2 * kPi;
+        while (d < -kPi)
+            d += 2 * kPi;
+        total += d;
+    }
+    return total * 180.0 / kPi;
+}
+
+struct QuarterArcCase {
+    const char *name;
+    float start, end;
+    int count;
+    double sweep;      // degrees, always in the direction of increasing angle
+};
+
+const QuarterArcCase kArcCases[] = {
+    {"inside one quarter", 100.0f, 170.0f, 4, 70.0},
+    {"across a quarter boundary", 45.0f, 135.0f, 7, 90.0},
+    {"a half turn through the top", 180.0f, 0.0f, 10, 180.0},
+    {"a half turn through the bottom", 0.0f, 180.0f, 10, 180.0},
+    {"three quarters from the last quarter on", 300.0f, 210.0f, 13, 270.0},
+    {"end before start in the same quarter goes almost round", 170.0f, 100.0f, 16, 290.0},
+    {"negative and large angles wrap", -90.0f, 450.0f, 10, 180.0},
+};
+
+TEST(EllipticalArc2Bezier, ArcsFollowTheCircleFromStartToEndAngle)
+{
+    const FPoint topLeft = {-100.0f, -100.0f}, bottomRight = {100.0f, 100.0f};
+    for (const QuarterArcCase &c : kArcCases) {
+        SCOPED_TRACE(c.name);
+        FPoint pts[SvgArcMaxPoints];
+        int count = -1;
+        EllipticalArc2Bezier(pts, count, topLeft, bottomRight, c.start, c.end);
+        ASSERT_EQ(count, c.count);
+        const double a0 = c.start * kPi / 180, a1 = c.end * kPi / 180;
+        EXPECT_NEAR(pts[0].x, 100 * std::cos(a0), 0.05);
+        EXPECT_NEAR(pts[0].y, 100 * std::sin(a0), 0.05);
+        EXPECT_NEAR(pts[count - 1].x, 100 * std::cos(a1), 0.05);
+        EXPECT_NEAR(pts[count - 1].y, 100 * std::sin(a1), 0.05);
+        for (int k = 0; k < count; k += 3)
+            EXPECT_NEAR(std::hypot(pts[k].x, pts[k].y), 100.0, 0.05) << "end point " << k;
+        EXPECT_NEAR(sweptAngle(pts, count, 0, 0), c.sweep, 0.05);
+    }
+}
+
+TEST(EllipticalArc2Bezier, AWholeQuarterOfAnEllipseUsesTheAxisPointsAndTheCircleFactor)
+{
+    // Box 200 x 100 around (100, 50): quarter 0 runs from the bottom (100, 100) to the left (0, 50).
+    FPoint pts[SvgArcMaxPoints];
+    int count = 0;
+    EllipticalArc2Bezier(pts, count, FPoint{0, 0}, FPoint{200, 100}, 90.0f, 180.0f);
+    ASSERT_EQ(count, 7);
+    const float kx = (float)(((100 * 4.0) * 0.4142135600000001) / 3.0);
+    const float ky = (float)(((50 * 4.0) * 0.4142135600000001) / 3.0);
+    const FPoint want[4] = {{100, 100}, {100 - kx, 100}, {0, 50 + ky}, {0, 50}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(pts[k].x, want[k].x, 1e-4) << k;
+        EXPECT_NEAR(pts[k].y, want[k].y, 1e-4) << k;
+    }
+    // The end angle 180 starts quarter 1: a last cubic of zero length.
+    for (int k = 4; k < 7; ++k) {
+        EXPECT_NEAR(pts[k].x, 0.0f, 1e-4);
+        EXPECT_NEAR(pts[k].y, 50.0f, 1e-4);
+    }
+}
+
+// The SVG 1.1 centre of an endpoint arc, in double, for the checks below.
+struct Centre {
+    double cx, cy, rx, ry, theta1, dtheta;
+};
+
+Centre svgCentre(double x1, double y1, double rx, double ry, double phiDeg, bool fa, bool fs, double x2, double y2)
+{
+    const double phi = phiDeg * kPi / 180, c = std::cos(phi), s = std::sin(phi);
+    const double dx = (x1 - x2) / 2, dy = (y1 - y2) / 2;
+    const double xp = c * dx + s * dy, yp = -s * dx + c * dy;
+    rx = std::fabs(rx);
+    ry = std::fabs(ry);
+    const double lam = xp * xp / (rx * rx) + yp * yp / (ry * ry);
+    if (lam > 1) {
+        rx *= std::sqrt(lam);
+        ry *= std::sqrt(lam);
+    }
+    double num = rx * rx * ry * ry - rx * rx * yp * yp - ry * ry * xp * xp;
+    double k = std::sqrt(std::max(0.0, num / (rx * rx * yp * yp + ry * ry * xp * xp)));
+    if (fa == fs)
+        k = -k;
+    const double cxp = k * rx * yp / ry, cyp = -k * ry * xp / rx;
+    Centre out;
+    out.cx = c * cxp - s * cyp + (x1 + x2) / 2;
+    out.cy = s * cxp + c * cyp + (y1 + y2) / 2;
+    out.rx = rx;
+    out.ry = ry;
+    auto ang = [](double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); };
+    const double ux = (xp - cxp) / rx, uy = (yp - cyp) / ry, vx = (-xp - cxp) / rx, vy = (-yp - cyp) / ry;
+    out.theta1 = ang(1, 0, ux, uy);
+    double d = ang(ux, uy, vx, vy);
+    if (!fs && d > 0)
+        d -= 2 * kPi;
+    if (fs && d < 0)
+        d += 2 * kPi;
+    out.dtheta = d * 180 / kPi;
+    return out;
+}
+
+// Distance of p from the ellipse of the centre record (0 on it), measured as |r(p) - 1| x the smaller
+// radius, with the ellipse turned by phi.
+double offEllipse(FPoint p, const Centre &e, double phiDeg)
+{
+    const double phi = phiDeg * kPi / 180, c = std::cos(phi), s = std::sin(phi);
+    const double dx = p.x - e.cx, dy = p.y - e.cy;
+    const double u = c * dx + s * dy, v = -s * dx + c * dy;
+    return std::fabs(std::sqrt(u * u / (e.rx * e.rx) + v * v / (e.ry * e.ry)) - 1.0) * std::min(e.rx, e.ry);
+}
+
+struct EndpointArcCase {
+    const char *name;
+    float x1, y1, rx, ry, phi;
+    bool largeArc, sweep;
+    float x2, y2;
+};
+
+const EndpointArcCase kEndpointArcs[] = {
+    {"small arc, sweep clear", 0, 0, 1000, 1000, 0, false, false, 1000, 0},
+    {"small arc, sweep set", 0, 0, 1000, 1000, 0, false, true, 1000, 0},
+    {"large arc, sweep clear", 0, 0, 1000, 1000, 0, true, false, 1000, 0},
+    {"large arc, sweep set", 0, 0, 1000, 1000, 0, true, true, 1000, 0},
+    {"half ellipse", 0, 500, 2000, 500, 0, false, true, 4000, 500},
+    {"near-full arc", 0, 0, 1000, 1000, 0, true, true, 200, 0},
+    {"radii too small are scaled up", 0, 0, 10, 10, 0, false, true, 2000, 0},
+    {"negative radii count by size", 0, 0, -1000, -600, 0, false, true, 1500, 300},
+    {"ellipse turned by 30 degrees", 100, 200, 1500, 500, 30, false, true, 1800, 900},
+    {"ellipse turned by -45 degrees, large arc", 100, 200, 1500, 500, -45, true, false, 1800, 900},
+    {"turned ellipse scaled up", 0, 0, 100, 50, 60, false, false, 3000, 1000},
+};
+
+TEST(SvgArcSegment, EndpointArcsLieOnTheSvgEllipseAndSweepAsTheFlagsSay)
+{
+    for (const EndpointArcCase &c : kEndpointArcs) {
+        SCOPED_TRACE(c.name);
+        FPoint pts[SvgArcMaxPoints];
+        int count = 0;
+        ASSERT_EQ(SvgArcSegment(c.x1, c.y1, c.rx, c.ry, c.phi, c.largeArc, c.sweep, c.x2, c.y2, pts, count), SvgArcCurve);
+        ASSERT_GE(count, 4);
+        ASSERT_EQ((count - 1) % 3, 0);
+        const Centre e = svgCentre(c.x1, c.y1, c.rx, c.ry, c.phi, c.largeArc, c.sweep, c.x2, c.y2);
+        EXPECT_NEAR(pts[0].x, c.x1, 1.5);
+        EXPECT_NEAR(pts[0].y, c.y1, 1.5);
+        EXPECT_NEAR(pts[count - 1].x, c.x2, 1.5);
+        EXPECT_NEAR(pts[count - 1].y, c.y2, 1.5);
+        for (int k = 0; k < count; k += 3)
+            EXPECT_LT(offEllipse(pts[k], e, c.phi), 1.5) << "end point " << k;
+        // Swept angle in the ellipse's own frame: turn the points back first.
+        std::vector<FPoint> unturned(pts, pts + count);
+        const double phi = c.phi * kPi / 180;
+        for (FPoint &p : unturned) {
+            const double dx = p.x - e.cx, dy = p.y - e.cy;
+            p.x = (float)((std::cos(phi) * dx + std::sin(phi) * dy) / e.rx);
+            p.y = (float)((-std::sin(phi) * dx + std::cos(phi) * dy) / e.ry);
+        }
+        EXPECT_NEAR(sweptAngle(unturned.data(), count, 0, 0), e.dtheta, 0.5);
+    }
+}
+
+struct DegenerateArcCase {
+    const char *name;
+    float x1, y1, rx, ry;
+    bool largeArc, sweep;
+    float x2, y2;
+    int kind;
+};
+
+const DegenerateArcCase kDegenerateArcs[] = {
+    {"identical end points are left out", 10, 10, 50, 50, false, true, 10, 10, SvgArcOmitted},
+    {"identical end points, large arc, are left out", 10, 10, 50, 50, true, true, 10, 10, SvgArcOmitted},
+    {"a zero x radius is a line", 0, 0, 0, 50, false, true, 100, 0, SvgArcLine},
+    {"a zero y radius is a line", 0, 0, 50, 0, true, false, 100, 0, SvgArcLine},
+    {"end points in the same whole unit are a line, never a full ellipse", 0.2f, 0.3f, 5000, 5000, true, true, 0.7f, 0.9f,
+     SvgArcLine},
+    // A 2.8-degree arc whose end points, cut to whole units, would order the angles the other way round
+    // (a 359-degree ellipse).
+    {"a sweep within the cutting error is a line", -2.61f, -4.99f, 5, 5, false, true, -2.85f, -5.01f, SvgArcLine},
+    {"infinite radii are a line", 0, 0, INFINITY, 5, false, true, 100, 0, SvgArcLine},
+};
+
+TEST(SvgArcSegment, DegenerateArcsBecomeLinesOrNothing)
+{
+    for (const DegenerateArcCase &c : kDegenerateArcs) {
+        SCOPED_TRACE(c.name);
+        FPoint pts[SvgArcMaxPoints];
+        int count = -1;
+        EXPECT_EQ(SvgArcSegment(c.x1, c.y1, c.rx, c.ry, 0.0f, c.largeArc, c.sweep, c.x2, c.y2, pts, count), c.kind);
+        EXPECT_EQ(count, 0);
+    }
+}
+
+TEST(SvgArcSegment, ASmallArcOfALargeCircleStaysAnArc)
+{
+    FPoint pts[SvgArcMaxPoints];
+    int count = 0;
+    // About 5.7 degrees around 270: the end of quarter 1 and the start of quarter 2.
+    ASSERT_EQ(SvgArcSegment(0, 0, 10000, 10000, 0, false, true, 1000, 0, pts, count), SvgArcCurve);
+    EXPECT_EQ(count, 7);
+}
+
+TEST(RotateARCAnchorPoints, SlantsHorizontallyAboutTheOrigin)
+{
+    FPoint pts[2] = {{10, 20}, {0, 0}};
+    RotateARCAnchorPoints(pts, 2, 45.0f, FPoint{0, 10});
+    EXPECT_NEAR(pts[0].x, 10 - 10, 1e-4); // tan(-45) * (20 - 10) + 10
+    EXPECT_NEAR(pts[1].x, 0 + 10, 1e-4);  // tan(-45) * (0 - 10) + 0
+    EXPECT_FLOAT_EQ(pts[0].y, 20);
+    EXPECT_NEAR(RotatePoint(FPoint{3, 4}, -45.0f), 3 + 4, 1e-4);
+}
+
+// ---- Path data into records ------------------------------------------------------------------------
+
+struct Grp {
+    uint32_t type;
+    std::vector<int32_t> coords;
+};
+
+struct Rec {
+    uint32_t flags;
+    int32_t sx, sy;
+    std::vector<Grp> groups;
+};
+
+struct PathCase {
+    const char *name;
+    const char *d;   // in a document where one user unit is 1 mm (100 units of the buffer)
+    std::vector<Rec> records;
+};
+
+constexpr uint32_t O = 7;   // open
+constexpr uint32_t Cl = 14; // closed
+Grp L(int32_t x, int32_t y) { return Grp{0, {x, y}}; }
+Grp C(std::vector<int32_t> c) { return Grp{1, c}; }
+
+const std::vector<PathCase> &pathCases()
+{
+    static const std::vector<PathCase> cases = {
+        {"M and L with commas", "M10,20L30,40", {{O, 1000, 2000, {L(3000, 4000)}}}},
+        {"relative m and l", "m10 20 l5 5", {{O, 1000, 2000, {L(1500, 2500)}}}},
+        {"pairs after M repeat as L", "M 0 0 10 0 10 10", {{O, 0, 0, {L(1000, 0), L(1000, 1000)}}}},
+        {"pairs after m repeat as l", "m 10 10 5 5", {{O, 1000, 1000, {L(1500, 1500)}}}},
+        {"Z closes back to the start", "M 0 0 L 10 0 L 10 10 Z", {{Cl, 0, 0, {L(1000, 0), L(1000, 1000), L(0, 0)}}}},
+        {"H, h, V and v", "M 1 2 H 5 h 1 V 7 v -2", {{O, 100, 200, {L(500, 200), L(600, 200), L(600, 700), L(600, 500)}}}},
+        {"C and relative c", "M 0 0 C 1 2 3 4 5 6 c 1 1 2 2 3 3",
+         {{O, 0, 0, {C({100, 200, 300, 400, 500, 600}), C({600, 700, 700, 800, 800, 900})}}}},
+        {"S after L starts at the current point", "M 0 0 L 10 0 S 20 10 30 0",
+         {{O, 0, 0, {L(1000, 0), C({1000, 0, 2000, 1000, 3000, 0})}}}},
+        {"S after C reflects the second control", "M 0 0 C 0 10 10 10 10 0 S 20 -10 20 0",
+         {{O, 0, 0, {C({0, 1000, 1000, 1000, 1000, 0}), C({1000, -1000, 2000, -1000, 2000, 0})}}}},
+        {"relative s after relative c", "M 0 0 c 0 10 10 10 10 0 s 10 -10 10 0",
+         {{O, 0, 0, {C({0, 1000, 1000, 1000, 1000, 0}), C({1000, -1000, 2000, -1000, 2000, 0})}}}},
+        {"Q becomes a cubic two thirds towards its control", "M 0 0 Q 30 30 60 0",
+         {{O, 0, 0, {C({2000, 2000, 4000, 2000, 6000, 0})}}}},
+        {"relative q", "M 10 10 q 30 30 60 0", {{O, 1000, 1000, {C({3000, 3000, 5000, 3000, 7000, 1000})}}}},
+        {"T reflects the quadratic control of the command before", "M 0 0 Q 10 10 20 0 T 40 0 T 60 0",
+         {{O, 0, 0,
+           {C({667, 667, 1333, 667, 2000, 0}), C({2667, -667, 3333, -667, 4000, 0}),
+            C({4667, 667, 5333, 667, 6000, 0})}}}},
+        {"relative t", "M 0 0 q 10 10 20 0 t 20 0",
+         {{O, 0, 0, {C({667, 667, 1333, 667, 2000, 0}), C({2667, -667, 3333, -667, 4000, 0})}}}},
+        {"T after L uses the current point", "M 0 0 L 10 0 T 20 0", {{O, 0, 0, {L(1000, 0), C({1000, 0, 1333, 0, 2000, 0})}}}},
+        {"arc, sweep set, runs above the chord", "M 0 0 A 10 10 0 0 1 20 0",
+         {{O, 0, 0,
+           {L(0, 0), C({0, -552, 448, -1000, 1000, -1000, 1552, -1000, 2000, -552, 2000, 0, 2000, 0, 2000, 0, 2000, 0})}}}},
+        {"arc, sweep clear, runs below the chord", "M 0 0 A 10 10 0 0 0 20 0",
+         {{O, 0, 0,
+           {L(0, 0), C({0, 0, 0, 0, 0, 0, 0, 552, 448, 1000, 1000, 1000, 1552, 1000, 2000, 552, 2000, 0})}}}},
+        {"relative arc", "M 10 0 a 10 10 0 0 1 20 0",
+         {{O, 1000, 0,
+           {L(1000, 0),
+            C({1000, -552, 1448, -1000, 2000, -1000, 2552, -1000, 3000, -552, 3000, 0, 3000, 0, 3000, 0, 3000, 0})}}}},
+        {"arc radii too small are scaled up", "M 0 0 A 1 1 0 0 1 20 0",
+         {{O, 0, 0,
+           {L(0, 0), C({0, -552, 448, -1000, 1000, -1000, 1552, -1000, 2000, -552, 2000, 0, 2000, 0, 2000, 0, 2000, 0})}}}},
+        {"negative arc radii count by size", "M 0 0 A -10 -10 0 0 1 20 0",
+         {{O, 0, 0,
+           {L(0, 0), C({0, -552, 448, -1000, 1000, -1000, 1552, -1000, 2000, -552, 2000, 0, 2000, 0, 2000, 0, 2000, 0})}}}},
+        {"arc with a zero radius is a line", "M 0 0 L 10 0 A 0 5 0 0 1 20 0", {{O, 0, 0, {L(1000, 0), L(2000, 0)}}}},
+        {"arc to the current point is left out", "M 0 0 L 10 0 A 5 5 0 1 1 10 0", {{O, 0, 0, {L(1000, 0)}}}},
+        {"a move without segments is dropped", "M5 5 M10 10 L20 20", {{O, 1000, 1000, {L(2000, 2000)}}}},
+        {"two sub-paths are two records", "M 0 0 L 1 0 z M 5 5 L 6 6",
+         {{Cl, 0, 0, {L(100, 0), L(0, 0)}}, {O, 500, 500, {L(600, 600)}}}},
+        {"a segment after Z starts again at the sub-path start", "M 0 0 L 10 0 Z L 0 10",
+         {{Cl, 0, 0, {L(1000, 0), L(0, 0)}}, {O, 0, 0, {L(0, 1000)}}}},
+        {"a number after Z repeats the command before Z", "M 1 1 L 10 0 z 3 3",
+         {{Cl, 100, 100, {L(1000, 0), L(100, 100)}}, {O, 100, 100, {L(300, 300)}}}},
+        {"commands before the first M are ignored", "L 10 10 C 1 1 2 2 3 3 Z M 0 0 L 5 5", {{O, 0, 0, {L(500, 500)}}}},
+        {"numbers before the first command are ignored", "10 20 M 0 0 L 5 5", {{O, 0, 0, {L(500, 500)}}}},
+        {"a missing last field reads as 0 and ends the scan", "M 0 0 L 10", {{O, 0, 0, {L(1000, 0)}}}},
+        {"M0,0 z is a closed point", "M0,0 z", {{Cl, 0, 0, {L(0, 0)}}}},
+        {"1.5.5 is one field read as 1.5", "M 0 0 L 1.5.5 3", {{O, 0, 0, {L(150, 300)}}}},
+        {"lower-case exponents", "M 0 0 L 1e2 2e-1", {{O, 0, 0, {L(10000, 20)}}}},
+        {"an upper-case exponent reads as a field of 0", "M 0 0 L 1E1 5", {{O, 0, 0, {L(100, 0), L(100, 500)}}}},
+        {"a number beginning with a point repeats the command", "M 0 0 .5 .5", {{O, 0, 0, {L(50, 50)}}}},
+        {"a field longer than its buffer is cut", "M 0 0 L 1.000000000000000000000000000000000000009 2",
+         {{O, 0, 0, {L(100, 200)}}}},
+        {"stray letters are skipped", "M 0 0 X L 1 1 ?", {{O, 0, 0, {L(100, 100)}}}},
+    };
+    return cases;
+}
+
+void expectRecords(const DecodedPiece &piece, const std::vector<Rec> &want)
+{
+    ASSERT_EQ(piece.paths.size(), want.size());
+    for (size_t r = 0; r < want.size(); ++r) {
+        SCOPED_TRACE("record " + std::to_string(r));
+        const DecodedPath &got = piece.paths[r];
+        EXPECT_EQ(got.flags, want[r].flags);
+        EXPECT_EQ(got.word5, want[r].flags == Cl ? PathSegClosedMarker : 0u);
+        EXPECT_EQ(got.startX, want[r].sx);
+        EXPECT_EQ(got.startY, want[r].sy);
+        ASSERT_EQ(got.groups.size(), want[r].groups.size());
+        for (size_t g = 0; g < want[r].groups.size(); ++g) {
+            SCOPED_TRACE("group " + std::to_string(g));
+            EXPECT_EQ(got.groups[g].type, want[r].groups[g].type);
+            EXPECT_EQ(got.groups[g].coords, want[r].groups[g].coords);
+            const size_t points = want[r].groups[g].coords.size() / 2;
+            EXPECT_EQ(got.groups[g].count, want[r].groups[g].type == 1 ? points / 3 : points);
+        }
+    }
+}
+
+TEST(ParsePathAttributes, PathDataBecomesRecordsAndGroups)
+{
+    for (const PathCase &c : pathCases()) {
+        SCOPED_TRACE(c.name);
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(std::string("<path d=\"") + c.d + "\"/>"));
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, 1u);
+        expectRecords(o.pieces.pieces[0], c.records);
+        EXPECT_EQ(o.pieces.pieces[0].colour, SvgPieceColourDrawn);
+    }
+}
+
+TEST(ParsePathAttributes, ImplicitRepeatsBeyondTwiceTheTextLength)
+{
+    // "M0 0h" and 4000 times "-1": the rewritten text is about 2.5 times as long as the value.
+    std::string d = "M0 0h";
+    for (int k = 0; k < 4000; ++k)
+        d += "-1";
+    const SvgReadOutcome o = ReadSvgForTest(SvgHundredthDocument("<path d=\"" + d + "\"/>"));
+    ASSERT_EQ(o.result, 0u);
+    ASSERT_EQ(o.problem, "");
+    ASSERT_EQ(o.pieces.count, 1u);
+    const DecodedPath &p = o.pieces.pieces[0].paths.at(0);
+    ASSERT_EQ(p.groups.size(), 4000u);
+    EXPECT_EQ(p.groups.back().coords, (std::vector<int32_t>{-4000, 0}));
+}
+
+struct PieceCase {
+    const char *name;
+    std::string body;
+    uint32_t pieces;
+    std::vector<uint32_t> pathCounts;
+};
+
+TEST(ParsePathAttributes, WhatAPathElementLeavesInTheBuffer)
+{
+    const PieceCase cases[] = {
+        {"an empty d leaves no piece", "<path d=\"\"/>", 0, {}},
+        {"a blank d leaves no piece", "<path d=\"   \"/>", 0, {}},
+        {"only moves leave no piece", "<path d=\"M 1 1 M 2 2 m 3 3\"/>", 0, {}},
+        {"no d leaves no piece", "<path fill=\"red\"/>", 0, {}},
+        {"fill and stroke none leave nothing", "<path fill=\"none\" d=\"M0 0 L 5 5\" stroke=\"none\"/>", 0, {}},
+        {"fill none alone still draws", "<path fill=\"none\" d=\"M0 0 L 5 5\"/>", 1, {1}},
+        {"a piece dropped between two pieces", "<path d=\"M0 0 L1 1\"/><path d=\"M 3 3\"/><path d=\"M0 0 L2 2 M 4 4 L 5 5\"/>", 2,
+         {1, 2}},
+        {"an element that draws nothing leaves the next piece in place",
+         "<path d=\"M0 0 L1 1\"/><path stroke=\"none\" fill=\"none\" d=\"M0 0 L 9 9\"/><path d=\"M0 0 L2 2\"/>", 2, {1, 1}},
+        {"two sub-paths in a group raise the path count by 2 and the piece count by 1",
+         "<g><path d=\"M0 0 L1 1 M 2 2 L 3 3\"/></g>", 1, {2}},
+        {"a path taken back inside a group leaves the group empty",
+         "<g><path d=\"M0 0 L1 1\" fill=\"none\" stroke=\"none\"/></g>", 0, {}},
+        {"a path taken back after another in the group keeps the group",
+         "<g><path d=\"M0 0 L1 1\"/><path d=\"M0 0 L1 1 M 2 2 L 3 3\" fill=\"none\" stroke=\"none\"/></g>", 1, {1}},
+    };
+    for (const PieceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body));
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, c.pieces);
+        for (uint32_t k = 0; k < c.pieces; ++k)
+            EXPECT_EQ(o.pieces.pieces[k].paths.size(), c.pathCounts[k]) << "piece " << k;
+        if (c.pieces == 0) {
+            EXPECT_EQ(ReadSvgForTest(SvgMillimetreDocument(c.body), true).result, SvgErrorNoPieces);
+        }
+    }
+}
+
+TEST(ParsePathAttributes, ArbitraryPathDataKeepsTheBufferSound)
+{
+    // Fragments of commands, numbers and separators in any order: every parse ends, carries no error
+    // and leaves a buffer that keeps its invariants (checked by the harness).
+    const char *const fragments[] = {"M", "m", "L", "l", "H", "h", "V", "v", "C", "c", "S", "s", "Q", "q", "T", "t",
+                                     "A", "a", "Z", "z", "E", "e", "1", "-2.5", ".5", "3e2", "1.5.5", " ", ",", "-",
+                                     "+", "0", "1 1 0 1 1 ", "\t", "x"};
+    uint32_t seed = 2024;
+    for (int round = 0; round < 1500; ++round) {
+        std::string d;
+        const int len = 1 + round % 30;
+        for (int k = 0; k < len; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            d += fragments[(seed >> 8) % (sizeof fragments / sizeof fragments[0])];
+        }
+        SCOPED_TRACE(d);
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<g><path d=\"" + d + "\"/></g><path d=\"" + d + "\"/>"));
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+    }
+}
+
+TEST(ParsePathAttributes, AFullBufferStopsThePassWithTheError)
+{
+    // Capacity for the count word, one piece header with its path count, and part of a record.
+    const SvgReadOutcome o =
+        ReadSvgForTest(SvgMillimetreDocument("<path d=\"M0 0 L1 1 L 2 2 L 3 3\"/><path d=\"M0 0 L1 1\"/>"), false, -1, 4 + 28 + 40);
+    EXPECT_EQ(o.result & SvgErrorMask, SvgErrorBufferFull);
+}
+
+} // namespace

@@ -1,0 +1,421 @@
+// The document reader: results of whole parses, the first-comment pixel size, element dispatch and
+// skipping, groups across the passes, the stacks, and the outside-input faults that once crashed,
+// hung or overran.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SvgReadHarness.h"
+#include "memory/newmalloc.h"
+#include "svg/SvgGlobals.h"
+#include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
+
+namespace {
+
+const std::string kPath1 = "<path d=\"M0 0 L1 1\"/>";
+const std::string kPath2 = "<path d=\"M0 0 L2 2\"/>";
+
+std::string repeat(const std::string &s, int times)
+{
+    std::string out;
+    for (int k = 0; k < times; ++k)
+        out += s;
+    return out;
+}
+
+// ---- Whole parses ----------------------------------------------------------------------------------------
+
+struct ParseCase {
+    const char *name;
+    std::string text;
+    int32_t length;      // -1: the text's size
+    uint32_t result;     // ParseSAX_SVGFile's answer
+    uint32_t pieces;     // when the result carries no error
+};
+
+std::vector<ParseCase> parseCases()
+{
+    const std::string doc2 = SvgMillimetreDocument(kPath1 + kPath2);
+    const std::string withNul = SvgMillimetreDocument(kPath1 + std::string(1, '\0') + kPath2);
+    return {
+        {"an empty text has no piece", "", 0, SvgErrorNoPieces, 0},
+        {"a negative length reads nothing", SvgMillimetreDocument(kPath1), -2, SvgErrorNoPieces, 0},
+        {"an empty svg element has no piece", "<svg/>", -1, SvgErrorNoPieces, 0},
+        {"nothing is read before the first svg element", "<g>" + kPath1 + "</g>", -1, SvgErrorNoPieces, 0},
+        {"one path is one piece", SvgMillimetreDocument(kPath1), -1, 0, 1},
+        {"an svg element holding only an empty svg element", "<svg><svg/></svg>", -1, SvgErrorNoPieces, 0},
+        {"a second svg element fails the parse", SvgMillimetreDocument(kPath1 + "<svg>" + kPath2 + "</svg>"), -1,
+         SvgErrorNoPieces, 0},
+        {"a path inside defs is not drawn", SvgMillimetreDocument("<defs>" + kPath1 + "</defs>"), -1, SvgErrorNoPieces, 0},
+        {"image and text are noticed and ignored",
+         SvgMillimetreDocument("<image/><text><tspan>A</tspan></text>" + kPath1), -1,
+         SvgResultImageIgnored | SvgResultTextIgnored, 1},
+        {"flowRoot is noticed as text", SvgMillimetreDocument("<flowRoot/>" + kPath1), -1, SvgResultTextIgnored, 1},
+        {"children of text and switch are read", SvgMillimetreDocument("<text>" + kPath1 + "</text><switch>" + kPath2 + "</switch>"),
+         -1, SvgResultTextIgnored, 2},
+        {"a length shorter than the document ends it there", doc2, (int32_t)doc2.find(kPath2), 0, 1},
+        {"a NUL byte within the length ends the document", withNul, (int32_t)withNul.size(), 0, 1},
+        {"an unlisted element ends at the first close of its name",
+         SvgMillimetreDocument("<foo><foo/>" + kPath1 + "</foo>"), -1, 0, 1},
+        {"element names are matched case-sensitively", SvgMillimetreDocument("<Path d=\"M0 0 L1 1\"/>" + kPath2), -1, 0, 1},
+        {"an unlisted name too long for its field is skipped to its own close",
+         SvgMillimetreDocument("<" + std::string(80, 'q') + ">" + kPath1 + "<" + std::string(60, 'q') + "/></" +
+                               std::string(80, 'q') + ">" + kPath2),
+         -1, 0, 1},
+        {"a drawing larger than the worksheet is scaled down", SvgHundredthDocument("<path d=\"M0 0 L 60000 1000\"/>"), -1,
+         SvgResultReducedToFit, 1},
+    };
+}
+
+TEST(ParseSAX_SVGFile, ResultsOfWholeDocuments)
+{
+    for (const ParseCase &c : parseCases()) {
+        SCOPED_TRACE(c.name);
+        const SvgReadOutcome o = ReadSvgForTest(c.text, true, c.length == -2 ? -5 : c.length);
+        EXPECT_EQ(o.result, c.result);
+        if ((o.result & SvgErrorMask) == 0) {
+            EXPECT_EQ(o.problem, "");
+            EXPECT_EQ(o.pieces.count, c.pieces);
+        }
+    }
+}
+
+TEST(ParseSAX_SVGFile, AMissingTextOrBufferIsAnError)
+{
+    alignas(8) unsigned char small[64];
+    EXPECT_EQ(ParseSAX_SVGFile(nullptr, small, 10, sizeof small, 29667, 29880), SvgErrorNoPieces);
+    const std::string doc = SvgMillimetreDocument(kPath1);
+    EXPECT_EQ(ParseSAX_SVGFile(doc.c_str(), nullptr, (int32_t)doc.size(), 0x100000, 29667, 29880), SvgErrorBufferFull);
+    EXPECT_EQ(ParseSAX_SVGFile(doc.c_str(), small, (int32_t)doc.size(), 2, 29667, 29880), SvgErrorBufferFull);
+}
+
+TEST(ParseSAX_SVGFile, FittedPiecesHoldIntegralFloatCentres)
+{
+    const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<path d=\"M 0 0 L 10.5 0 L 10.5 3.3 z\"/>" + kPath2), true);
+    ASSERT_EQ(o.result, 0u);
+    ASSERT_EQ(o.problem, "");
+    for (const DecodedPiece &pc : o.pieces.pieces) {
+        float x, y;
+        std::memcpy(&x, &pc.word3, 4);
+        std::memcpy(&y, &pc.word4, 4);
+        EXPECT_EQ(x, (float)(int)x);
+        EXPECT_EQ(y, (float)(int)y);
+    }
+}
+
+TEST(ParseSAX_SVGFile, PieceLimit)
+{
+    struct LimitCase {
+        const char *name;
+        std::string body;
+        uint32_t result;
+    };
+    const LimitCase cases[] = {
+        {"300 pieces convert", repeat(kPath1, 300), 0},
+        {"a 301st piece ends the parse", repeat(kPath1, 301), SvgErrorTooManyPieces},
+        {"301 pieces and more", repeat(kPath1, 400), SvgErrorTooManyPieces},
+        {"too many pieces and a full buffer together", repeat(kPath1, 301), SvgErrorNoPieces},
+    };
+    for (const LimitCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The last case: room for 300 one-line pieces (76 bytes each) and the header of a 301st, whose
+        // path header no longer fits.
+        const uint32_t capacity = c.result == SvgErrorNoPieces ? 4 + 300 * 76 + 48 : SvgTestBufferSize;
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true, -1, capacity);
+        EXPECT_EQ(o.result, c.result);
+        if (o.result == 0) {
+            EXPECT_EQ(o.problem, "");
+            EXPECT_EQ(o.pieces.count, 300u);
+        }
+    }
+}
+
+// ---- The first comment sets the pixel size ----------------------------------------------------------------
+
+TEST(SaxCb, TheDocumentsFirstCommentSetsThePixelSize)
+{
+    struct DpiCase {
+        const char *name;
+        std::string text;
+        double dpiunits;
+        int32_t x;       // where "L 90 0" ends: 90 px times the multiplier set at the svg element
+    };
+    const std::string body = "<path d=\"M 0 0 L 90 0\"/>";
+    const DpiCase cases[] = {
+        {"no comment keeps 96 px per inch", "<svg>" + body + "</svg>", 2540.0 / 96, 2381},
+        {"Inkscape gives 90 px per inch", "<!-- Inkscape --><svg>" + body + "</svg>", 2540.0 / 90, 2540},
+        {"Adobe Illustrator gives 72 px per inch", "<!--Generator: Adobe Illustrator 10--><svg>" + body + "</svg>",
+         2540.0 / 72, 3175},
+        {"a second comment changes nothing", "<!-- Inkscape --><!-- Adobe Illustrator --><svg>" + body + "</svg>",
+         2540.0 / 90, 2540},
+        {"a first comment naming neither keeps 96", "<!-- drawn by hand --><!-- Inkscape --><svg>" + body + "</svg>",
+         2540.0 / 96, 2381},
+        {"a first comment inside a skipped subtree counts; the svg element had set the multiplier before",
+         "<svg><defs><!-- Inkscape --></defs>" + body + "</svg>", 2540.0 / 90, 2381},
+    };
+    for (const DpiCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SvgReadOutcome o = ReadSvgForTest(c.text);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        EXPECT_DOUBLE_EQ(m_dpiunits, c.dpiunits);
+        ASSERT_EQ(o.pieces.count, 1u);
+        EXPECT_EQ(o.pieces.pieces[0].paths[0].groups[0].coords[0], c.x);
+    }
+    // Every parse starts again from 96 px per inch.
+    ReadSvgForTest("<!-- Inkscape --><svg>" + body + "</svg>");
+    ReadSvgForTest("<svg>" + body + "</svg>");
+    EXPECT_DOUBLE_EQ(m_dpiunits, 2540.0 / 96);
+}
+
+// ---- Groups across the passes ------------------------------------------------------------------------------
+
+struct GroupCase {
+    const char *name;
+    std::string body;
+    std::vector<uint32_t> pathCounts;   // per piece
+    std::vector<int32_t> firstStartX;   // start x of each piece's first path
+};
+
+std::vector<GroupCase> groupCases()
+{
+    return {
+        {"two g one after the other are two pieces", "<g>" + kPath1 + kPath2 + "</g><g>" + kPath1 + kPath2 + "</g>", {2, 2},
+         {0, 0}},
+        {"nested g belong to the outermost group piece", "<g>" + kPath1 + "<g><g>" + kPath2 + "</g>" + kPath1 + "</g></g>",
+         {3}, {0}},
+        {"a g without drawable content leaves no record", kPath1 + "<g><g/></g>" + kPath2, {1, 1}, {0, 0}},
+        {"a g holding only a skipped subtree leaves no record", "<g><defs>" + kPath1 + "</defs></g>", {}, {}},
+        {"a path in a g with a defs holding an empty g keeps the outer transform and joins the group",
+         "<g transform=\"translate(10,0)\">" + kPath1 + "<defs><g/></defs>" + kPath2 + "</g>", {2}, {1000}},
+        {"a symbol does not count as a group and its transform stays inside it",
+         "<symbol transform=\"translate(10,0)\">" + kPath1 + kPath2 + "</symbol>" + kPath1, {1, 1, 1}, {1000, 1000, 0}},
+        {"a group transform reaches paths at any depth", "<g transform=\"translate(5,0)\"><g><g>" + kPath1 + "</g></g></g>",
+         {1}, {500}},
+        {"a path after a group is its own piece", "<g>" + kPath1 + "</g>" + kPath2, {1, 1}, {0, 0}},
+    };
+}
+
+TEST(SaxCb, GroupPieces)
+{
+    for (const GroupCase &c : groupCases()) {
+        SCOPED_TRACE(c.name);
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body));
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, c.pathCounts.size());
+        for (size_t k = 0; k < c.pathCounts.size(); ++k) {
+            EXPECT_EQ(o.pieces.pieces[k].paths.size(), c.pathCounts[k]) << "piece " << k;
+            EXPECT_EQ(o.pieces.pieces[k].paths[0].startX, c.firstStartX[k]) << "piece " << k;
+            EXPECT_EQ(o.pieces.pieces[k].colour, SvgPieceColourDrawn) << "piece " << k;
+        }
+        // At the end of a well-formed document both stacks are empty.
+        EXPECT_EQ(Transformmatrix, nullptr);
+        EXPECT_EQ(styledatagroupList, nullptr);
+    }
+}
+
+TEST(SaxCb, AGroupPieceOpenAtTheEndOfTheTextIsCompleted)
+{
+    struct OpenCase {
+        const char *name;
+        std::string text;
+        uint32_t paths;
+    };
+    const OpenCase cases[] = {
+        {"the text ends inside a g", "<svg><g>" + kPath1 + kPath2, 2},
+        {"the text breaks inside a g", "<svg><g>" + kPath1 + "</x></g></svg>", 1},
+        {"the text ends inside a nested g", "<svg><g><g>" + kPath1 + "</g>", 1},
+    };
+    for (const OpenCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(c.text, true);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, 1u);
+        EXPECT_EQ(o.pieces.pieces[0].paths.size(), c.paths);
+    }
+}
+
+TEST(SaxCb, AGBeforeTheFirstSvgElementOpensNoGroup)
+{
+    // The parse before leaves a group piece open in its buffer (its text ends inside a g): the next parse
+    // must not write through those slots.
+    ReadSvgForTest("<svg><g>" + kPath1);
+    const std::string texts[] = {
+        "<g><svg>" + kPath1 + "</svg></g>",
+        "<g><svg><g>" + kPath1 + kPath2 + "</g>" + kPath1 + "</svg></g>",
+    };
+    const std::vector<uint32_t> want[] = {{1}, {2, 1}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(texts[k]);
+        const SvgReadOutcome o = ReadSvgForTest(texts[k], true);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, want[k].size());
+        for (size_t p = 0; p < want[k].size(); ++p)
+            EXPECT_EQ(o.pieces.pieces[p].paths.size(), want[k][p]);
+    }
+}
+
+TEST(SaxCb, AFullBufferAtAGroupOpenWritesNothingThroughTheGroup)
+{
+    // Room for the count word only: the group piece cannot open, and the path read before the loader
+    // stops must not reach the missing group.
+    const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<g>" + kPath1 + "</g>"), false, -1, 24);
+    EXPECT_EQ(o.result, SvgErrorBufferFull);
+}
+
+// ---- Stacks and small operations ---------------------------------------------------------------------------
+
+TEST(TransformStack, PushPopAndTop)
+{
+    HeapReset(0);
+    SvgTransformNode *stack = nullptr;
+    SvgTransformNode out = {};
+    ASSERT_EQ(Transmatrixgetlastdata(&stack, &out), -1);
+    EXPECT_EQ(out.a, 1.0f);
+    EXPECT_EQ(out.d, 1.0f);
+    EXPECT_EQ(out.e, 0.0f);
+    EXPECT_EQ(out.usedepth, 0);
+    EXPECT_EQ(Transmatrixremovelast(&stack), 0);
+
+    const SvgTransformNode one = {nullptr, 2, 0, 0, 2, 5, 6, 3};
+    const SvgTransformNode two = {nullptr, 1, 0, 0, 1, 7, 8, 4};
+    EXPECT_EQ(TransmatrixAdd(&stack, &one), -1);
+    EXPECT_EQ(TransmatrixAdd(&stack, &two), -1);
+    Transmatrixgetlastdata(&stack, &out);
+    EXPECT_EQ(out.e, 7.0f);
+    EXPECT_EQ(out.usedepth, 4);
+    EXPECT_EQ(Transmatrixremovelast(&stack), -1);
+    Transmatrixgetlastdata(&stack, &out);
+    EXPECT_EQ(out.a, 2.0f);
+    EXPECT_EQ(out.f, 6.0f);
+    EXPECT_EQ(out.usedepth, 3);
+    EXPECT_EQ(Transmatrixremovelast(&stack), -1);
+    EXPECT_EQ(stack, nullptr);
+}
+
+TEST(StyleStack, PushPopAndTop)
+{
+    HeapReset(0);
+    SvgStyleNode *stack = nullptr;
+    SvgStyleData out;
+    std::memset(&out, 'x', sizeof out);
+    StyleGroupgetlastdata(&stack, &out);
+    EXPECT_EQ(out.fill[0], '\0');
+    EXPECT_EQ(out.spare[0], '\0');
+    EXPECT_EQ(out.stroke[0], '\0');
+    EXPECT_EQ(out.strokewidth[0], '\0');
+    EXPECT_EQ(out.strokedasharray[0], '\0');
+    EXPECT_EQ(out.strokedashoffset[0], '\0');
+    EXPECT_EQ(StyleGroupremovelast(&stack), 0);
+
+    SvgStyleData red = {}, blue = {};
+    std::strcpy(red.fill, "red");
+    std::strcpy(blue.fill, "blue");
+    std::strcpy(blue.strokedashoffset, "3");
+    StyleGroupAdd(&stack, &red);
+    StyleGroupAdd(&stack, &blue);
+    StyleGroupgetlastdata(&stack, &out);
+    EXPECT_STREQ(out.fill, "blue");
+    EXPECT_STREQ(out.strokedashoffset, "3");
+    StyleGroupremovelast(&stack);
+    StyleGroupgetlastdata(&stack, &out);
+    EXPECT_STREQ(out.fill, "red");
+    EXPECT_STREQ(out.strokedashoffset, "");
+    StyleGroupremovelast(&stack);
+    EXPECT_EQ(stack, nullptr);
+}
+
+TEST(InitializeGlobalVariables, ZeroFillsTheBufferFromItsStartAndNoFurther)
+{
+    alignas(8) unsigned char area[96];
+    std::memset(area, 0xAB, sizeof area);
+    SetupSvgPieceBuffer(area, 64);
+    std::memset(area, 0xCD, 64);
+    svgpiecebufferptr = (uint32_t *)(area + 60);   // a write position near the end
+    Groupindex = 3;
+    parseresult = 0x300;
+    initializeglobalvaraibales();
+    for (int k = 0; k < 64; ++k)
+        EXPECT_EQ(area[k], 0) << k;
+    for (int k = 64; k < 96; ++k)
+        EXPECT_EQ(area[k], 0xAB) << k;
+    EXPECT_EQ(Groupindex, 0);
+    EXPECT_EQ(parseresult, 0u);
+    EXPECT_EQ(bMainSVGParserresult, -1);
+    EXPECT_EQ(bIsFirtSvgCoordinate_g, -1);
+}
+
+TEST(ClearRecords, TransformKeepsItsUseDepthStyleEmpties)
+{
+    temptransform = SvgTransformNode{nullptr, 3, 1, 1, 3, 4, 5, 7};
+    ClearSvgTransformData();
+    EXPECT_EQ(temptransform.a, 1.0f);
+    EXPECT_EQ(temptransform.b, 0.0f);
+    EXPECT_EQ(temptransform.f, 0.0f);
+    EXPECT_EQ(temptransform.usedepth, 7);
+    std::strcpy(styledatagroup.stroke, "#000");
+    ClearStyleData();
+    EXPECT_EQ(styledatagroup.stroke[0], '\0');
+}
+
+TEST(MxmlCheckElement, MatchesExactNameAndValue)
+{
+    mxml_node_t *node = mxmlNewElement(nullptr, "path");
+    mxmlElementSetAttr(node, "class", "a");
+    mxmlElementSetAttr(node, "id", "p1");
+    struct CheckCase {
+        const char *name;
+        mxml_node_t *node;
+        const char *attr, *value;
+        bool match;
+    };
+    const CheckCase cases[] = {
+        {"name and value", node, "id", "p1", true},
+        {"another value", node, "id", "p", false},
+        {"the value under another name", node, "class", "p1", false},
+        {"names are case-sensitive", node, "ID", "p1", false},
+        {"a null value", node, "id", nullptr, false},
+        {"a null node", nullptr, "id", "p1", false},
+    };
+    for (const CheckCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mxmlcheckElement(c.node, c.attr, c.value), c.match ? node : nullptr);
+    }
+    mxmlDelete(node);
+}
+
+TEST(StringCopyTest, CutsToTheDestinationAndTerminates)
+{
+    struct CopyCase {
+        const char *name;
+        int size;
+        const char *src;
+        int answer;
+        const char *result;
+    };
+    const CopyCase cases[] = {
+        {"fits", 8, "abc", 3, "abc"},
+        {"cut to size less one", 4, "abcdef", 3, "abc"},
+        {"room for the terminator only", 1, "abc", 0, ""},
+        {"no room writes nothing", 0, "abc", 0, "zzzzzzz"},
+        {"negative room writes nothing", -3, "abc", 0, "zzzzzzz"},
+    };
+    for (const CopyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        char dst[8];
+        std::memset(dst, 'z', sizeof dst);
+        dst[7] = '\0';
+        EXPECT_EQ(StringCopy(dst, c.size, c.src), c.answer);
+        EXPECT_STREQ(dst, c.result);
+    }
+}
+
+} // namespace
