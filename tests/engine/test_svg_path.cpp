@@ -558,6 +558,20 @@ TEST(ParsePathAttributes, ArbitraryPathDataKeepsTheBufferSound)
     }
 }
 
+TEST(ParsePathAttributes, AWorkingCopyTheArenaCannotHoldWritesNothing)
+{
+    // The working copy of this d would need more than the whole arena: the element writes nothing and
+    // the next one still draws.
+    std::string d = "M 0 0";
+    while (d.size() < 350000)
+        d += " L 1 1";
+    const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<path d=\"" + d + "\"/><path d=\"M 3 0 L 5 5\"/>"));
+    ASSERT_EQ(o.result, 0u);
+    ASSERT_EQ(o.problem, "");
+    ASSERT_EQ(o.pieces.count, 1u);
+    EXPECT_EQ(o.pieces.pieces[0].paths.at(0).startX, 300);
+}
+
 TEST(ParsePathAttributes, AFullBufferStopsThePassWithTheError)
 {
     // Capacity for the count word, one piece header with its path count, and part of a record.

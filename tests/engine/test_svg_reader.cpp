@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,49 @@ TEST(ParseSAX_SVGFile, PieceLimit)
             EXPECT_EQ(o.problem, "");
             EXPECT_EQ(o.pieces.count, 300u);
         }
+    }
+}
+
+std::string fixture(const char *name)
+{
+    std::ifstream in(std::string(TEST_FIXTURE_DIR) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<unsigned char> writtenBytes()
+{
+    const unsigned char *start = SvgTestBuffer();
+    return std::vector<unsigned char>(start, (const unsigned char *)svgpiecebufferptr);
+}
+
+TEST(ParseSAX_SVGFile, WhatOneParseLeavesDoesNotChangeTheNext)
+{
+    // A document shaped like the application's reads the same after other documents: one with use
+    // sizes, a group left open, a skipped element and another pixel size, and one that fails.
+    const std::string app = fixture("app_text_50.svg");
+    ASSERT_FALSE(app.empty());
+    const SvgReadOutcome first = ReadSvgForTest(app, true);
+    ASSERT_EQ(first.result & SvgErrorMask, 0u);
+    ASSERT_EQ(first.problem, "");
+    ASSERT_EQ(first.pieces.count, 50u);
+    const std::vector<unsigned char> bytes = writtenBytes();
+
+    const std::string others[] = {
+        "<!-- Inkscape --><svg width=\"10mm\" height=\"20mm\" viewBox=\"0 0 5 5\"><defs><path id=\"p\" d=\"M0 0 L1 1\"/>"
+        "</defs><use xlink:href=\"#p\" width=\"3\" height=\"4\"/><unknown>",
+        "<svg><g>" + kPath1,
+        "<svg/>",
+    };
+    for (const std::string &other : others) {
+        SCOPED_TRACE(other);
+        testing::internal::CaptureStderr();
+        ReadSvgForTest(other, true);
+        testing::internal::GetCapturedStderr();
+        const SvgReadOutcome again = ReadSvgForTest(app, true);
+        EXPECT_EQ(again.result, first.result);
+        EXPECT_EQ(writtenBytes(), bytes);
     }
 }
 
