@@ -1,9 +1,15 @@
-// Engine entry points: identity values and the conversion driver.
-#include "ktd/KtdEngine.h"
+// Engine entry points: the identity values every KTD file carries, the conversion driver behind
+// CreateKTDData, and a step-by-step face over the same parse (SVGParse and the piece-buffer walkers).
+#include "ktd/KtdEntry.h"
 
 #include <cstring>
 
+#include "ktd/ComPieceMatLib.h"
 #include "ktd/KtdIdentity.h"
+#include "ktd/MachineSettings.h"
+#include "ktd/MatMemory.h"
+#include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
 
 uint32_t ulKtdContentsID = 0;
 unsigned char KtdMachineID[4] = {0, 0, 0, 0};
@@ -12,9 +18,150 @@ const char *pcKtdShortName = nullptr;
 uint32_t ulKtdShortNameSize = 0;
 uint32_t ulKTDBufSize = 0;
 
+alignas(16) unsigned char SvgFilePieceBuff[SvgFilePieceBuffSize];
+const uint32_t *SvgFilePieceBuffPtr = nullptr;
+
+namespace {
+
+// Pieces the walkers may deliver: the count of the last successful SVGParse, 0 after any other parse.
+uint32_t walkablePieceCount = 0;
+
+// The worksheet height of the current mat: the 12-inch sheet unless the mat data says the large one.
+// Without mat data (SVGParse before any conversion) it is the 12-inch sheet, as for fresh mat data.
+uint32_t worksheetHeight()
+{
+    if (GlobalCurMatData == nullptr || Is12inchMatMode() == -1)
+        return CutAreaHeight12inch001mm;
+    return CutAreaHeightLarge001mm;
+}
+
+// Runs the reader over the text into the piece buffer; answers its result word.
+uint32_t parseIntoPieceBuffer(const char *svg, int32_t length)
+{
+    walkablePieceCount = 0;
+    SvgFilePieceBuffPtr = nullptr;
+    return ParseSAX_SVGFile(svg, SvgFilePieceBuff, length, SvgFilePieceBuffSize, CutAreaWidth001mm,
+                            worksheetHeight());
+}
+
+bool parseFailed(uint32_t result)
+{
+    const uint32_t error = result & SvgErrorMask;
+    return error == SvgErrorBufferFull || error == SvgErrorTooManyPieces || error == SvgErrorNoPieces;
+}
+
+// Deletes the current piece count times: each deletion makes the previous piece current, so the pieces
+// go from the last made to the first.
+void deleteCurrentPieces(uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        PiecePatternDeleteByHandle(PiecePatternCurHandleGet());
+}
+
+} // namespace
+
 void SetParameters(uint32_t contentsId, const void *machineId, uint32_t machineVersion)
 {
     ulKtdContentsID = contentsId;
     std::memcpy(KtdMachineID, machineId, sizeof KtdMachineID);
     ulKtdMachineVer = machineVersion;
+}
+
+uint64_t CreateKTDData(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
+                       const char *name, int32_t nameLength)
+{
+    pcKtdShortName = name;
+    // A negative length names no bytes.
+    ulKtdShortNameSize = nameLength < 0 ? 0u : static_cast<uint32_t>(nameLength);
+    CurMatDataNew(-1);
+    const uint64_t result = ConvertKTD(svg, svgLength, out, outSize);
+    CurMatDataRemove();
+    return result;
+}
+
+uint64_t ConvertKTD(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize)
+{
+    // The reader takes a 32-bit length: a longer text cannot be read whole, so it fails rather than
+    // being read cut. A capacity of 4 GiB or more is capped, never cut to its low 32 bits.
+    if (svgLength > INT32_MAX)
+        return 0;
+    ulKTDBufSize = outSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(outSize);
+
+    SettingsModeDataEepRomReadAndParamInit();
+    const uint32_t result = parseIntoPieceBuffer(svg, static_cast<int32_t>(svgLength));
+    if (parseFailed(result))
+        return 0;
+
+    const uint32_t count = GetSvgPieceCount(SvgFilePieceBuff);
+    SvgFilePieceBuffPtr = GetFirstSvgPieceRecord(SvgFilePieceBuff);
+    const uint32_t *record = SvgFilePieceBuffPtr;
+    for (uint32_t i = 0; i < count; ++i, record = GetNextSvgPieceRecord(record)) {
+        float centre[2];
+        GetSvgPieceCentre(record, &centre[0], &centre[1]);
+        const uint8_t *pathData = reinterpret_cast<const uint8_t *>(GetSvgPiecePathData(record));
+        if (PiecePatternNewForSVGFile(pathData, GetSvgPiecePathDataSize(record), centre) == nullptr) {
+            deleteCurrentPieces(i);
+            return 0;
+        }
+        if (AllPatternUsedMemoryIsOverToSave() != 0) {
+            deleteCurrentPieces(i + 1);
+            return 0;
+        }
+    }
+
+    if (out == nullptr)
+        return 0;  // the pieces stay for the caller to remove
+    uint32_t written = 0;
+    if (MatMemorySaveDataMake(out, &written) != 0)
+        return 0;
+    return written;
+}
+
+int SVGParse(const char *svg, int32_t length, uint32_t *pieceCount)
+{
+    const uint32_t result = parseIntoPieceBuffer(svg, length);
+    const uint32_t error = result & SvgErrorMask;
+    if (error == SvgErrorBufferFull || error == SvgErrorTooManyPieces)
+        return 1;
+    if (error == SvgErrorNoPieces)
+        return 2;
+    const uint32_t count = GetSvgPieceCount(SvgFilePieceBuff);
+    *pieceCount = count;
+    SvgFilePieceBuffPtr = GetFirstSvgPieceRecord(SvgFilePieceBuff);
+    walkablePieceCount = count;
+    return 0;
+}
+
+namespace {
+
+// Record k of the last successful SVGParse, or null when k is not below its piece count.
+const uint32_t *walkTo(uint32_t k)
+{
+    if (SvgFilePieceBuffPtr == nullptr || k >= walkablePieceCount)
+        return nullptr;
+    const uint32_t *record = SvgFilePieceBuffPtr;
+    for (uint32_t i = 0; i < k; ++i)
+        record = GetNextSvgPieceRecord(record);
+    return record;
+}
+
+} // namespace
+
+int GetSVGPieceBuff(uint32_t k, const void **pathData, int32_t *size)
+{
+    const uint32_t *record = walkTo(k);
+    if (record == nullptr)
+        return 1;
+    *pathData = GetSvgPiecePathData(record);
+    *size = static_cast<int32_t>(GetSvgPiecePathDataSize(record));
+    return 0;
+}
+
+int GetSVGPieceCentralCoordinate(uint32_t k, uint32_t *centre)
+{
+    const uint32_t *record = walkTo(k);
+    if (record == nullptr)
+        return 1;
+    std::memcpy(centre, record + SvgPieceX, 2 * sizeof(uint32_t));
+    return 0;
 }

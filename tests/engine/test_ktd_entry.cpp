@@ -1,0 +1,257 @@
+// The engine's entry points end to end: SVG text in, KTD file image out, every image checked by the
+// independent reader; the step-by-step parse face and its walkers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KtdReader.h"
+#include "ktd/ComPieceMatLib.h"
+#include "ktd/KtdEntry.h"
+#include "ktd/KtdIdentity.h"
+
+namespace {
+
+constexpr uint64_t kOutSize = 0x1400000;
+constexpr double kUnit = 2540.0 / 72.0;  // hundredths of a millimetre per point
+
+struct Output {
+    std::unique_ptr<unsigned char[]> bytes{new unsigned char[kOutSize]};
+    uint64_t length = 0;
+};
+
+// A document shaped like the application's: svg with width / height in mm and a viewBox in points, one
+// closed path per character.
+std::string appDocument(double w, double h, const std::vector<std::string> &paths)
+{
+    char head[200];
+    std::snprintf(head, sizeof head,
+                  "<svg width=\"%gmm\" height=\"%gmm\" viewBox=\"0 0 %g %g\" version=\"1.2\" baseProfile=\"tiny\">\n",
+                  w * 25.4 / 72, h * 25.4 / 72, w, h);
+    std::string doc = head;
+    for (const std::string &d : paths)
+        doc += " <path fill=\"none\" stroke-opacity=\"1\" stroke-width=\"1\" stroke-linecap=\"round\" "
+               "stroke-linejoin=\"round\" vector-effect=\"none\" fill-rule=\"evenodd\" d=\"" + d + "\"/>\n";
+    return doc + "</svg>\n";
+}
+
+Output convert(const std::string &svg, uint64_t outSize = kOutSize, const char *name = "TTF0001",
+               int32_t nameLength = 7)
+{
+    Output o;
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), outSize, name, nameLength);
+    return o;
+}
+
+ktdread::Result readBack(const Output &o)
+{
+    return ktdread::ReadKtdImage(o.bytes.get(), static_cast<size_t>(o.length));
+}
+
+std::string readFixture(const char *name)
+{
+    std::ifstream in(std::string(TEST_FIXTURE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string kSquare = "M10,20 L110,20 L110,70 L10,70 L10,20 z";
+
+} // namespace
+
+TEST(KtdEntry, IdentityFieldsAreZeroWithoutSetParameters)
+{
+    // First in this file, and CTest runs every test in a process of its own: nothing has set the identity.
+    const Output o = convert(appDocument(201, 91, {kSquare}));
+    ASSERT_NE(o.length, 0u);
+    const ktdread::Result r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    EXPECT_EQ(r.image.contentsId, 0u);
+    EXPECT_EQ(r.image.machineVersion, 0u);
+    EXPECT_EQ(r.image.machineId, (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
+
+TEST(KtdEntry, OneClosedPathGivesOnePieceImage)
+{
+    SetParameters(400000001, "1TTF", 100);
+    const Output o = convert(appDocument(201, 91, {kSquare}));
+    ASSERT_NE(o.length, 0u);
+    const ktdread::Result r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    ASSERT_EQ(r.image.pieceCount, 1u);
+    const size_t p = r.image.pieces[0].pathData.size();
+    EXPECT_EQ(o.length, 1261u + p) << "the 12-inch layout";
+    EXPECT_FALSE(r.image.large);
+    EXPECT_EQ(r.image.contentsId, 400000001u);
+    EXPECT_EQ(std::memcmp(r.image.machineId.data(), "1TTF", 4), 0);
+    EXPECT_EQ(r.image.machineVersion, 100u);
+    EXPECT_EQ(std::memcmp(r.image.shortName.data(), "TTF0001\0", 8), 0);
+    // 100 x 50 points
+    EXPECT_NEAR(r.image.pieces[0].width, 100 * kUnit, 1.0);
+    EXPECT_NEAR(r.image.pieces[0].height, 50 * kUnit, 1.0);
+    EXPECT_EQ(GlobalCurMatData->PieceList.Num, 0) << "the mat data is removed after the call";
+}
+
+TEST(KtdEntry, FailuresAnswerZeroAndRemoveTheMatData)
+{
+    SetParameters(400000001, "1TTF", 100);
+    struct Case {
+        const char *behaviour;
+        std::string svg;
+        uint64_t outSize;
+    };
+    std::string pieces301;
+    std::vector<std::string> many;
+    for (int i = 0; i < 301; ++i)
+        many.push_back("M" + std::to_string(i * 3) + ",0 L" + std::to_string(i * 3 + 2) + ",0 L" +
+                       std::to_string(i * 3 + 2) + ",2 z");
+    const Case cases[] = {
+        {"no piece in the document", "<svg width=\"10mm\" height=\"10mm\"></svg>", kOutSize},
+        {"an empty text", "", kOutSize},
+        {"not XML at all", "\x01\x02garbage", kOutSize},
+        {"a 301st piece", appDocument(1000, 10, many), kOutSize},
+        {"an output buffer one byte below the smallest image", appDocument(201, 91, {kSquare}), 1158},
+    };
+    for (const Case &c : cases) {
+        const Output o = convert(c.svg, c.outSize);
+        EXPECT_EQ(o.length, 0u) << c.behaviour;
+        EXPECT_EQ(GlobalCurMatData->PieceList.Num, 0) << c.behaviour;
+    }
+    // A null output buffer: the pieces are made, nothing is written.
+    const std::string svg = appDocument(201, 91, {kSquare});
+    EXPECT_EQ(CreateKTDData(svg.data(), svg.size(), nullptr, kOutSize, "N", 1), 0u);
+    EXPECT_EQ(GlobalCurMatData->PieceList.Num, 0);
+}
+
+TEST(KtdEntry, ThreeHundredPiecesConvert)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 300; ++i)
+        paths.push_back("M" + std::to_string(i * 3) + ",0 L" + std::to_string(i * 3 + 2) + ",0 L" +
+                        std::to_string(i * 3 + 2) + ",2 z");
+    const Output o = convert(appDocument(1000, 10, paths));
+    ASSERT_NE(o.length, 0u);
+    const ktdread::Result r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    EXPECT_EQ(r.image.pieceCount, 300u);
+}
+
+TEST(KtdEntry, DrawingTallerThanTheWorksheetIsScaledDownAndConverts)
+{
+    // 2000 points high is about 705 mm: twice the worksheet.
+    const Output o = convert(appDocument(100, 2000, {"M0,0 L100,0 L100,2000 L0,2000 z"}));
+    ASSERT_NE(o.length, 0u);
+    const ktdread::Result r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    EXPECT_FALSE(r.image.large);
+    EXPECT_LE(r.image.pieces[0].height, 29880);
+    EXPECT_NEAR(r.image.pieces[0].height, 29880, 2.0);
+    EXPECT_NEAR(r.image.pieces[0].width, 29880 / 20.0, 2.0) << "scaled uniformly";
+}
+
+TEST(KtdEntry, PieceBoxesAndCentresFollowThePathCoordinates)
+{
+    // Three characters: a square, a bowl whose curve reaches beyond its end points, and a blank.
+    const std::vector<std::string> paths = {
+        kSquare,
+        "M130,70 C130,10 190,10 190,70 L130,70 z",
+        "M0,0 z",
+    };
+    const Output o = convert(appDocument(201, 91, paths));
+    ASSERT_NE(o.length, 0u);
+    const ktdread::Result r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    ASSERT_EQ(r.image.pieceCount, 3u);
+    const auto &pc = r.image.pieces;
+    // The bowl's exact top: y(t) = 70 - 180 t (1 - t), lowest at t = 1/2: 70 - 45 = 25.
+    EXPECT_NEAR(pc[1].width, 60 * kUnit, 1.0);
+    EXPECT_NEAR(pc[1].height, 45 * kUnit, 1.0);
+    // The drawing is moved to the origin (the blank's single point at 0,0 is part of it), so centres keep
+    // their distances.
+    EXPECT_NEAR(pc[0].affine[4], 60 * kUnit, 1.0);
+    EXPECT_NEAR(pc[0].affine[5], 45 * kUnit, 1.0);
+    EXPECT_NEAR(pc[1].affine[4] - pc[0].affine[4], 100 * kUnit, 1.0);
+    EXPECT_NEAR(pc[1].affine[5] - pc[0].affine[5], (47.5 - 45) * kUnit, 1.0);
+    EXPECT_EQ(pc[2].affine[4], 0.0f);
+    EXPECT_EQ(pc[2].affine[5], 0.0f);
+}
+
+TEST(KtdEntry, SameDocumentGivesTheSameBytesWhateverRanBetween)
+{
+    SetParameters(400000001, "1TTF", 100);
+    const std::string svg = readFixture("app_text_50.svg");
+    ASSERT_FALSE(svg.empty());
+    const Output first = convert(svg);
+    ASSERT_NE(first.length, 0u);
+    const ktdread::Result r = readBack(first);
+    ASSERT_TRUE(r.ok()) << r.report();
+    EXPECT_EQ(r.image.pieceCount, 50u);
+
+    const Output other = convert(appDocument(201, 91, {kSquare, "M0,0 z"}));
+    ASSERT_NE(other.length, 0u);
+    EXPECT_EQ(convert("<svg width=\"1mm\" height=\"1mm\"/>").length, 0u);
+
+    const Output again = convert(svg);
+    ASSERT_EQ(again.length, first.length);
+    EXPECT_EQ(std::memcmp(again.bytes.get(), first.bytes.get(), first.length), 0);
+}
+
+TEST(KtdEntry, ArgumentsOutOfRangeAreReadSafely)
+{
+    const std::string svg = appDocument(201, 91, {kSquare});
+    // A negative name length names no bytes.
+    Output o;
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), kOutSize, "ABCDEFGH", -5);
+    ASSERT_NE(o.length, 0u);
+    ktdread::Result r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    EXPECT_EQ(r.image.shortName, (std::array<uint8_t, 8>{}));
+    // A name longer than 8 bytes keeps its first 8.
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), kOutSize, "ABCDEFGHIJKL", 12);
+    r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    EXPECT_EQ(std::memcmp(r.image.shortName.data(), "ABCDEFGH", 8), 0);
+    // A capacity of 4 GiB and more is capped, not cut to its low 32 bits (which would be 100 here).
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), (uint64_t{1} << 32) + 100, "A", 1);
+    EXPECT_NE(o.length, 0u);
+    // A text length beyond the reader's 32-bit length fails without reading.
+    o.length = CreateKTDData(svg.data(), uint64_t{INT32_MAX} + 1, o.bytes.get(), kOutSize, "A", 1);
+    EXPECT_EQ(o.length, 0u);
+}
+
+TEST(KtdEntry, StepwiseParseAndWalkers)
+{
+    const std::string svg = appDocument(201, 91, {kSquare, "M0,0 z"});
+    uint32_t count = 99;
+    ASSERT_EQ(SVGParse(svg.data(), static_cast<int32_t>(svg.size()), &count), 0);
+    EXPECT_EQ(count, 2u);
+    const void *data = nullptr;
+    int32_t size = -1;
+    ASSERT_EQ(GetSVGPieceBuff(1, &data, &size), 0);
+    EXPECT_EQ(size, 4 + 32 + 16) << "a blank: one path (a 32-byte record head) whose only group is the line back to its start";
+    uint32_t centre[2] = {1, 1};
+    ASSERT_EQ(GetSVGPieceCentralCoordinate(0, centre), 0);
+    float cx, cy;
+    std::memcpy(&cx, &centre[0], 4);
+    std::memcpy(&cy, &centre[1], 4);
+    EXPECT_NEAR(cx, 60 * kUnit, 1.0);
+    EXPECT_NEAR(cy, 45 * kUnit, 1.0);
+    EXPECT_NE(GetSVGPieceBuff(2, &data, &size), 0) << "beyond the piece count";
+
+    // A failed parse leaves nothing to walk.
+    const std::string none = "<svg width=\"1mm\" height=\"1mm\"/>";
+    EXPECT_EQ(SVGParse(none.data(), static_cast<int32_t>(none.size()), &count), 2);
+    data = nullptr;
+    EXPECT_NE(GetSVGPieceBuff(0, &data, &size), 0);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_NE(GetSVGPieceCentralCoordinate(0, centre), 0);
+
+    // A conversion's parse, too, ends what the walkers may deliver.
+    ASSERT_EQ(SVGParse(svg.data(), static_cast<int32_t>(svg.size()), &count), 0);
+    ASSERT_NE(convert(svg).length, 0u);
+    EXPECT_NE(GetSVGPieceBuff(0, &data, &size), 0);
+}
