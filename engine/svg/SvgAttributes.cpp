@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "memory/CstringUtil.h"
+#include "svg/SvgColor.h"
 #include "svg/SvgNumber.h"
 #include "svg/SvgSaxLoader.h"
-#include "svg/SvgStandins.h"
 
 namespace {
 

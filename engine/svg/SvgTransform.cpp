@@ -6,6 +6,7 @@
 
 #include "geometry/GeoBezier.h"
 #include "geometry/GeoPolygon.h"
+#include "svg/SvgColor.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgStandins.h"

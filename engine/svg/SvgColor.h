@@ -1,0 +1,72 @@
+// Colours, CSS classes and gradients of the SVG reader.
+//
+// Two nested passes share one SAX callback, ParseClassandLinearGradation_Callback, each a full re-read of
+// the document text (strSvgfile_g, m_filelength) from its start with the stop flag m_Classgradationresult:
+//   - the class pass (m_isgradationflag 0) looks for the class name m_gradientlink in the CDATA sections
+//     and applies the declarations that follow its first occurrence to the current style; only the
+//     first CDATA section holding the name counts, the name is matched as a plain substring;
+//   - the gradient pass (m_isgradationflag -1) follows a url(#id) paint to the element with that id and
+//     answers the colour of the first stop it meets from there; a gradient that refers to another with
+//     xlink:href runs a further pass for that one, at most SvgGradientMaxChain deep and never into a
+//     gradient already on the chain.
+// A colour value is 0x00BBGGRR (red in the low byte); SvgNoColour means no colour. The colour readers edit
+// the text they are given in place (keywords lower-cased, rgb() texts stripped); every work buffer is
+// bounded, and a text too long for one is cut, never written past.
+#pragma once
+
+#include <cstdint>
+
+#include <mxml.h>
+
+// No colour: an empty text, "none", an unknown keyword or a bad hexadecimal digit.
+constexpr uint32_t SvgNoColour = 0x1000000;
+
+// One row of the keyword table.
+struct SvgColourKeyword {
+    const char *name;   // lower case
+    uint32_t value;     // 0x00BBGGRR
+};
+
+// The keyword table, in alphabetical order, with its row count.
+constexpr int SvgColourKeywordCount = 141;
+extern const SvgColourKeyword m_ColoRefValues[SvgColourKeywordCount];
+
+// Room of the reference text a referring gradient builds: "url(" + href + ")".
+constexpr int SvgGradationRefSize = 64;
+// Gradient passes that may run inside one another.
+constexpr int SvgGradientMaxChain = 8;
+
+extern uint32_t m_gradationColor;                 // the colour the gradient pass found
+extern char gradationref[SvgGradationRefSize];    // built by ParseLineargradation
+
+// ---- The shared pass ------------------------------------------------------------------------------------
+
+// Runs one pass over the document with the shared callback: the caller has set m_gradientlink,
+// m_isgradationflag and the stop flag (-1); m_gradientlink_Classflag is cleared here.
+void ParseClassandLinearGradation(const char *text);
+
+// SAX callback of both passes (user data: the stop flag). Class mode acts on CDATA events, gradient mode
+// on element-open events.
+void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
+
+// ---- Colours --------------------------------------------------------------------------------------------
+
+// The colour value of a paint text: a keyword (any case), #rgb, #rrggbb (shorter forms padded with
+// leading zeros, longer ones read by their first six digits), rgb(r, g, b) read as integers without
+// clamping, "none", or url(#id) through the gradient pass (0 when no stop colour is found).
+uint32_t GetColorValue(char *text);
+
+// The colour of a stop's stop-color or style value: a style list ("stop-color:...;...") gives its
+// stop-color declaration (SvgNoColour without one), any other text goes to GetColorValue.
+uint32_t GetGradationColorValue(char *text);
+
+// 1 when the gradient element has an xlink:href (gradationref is then "url(" + href + ")", cut to its
+// room), else 0.
+int ParseLineargradation(mxml_node_t *node);
+
+// Sets m_gradationColor from the stop element's style and stop-color attributes (the last one wins).
+void ParseStopElement(mxml_node_t *node);
+
+// The number the hexadecimal digits of text give (lower-cased in place first), wrapping at 32 bits: 0 for
+// an empty text, SvgNoColour when a character is not 0-9 or a-f.
+uint32_t converthexstringtoULONG(char *text);
