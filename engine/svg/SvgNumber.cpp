@@ -1,8 +1,10 @@
-// Locale-independent number reading: strtod_l over one "C" locale object made on first use.
+// Locale-independent number reading: a fast exact path for the short decimal numbers SVG texts are made
+// of, and strtod_l over one "C" locale object (made on first use) for everything else.
 #include "svg/SvgNumber.h"
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 
@@ -18,11 +20,93 @@ locale_t CLocale()
     return c;
 }
 
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a plain decimal number (sign, digits, one point, exponent) whose significant digits fit in 2^53
+// and whose decimal exponent lies within +-22: both the digits and the power of ten are then exact
+// doubles, so one multiplication or division gives the correctly rounded value, as strtod does. Answers
+// false, having read nothing, for every other text (hexadecimal, infinity, nan, long or huge numbers,
+// no digits at all), which strtod then reads.
+bool ReadShortDecimal(const char *text, double *value, const char **end)
+{
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char *p = text;
+    while (IsCSpace(*p))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+        return false;  // hexadecimal
+    uint64_t digits = 0;
+    int significant = 0;  // digits taken into `digits`, leading zeros not counted
+    int scale = 0;        // decimal exponent of the last digit taken
+    bool any = false;
+    for (; IsDigit(*p); ++p) {
+        any = true;
+        if (digits == 0 && *p == '0')
+            continue;
+        if (++significant > 19)
+            return false;
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (*p == '.') {
+        ++p;
+        for (; IsDigit(*p); ++p) {
+            any = true;
+            --scale;
+            if (digits == 0 && *p == '0')
+                continue;
+            if (++significant > 19)
+                return false;
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        }
+    }
+    if (!any)
+        return false;
+    if (*p == 'e' || *p == 'E') {
+        const char *q = p + 1;
+        const bool expNegative = *q == '-';
+        if (*q == '-' || *q == '+')
+            ++q;
+        if (IsDigit(*q)) {  // an exponent only with at least one digit; else the 'e' is not read
+            int exponent = 0;
+            for (; IsDigit(*q); ++q) {
+                if (exponent > 1000)
+                    return false;
+                exponent = exponent * 10 + (*q - '0');
+            }
+            scale += expNegative ? -exponent : exponent;
+            p = q;
+        }
+    }
+    if (digits > (uint64_t{1} << 53))
+        return false;
+    double v = static_cast<double>(digits);
+    if (digits != 0) {
+        if (scale < -22 || scale > 22)
+            return false;
+        v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+    }
+    *value = negative ? -v : v;
+    *end = p;
+    return true;
+}
+
 }  // namespace
 
 double SvgStrtod(const char *text, char **end)
 {
-    double v = strtod_l(text, end, CLocale());
+    double v;
+    const char *stop;
+    if (ReadShortDecimal(text, &v, &stop)) {
+        if (end != nullptr)
+            *end = const_cast<char *>(stop);
+        return v;
+    }
+    v = strtod_l(text, end, CLocale());
     return std::isfinite(v) ? v : 0.0;
 }
 
