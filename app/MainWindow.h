@@ -12,6 +12,7 @@
 
 #include "PreviewDialog.h"
 #include "SaveRoad.h"
+#include "ktd/KtdEngine.h"
 #include "toolAboutDialog.h"
 
 #include <QBrush>
@@ -100,7 +101,9 @@ private:
     QIntValidator *sizeValidator = nullptr;
     toolAboutDialog aboutDlg;
     PreviewDialog previewDlg;
-    // The save dialog and the warning box of the save road (tests answer them without a screen).
+    // The save dialog, the warning box and the engine's conversion of the save road (tests answer
+    // them without a screen, and make the conversion fail).
     SaveDialogFunction saveDialog = nativeSaveDialog;
     WarningBoxFunction warningBox = modalWarningBox;
+    KtdConverterFunction convertToKtd = CreateKTDData;
 };

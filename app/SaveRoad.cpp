@@ -246,9 +246,23 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
 
 void MainWindow::on_btnSave_clicked()
 {
-    // A size typed but not yet confirmed takes effect first; the export follows once the engine's
-    // conversion entry is in place.
+    for (;;) {
+        const QString name = MakeKtdFileName();
+        const QString proposal =
+            savePath.isEmpty() ? name : QFileInfo(savePath).path() + QLatin1Char('/') + name;
+        const QString chosen = saveDialog(this, strSaveAs, proposal, strKtdFilter);
+        if (chosen.isEmpty()) // cancelled
+            return;
+        if (checkFileName(chosen)) {
+            savePath = chosen;
+            break;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A size typed but not yet confirmed takes effect first.
     on_lineSize_editingFinished();
+    CreateKTD(savePath);
+    QApplication::restoreOverrideCursor();
 }
 
 QString MainWindow::MakeKtdFileName()
@@ -267,6 +281,43 @@ bool MainWindow::checkFileName(QString path)
 void MainWindow::ShowMessage(QString text)
 {
     warningBox(windowTitle(), text);
+}
+
+void MainWindow::CreateKTD(QString path)
+{
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = makePathData(height, width);
+    TTFtoKTD_Util util;
+    if (!util.CheckItemSize(paths, isInch)) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(strTooLarge);
+        return;
+    }
+
+    setExportTools(pen, brush);
+    const QFileInfo file(path);
+    const QByteArray document = glyphDocument(paths, svgCanvasSize(paths, width, height),
+                                              svgTitleForFileName(file.fileName()), pen, brush);
+    QByteArray svgText;
+    std::unique_ptr<unsigned char[]> image;
+    if (rewriteForEngine(document, svgText))
+        image.reset(new (std::nothrow) unsigned char[kKtdImageCapacity]);
+    if (!image) { // a document the DOM cannot read, or no room for the image
+        QApplication::restoreOverrideCursor();
+        ShowMessage(strSaveFailed);
+        return;
+    }
+
+    // The name check admits ASCII only: its length in characters is its byte count.
+    const QString baseName = file.baseName();
+    const QByteArray shortName = baseName.toUtf8();
+    const uint64_t size = convertToKtd(svgText.constData(), uint64_t(svgText.size()), image.get(),
+                                       kKtdImageCapacity, shortName.constData(), int32_t(baseName.size()));
+    // 0: the conversion failed. The old file stays as it was unless the whole image is written.
+    if (size == 0 || size > kKtdImageCapacity || !writeFileImage(path, image.get(), qint64(size))) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(strSaveFailed);
+    }
 }
 
 void MainWindow::CreateSVG(QString path)

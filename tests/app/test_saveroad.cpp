@@ -101,6 +101,8 @@ private slots:
     void unreadableDocument();
     void exportTools();
     void atomicWrite();
+    void saveRoad();
+    void savedFileDecodes();
 };
 
 void TestSaveRoad::fileNameCheck()
@@ -428,6 +430,149 @@ void TestSaveRoad::atomicWrite()
         QVERIFY2(QDir(dir.path()).entryList(QDir::Files) == QStringList{"out.ktd"}, c.behaviour);
     }
     QVERIFY(!writeFileImage(dir.filePath("missing/out.ktd"), nullptr, 0));
+}
+
+void TestSaveRoad::saveRoad()
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    enum Warning { None, Invalid, TooLarge, Failed };
+    struct Case {
+        const char *behaviour;
+        QString text;
+        int pointSize;
+        QStringList answers;     // what the dialog returns, in turn (names in the test folder)
+        bool engineFails;
+        rlim_t fileSizeLimit;    // 0: none
+        QStringList proposals;   // what the dialog is offered
+        QList<Warning> warnings;
+        QString savePath;        // afterwards (name in the test folder), empty: unchanged
+        const char *file;        // the file expected to hold an image afterwards, or nullptr
+    };
+    const QByteArray old = "old contents";
+    const Case cases[] = {
+        {"cancel does nothing", "Hello", 72, {""}, false, 0, {"TTF0001.ktd"}, {}, "", nullptr},
+        {"a bad name warns and asks again with a fresh proposal", "Hello", 72,
+         {QString::fromUtf8("ü.ktd"), "a+b.ktd", "good.ktd"}, false, 0,
+         {"TTF0001.ktd", "TTF0001.ktd", "TTF0001.ktd"}, {Invalid, Invalid}, "good.ktd", "good.ktd"},
+        {"the next proposal looks in the folder of the last save", "Hi", 72, {"TTF0001.ktd"}, false, 0,
+         {"@TTF0001.ktd"}, {}, "TTF0001.ktd", "TTF0001.ktd"},
+        {"then the next free name there", "Hi", 72, {""}, false, 0, {"@TTF0002.ktd"}, {}, "", nullptr},
+        {"too large: a warning, no file", "WWWWWWWWWW", 999, {"large.ktd"}, false, 0, {"@TTF0002.ktd"},
+         {TooLarge}, "large.ktd", nullptr},
+        {"the engine fails: a warning, no file", "Hello", 72, {"failed.ktd"}, true, 0, {"@TTF0002.ktd"},
+         {Failed}, "failed.ktd", nullptr},
+        {"an unwritable target keeps the old file", "Hello", 72, {"old.ktd"}, false, 100, {"@TTF0002.ktd"},
+         {Failed}, "old.ktd", nullptr},
+        {"an escaped title: saved", "Hi", 72, {"abc.d&e<f>]]>.ktd"}, false, 0, {"@TTF0002.ktd"}, {},
+         "abc.d&e<f>]]>.ktd", "abc.d&e<f>]]>.ktd"},
+        {"control characters after the first dot: saved", "Hi", 72, {"ctl.\x01\x1b.ktd"}, false, 0,
+         {"@TTF0002.ktd"}, {}, "ctl.\x01\x1b.ktd", "ctl.\x01\x1b.ktd"},
+        {"a name the document cannot hold: a warning, no file", "Hi", 72, {QString::fromUtf8("bad.\uFFFE.ktd")},
+         false, 0, {"@TTF0002.ktd"}, {Failed}, QString::fromUtf8("bad.\uFFFE.ktd"), nullptr},
+    };
+
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    QVERIFY(touch(dir.filePath("old.ktd"), old));
+    QStringList saved = {"old.ktd"};
+    for (const Case &c : cases) {
+        w->ui->textEdit->setText(c.text);
+        w->ui->lineSize->setText(QString::number(c.pointSize)); // typed, not confirmed
+        const QString savedBefore = w->savePath;
+
+        QStringList answers;
+        for (const QString &a : c.answers)
+            answers << (a.isEmpty() ? a : dir.filePath(a));
+        QStringList offered;
+        QList<Warning> warnings;
+        bool cursorOnInDialogs = false;
+        bool dialogAsSpecified = true;
+        w->saveDialog = [&](QWidget *parent, const QString &caption, const QString &proposal, const QString &filter) {
+            cursorOnInDialogs |= QApplication::overrideCursor() != nullptr;
+            dialogAsSpecified &= parent == w.get() && caption == QLatin1String("Save As")
+                && filter == QLatin1String("KTD files (*.ktd)");
+            offered << proposal;
+            return answers.isEmpty() ? QString() : answers.takeFirst();
+        };
+        w->warningBox = [&](const QString &, const QString &text) {
+            cursorOnInDialogs |= QApplication::overrideCursor() != nullptr;
+            warnings << (text == w->strInvalidName ? Invalid
+                         : text == w->strTooLarge  ? TooLarge
+                         : text == w->strSaveFailed ? Failed
+                                                    : None);
+        };
+        w->convertToKtd = c.engineFails ? KtdConverterFunction([](const char *, uint64_t, unsigned char *, uint64_t,
+                                                                  const char *, int32_t) { return uint64_t(0); })
+                                        : KtdConverterFunction(CreateKTDData);
+
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (c.fileSizeLimit)
+                limit = std::make_unique<FileSizeLimit>(c.fileSizeLimit);
+            w->on_btnSave_clicked();
+        }
+
+        QStringList expectedOffers;
+        for (const QString &p : c.proposals)
+            expectedOffers << (p.startsWith('@') ? dir.path() + '/' + p.mid(1) : p);
+        QVERIFY2(offered == expectedOffers, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, offered.join(", "))));
+        QVERIFY2(warnings == c.warnings, c.behaviour);
+        QVERIFY2(!cursorOnInDialogs && dialogAsSpecified, c.behaviour);
+        QVERIFY2(!QApplication::overrideCursor(), c.behaviour);
+        QVERIFY2(w->savePath == (c.savePath.isEmpty() ? savedBefore : dir.filePath(c.savePath)), c.behaviour);
+        // The typed size took effect once a name was accepted.
+        if (!c.savePath.isEmpty())
+            QVERIFY2(w->curFont.pointSize() == c.pointSize, c.behaviour);
+        if (c.file) {
+            const QByteArray image = contents(dir.filePath(QString::fromUtf8(c.file)));
+            const ktdread::Result read =
+                ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
+            QVERIFY2(read.ok(), qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, read.report().c_str())));
+            saved << QString::fromUtf8(c.file);
+        }
+        QVERIFY2(contents(dir.filePath("old.ktd")) == old, c.behaviour);
+        // Nothing else appeared: no partial, temporary or refused file.
+        QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        files.sort();
+        saved.sort();
+        QVERIFY2(files == saved, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, files.join(", "))));
+    }
+    // The export's pen and brush stay with the window.
+    QCOMPARE(w->pen.capStyle(), Qt::RoundCap);
+    QCOMPARE(w->brush.color(), QColor(0, 0, 0, 0));
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+void TestSaveRoad::savedFileDecodes()
+{
+    QTemporaryDir dir;
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->ui->textEdit->setText("Hello");
+    const QString path = dir.filePath("Hello.ktd");
+    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+    QStringList warnings;
+    w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
+    w->on_btnSave_clicked();
+    QCOMPARE(warnings, QStringList());
+
+    const QByteArray bytes = contents(path);
+    const ktdread::Result read = ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    QVERIFY2(read.ok(), read.report().c_str());
+    QCOMPARE(std::string(read.image.shortName.begin(), read.image.shortName.begin() + 5), std::string("Hello"));
+
+    // One piece per character, each as large as its outline's exact box in hundredths of a millimetre.
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = w->makePathData(height, width);
+    QCOMPARE(int(read.image.pieces.size()), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        const QRectF r = paths[i].boundingRect();
+        const ktdread::Piece &piece = read.image.pieces[i];
+        QVERIFY2(qAbs(piece.width - r.width() * 2540 / 72) <= 1 && qAbs(piece.height - r.height() * 2540 / 72) <= 1,
+                 qPrintable(QStringLiteral("piece %1: %2 x %3 for %4 x %5").arg(i).arg(piece.width).arg(piece.height)
+                                .arg(r.width() * 2540 / 72).arg(r.height() * 2540 / 72)));
+    }
 }
 
 QTEST_MAIN(TestSaveRoad)
