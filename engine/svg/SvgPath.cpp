@@ -197,9 +197,12 @@ int SvgArcSegment(float x1, float y1, float rx, float ry, float phi, bool largeA
     exactSweep = std::fmod(exactSweep, 360.0);
     if (exactSweep < 0.0)
         exactSweep += 360.0;
-    const double nearest = std::fmin(std::hypot((double)x1 - cx, (double)y1 - cy), std::hypot((double)x2 - cx, (double)y2 - cy));
-    const double cutError = nearest > std::sqrt(2.0) ? 2.0 * std::asin(std::sqrt(2.0) / nearest) * (180.0 / 3.141592653589793)
-                                                     : 360.0;
+    // A cut moves a point by less than sqrt(2) units: at distance d from the centre its angle by less
+    // than asin(sqrt(2) / d).
+    const double nearest =
+        std::fmin(std::hypot((double)x1 - cx, (double)y1 - cy), std::hypot((double)x2 - cx, (double)y2 - cy));
+    const double cutError =
+        nearest > std::sqrt(2.0) ? 2.0 * std::asin(std::sqrt(2.0) / nearest) * (180.0 / 3.141592653589793) : 360.0;
     if (exactSweep < cutError)
         return SvgArcLine;
 
