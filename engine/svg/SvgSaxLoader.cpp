@@ -194,6 +194,48 @@ bool SaxBufAdd(SaxBuf &b, int c)
     return true;
 }
 
+// Appends n plain ASCII bytes, growing the buffer by the same doublings as n single SaxBufAdd calls.
+bool SaxBufAddAscii(SaxBuf &b, const unsigned char *bytes, uint32_t n)
+{
+    while (b.len + n + 4 > b.size) {
+        if (b.size > 0x40000000u) {
+            SaxMessage("Unable to expand %s!", b.what);
+            return false;
+        }
+        char *grown = (char *)vroxRealloc(b.data, (uint64_t)b.size * 2);
+        if (!grown) {
+            SaxMessage("Unable to expand %s!", b.what);
+            return false;
+        }
+        b.data = grown;
+        b.size *= 2;
+    }
+    memcpy(b.data + b.len, bytes, n);
+    b.len += n;
+    b.data[b.len] = '\0';
+    return true;
+}
+
+// Takes the run of printable ASCII bytes at the read position that contains none of stop1, stop2 into
+// b in one step (the bulk of a path's d attribute); anything else is left to the character reader.
+bool SaxTakeAsciiRun(SaxReader &r, SaxBuf &b, unsigned stop1, unsigned stop2)
+{
+    if (r.pushed != kNone)
+        return true;
+    const uint32_t start = r.pos;
+    uint32_t p = start;
+    while (p < r.length) {
+        const unsigned ch = r.text[p];
+        if (ch >= 0x80 || ch < 0x20 || ch == stop1 || ch == stop2)
+            break;
+        ++p;
+    }
+    if (p == start)
+        return true;
+    r.pos = p;
+    return SaxBufAddAscii(b, r.text + start, p - start);
+}
+
 bool SaxBufAddText(SaxBuf &b, const char *s)
 {
     for (; *s; s++)
@@ -519,7 +561,11 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
     while (c >= 0 && IsXmlBlank(c));
     if (c == '"' || c == '\'') {
         int quote = c;
-        while ((c = SaxGetc(L.in)) >= 0 && c != quote) {
+        for (;;) {
+            if (!SaxTakeAsciiRun(L.in, L.avalue, (unsigned)quote, '&'))
+                return Step::Fault;
+            if ((c = SaxGetc(L.in)) < 0 || c == quote)
+                break;
             if (c == '&' && (c = SaxEntity(L, node)) < 0)
                 return Step::Fault;
             if (!SaxBufAdd(L.avalue, c))
