@@ -39,6 +39,8 @@ double UnitHundredths(const char *unit)
         const char *unit;
         double hundredths;
     } kUnits[] = {{"pt", 2540.0 / 72.0}, {"pc", 2540.0 / 6.0}, {"mm", 100.0}, {"cm", 1000.0}, {"in", 2540.0}};
+    if (unit[0] == '\0')
+        return m_dpiunits;  // the common case: a bare number
     for (const auto &u : kUnits)
         if (strcmp(unit, u.unit) == 0)
             return u.hundredths;
