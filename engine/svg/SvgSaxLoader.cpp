@@ -156,22 +156,28 @@ void SaxBufClear(SaxBuf &b)
     b.data[0] = '\0';
 }
 
+// Doubles the buffer's room.
+bool SaxBufGrow(SaxBuf &b)
+{
+    if (b.size > 0x40000000u) {
+        SaxMessage("Unable to expand %s!", b.what);
+        return false;
+    }
+    char *grown = (char *)vroxRealloc(b.data, (uint64_t)b.size * 2);
+    if (!grown) {
+        SaxMessage("Unable to expand %s!", b.what);
+        return false;
+    }
+    b.data = grown;
+    b.size *= 2;
+    return true;
+}
+
 // Appends the UTF-8 form of code point c and keeps the text terminated.
 bool SaxBufAdd(SaxBuf &b, int c)
 {
-    if (b.len + 5 > b.size) {
-        if (b.size > 0x40000000u) {
-            SaxMessage("Unable to expand %s!", b.what);
-            return false;
-        }
-        char *grown = (char *)vroxRealloc(b.data, (uint64_t)b.size * 2);
-        if (!grown) {
-            SaxMessage("Unable to expand %s!", b.what);
-            return false;
-        }
-        b.data = grown;
-        b.size *= 2;
-    }
+    if (b.len + 5 > b.size && !SaxBufGrow(b))
+        return false;
     uint32_t cp = (uint32_t)c;
     char *p = b.data + b.len;
     if (cp < 0x80) {
@@ -197,19 +203,9 @@ bool SaxBufAdd(SaxBuf &b, int c)
 // Appends n plain ASCII bytes, growing the buffer by the same doublings as n single SaxBufAdd calls.
 bool SaxBufAddAscii(SaxBuf &b, const unsigned char *bytes, uint32_t n)
 {
-    while (b.len + n + 4 > b.size) {
-        if (b.size > 0x40000000u) {
-            SaxMessage("Unable to expand %s!", b.what);
+    while (b.len + n + 4 > b.size)
+        if (!SaxBufGrow(b))
             return false;
-        }
-        char *grown = (char *)vroxRealloc(b.data, (uint64_t)b.size * 2);
-        if (!grown) {
-            SaxMessage("Unable to expand %s!", b.what);
-            return false;
-        }
-        b.data = grown;
-        b.size *= 2;
-    }
     memcpy(b.data + b.len, bytes, n);
     b.len += n;
     b.data[b.len] = '\0';
