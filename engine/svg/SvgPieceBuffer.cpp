@@ -152,6 +152,10 @@ int32_t roundfloatvalues(float v)
 
 void CompleteSvgPiece(const SvgPieceSlots *slots, const FRect *pieceRect)
 {
+    // A piece that was taken back (the dash step left it without a dash) lies at or beyond the write
+    // position: nothing of it is written.
+    if (slots->size >= svgpiecebufferptr)
+        return;
     rectangleStore(slots->x, slots->y, slots->width, slots->height, pieceRect);
     *slots->colour = SvgPieceColourDrawn;
     *slots->size = offsetOf(svgpiecebufferptr) - *slots->size;

@@ -148,7 +148,8 @@ void UpdatePathelementfillcolor(uint32_t *firstRecord, int count, uint32_t value
 int32_t roundfloatvalues(float v);
 
 // Completes a piece made by one element: x, y, width, height from the rounded rectangle, colour
-// SvgPieceColourDrawn, size word := bytes from the size word to the write position.
+// SvgPieceColourDrawn, size word := bytes from the size word to the write position. A piece whose header
+// lies at or beyond the write position (taken back) is left alone.
 void CompleteSvgPiece(const SvgPieceSlots *slots, const FRect *pieceRect);
 // Completes the open group piece (nothing when none is open): a group without a path (L <= 13) is
 // rolled back to its first word; otherwise L, x, y, width and height are stored and the colour word keeps

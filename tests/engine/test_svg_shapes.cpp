@@ -1,0 +1,542 @@
+// The basic shapes read through the document reader: the records each writes, the visibility rule and
+// the rollbacks with their piece counts, rounded rect corners, points lists, shapes reached through use,
+// the room rules, and the drawing's extent against values computed independently.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SvgReadHarness.h"
+#include "geometry/GeoBezier.h"
+#include "svg/SvgGlobals.h"
+#include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
+#include "svg/SvgShapes.h"
+
+namespace {
+
+// One user unit is one hundredth of a millimetre: coordinates reach the buffer as they are written.
+std::string Doc(const std::string &body) { return SvgHundredthDocument(body); }
+
+struct Group {
+    uint32_t type;
+    std::vector<int32_t> coords;   // x, y, x, y, ...
+};
+
+struct Path {
+    uint32_t flags;
+    int32_t startX, startY;
+    std::vector<Group> groups;
+};
+
+// Compares a decoded path with the expected one: flags with their closed word, start, groups and
+// counts; S follows from the groups.
+void ExpectPath(const DecodedPath &got, const Path &want)
+{
+    EXPECT_EQ(got.flags, want.flags);
+    EXPECT_EQ(got.word5, want.flags == 14 ? 0x3F000000u : 0u);
+    EXPECT_EQ(got.header, 4u);
+    EXPECT_EQ(got.startX, want.startX);
+    EXPECT_EQ(got.startY, want.startY);
+    ASSERT_EQ(got.groups.size(), want.groups.size());
+    EXPECT_EQ(got.groupCount, (uint32_t)want.groups.size());
+    uint32_t size = 28;
+    for (size_t i = 0; i < want.groups.size(); ++i) {
+        SCOPED_TRACE("group " + std::to_string(i));
+        const Group &w = want.groups[i];
+        EXPECT_EQ(got.groups[i].type, w.type);
+        EXPECT_EQ(got.groups[i].count, (uint32_t)(w.coords.size() / (w.type == 1 ? 6 : 2)));
+        EXPECT_EQ(got.groups[i].coords, w.coords);
+        size += 8 + 4 * (uint32_t)w.coords.size();
+    }
+    EXPECT_EQ(got.size, size);
+}
+
+// Piece header before the fit: left, top, width, height of the piece rectangle, colour, L.
+struct Header {
+    int32_t x, y, width, height;
+    uint32_t colour;
+    uint32_t length;
+};
+
+void ExpectHeader(const DecodedPiece &got, const Header &want)
+{
+    EXPECT_EQ((int32_t)got.word3, want.x);
+    EXPECT_EQ((int32_t)got.word4, want.y);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.colour, want.colour);
+    EXPECT_EQ(got.length, want.length);
+}
+
+// Reads a document without the fit and checks what every successful parse must keep.
+// The only messages a parse may print are the loader's reports of the elements a use pass leaves open.
+SvgReadOutcome Read(const std::string &body, uint32_t capacity = SvgTestBufferSize)
+{
+    testing::internal::CaptureStderr();
+    SvgReadOutcome o = ReadSvgForTest(Doc(body), false, -1, capacity);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    for (size_t at = 0; at < messages.size(); at = messages.find('\n', at) + 1) {
+        EXPECT_EQ(messages.compare(at, 23, "mxml: Missing close tag"), 0) << messages;
+        if (messages.find('\n', at) == std::string::npos)
+            break;
+    }
+    if ((o.result & SvgErrorMask) == 0) {
+        EXPECT_EQ(o.problem, "");
+    }
+    return o;
+}
+
+const char *kMarker = "<line x1=\"7\" y1=\"7\" x2=\"8\" y2=\"8\"/>";   // a piece of its own to count against
+
+}  // namespace
+
+// ---- One row per shape ---------------------------------------------------------------------------------
+
+TEST(SvgShapes, EachShapeWritesItsRecord)
+{
+    struct Case {
+        const char *behaviour;
+        const char *element;
+        Header header;
+        Path path;
+    } cases[] = {
+        {"a line", "<line x1=\"10\" y1=\"20\" x2=\"110\" y2=\"20\"/>", {10, 20, 100, 0, 0xFFFFFF, 56},
+         {7, 10, 20, {{0, {110, 20}}}}},
+        {"a line without attributes", "<line/>", {0, 0, 0, 0, 0xFFFFFF, 56}, {7, 0, 0, {{0, {0, 0}}}}},
+        {"a rect", "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\"/>", {10, 20, 100, 50, 0xFFFFFF, 80},
+         {14, 10, 20, {{0, {110, 20, 110, 70, 10, 70, 10, 20}}}}},
+        {"a rect with rx 0 and ry 0", "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\" rx=\"0\" ry=\"0\"/>",
+         {10, 20, 100, 50, 0xFFFFFF, 80}, {14, 10, 20, {{0, {110, 20, 110, 70, 10, 70, 10, 20}}}}},
+        // k = 50 * 4 * 0.41421356 / 3 = 27.61: the controls round to 128 and 72.
+        {"a circle", "<circle cx=\"100\" cy=\"100\" r=\"50\"/>", {50, 50, 100, 100, 0xFFFFFF, 144},
+         {14, 150, 100,
+          {{1, {150, 128, 128, 150, 100, 150, 72, 150, 50, 128, 50, 100, 50, 72, 72, 50, 100, 50, 128, 50, 150, 72,
+                150, 100}}}}},
+        {"a circle of radius 0 sits at its centre", "<circle cx=\"5\" cy=\"6\"/>", {5, 6, 0, 0, 0xFFFFFF, 144},
+         {14, 5, 6, {{1, {5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6}}}}},
+        {"a negative radius starts at the leftmost point", "<circle cx=\"100\" cy=\"100\" r=\"-50\"/>",
+         {50, 50, 100, 100, 0xFFFFFF, 144},
+         {14, 50, 100,
+          {{1, {50, 72, 72, 50, 100, 50, 128, 50, 150, 72, 150, 100, 150, 128, 128, 150, 100, 150, 72, 150, 50, 128,
+                50, 100}}}}},
+        // kx = 60 * 4 * 0.41421356 / 3 = 33.14, ky = 16.57.
+        {"an ellipse", "<ellipse cx=\"100\" cy=\"100\" rx=\"60\" ry=\"30\"/>", {40, 70, 120, 60, 0xFFFFFF, 144},
+         {14, 160, 100,
+          {{1, {160, 117, 133, 130, 100, 130, 67, 130, 40, 117, 40, 100, 40, 83, 67, 70, 100, 70, 133, 70, 160, 83,
+                160, 100}}}}},
+        {"a polyline back at its start is closed", "<polyline points=\"10,20 30,40 10,20\"/>",
+         {10, 20, 20, 20, 0xFFFFFF, 64}, {14, 10, 20, {{0, {30, 40, 10, 20}}}}},
+        {"an open polyline", "<polyline points=\"10,20 30,40 50,20\"/>", {10, 20, 40, 20, 0xFFFFFF, 64},
+         {7, 10, 20, {{0, {30, 40, 50, 20}}}}},
+        {"a polyline of one pair is closed and empty", "<polyline points=\"5,6\"/>", {5, 6, 0, 0, 0xFFFFFF, 48},
+         {14, 5, 6, {{0, {}}}}},
+        {"a polygon gets its closing point", "<polygon points=\"0,0 10,0 10,10\"/>", {0, 0, 10, 10, 0xFFFFFF, 72},
+         {14, 0, 0, {{0, {10, 0, 10, 10, 0, 0}}}}},
+        {"a polygon back at its start gets none", "<polygon points=\"0,0 10,0 0,0\"/>", {0, 0, 10, 0, 0xFFFFFF, 64},
+         {14, 0, 0, {{0, {10, 0, 0, 0}}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(c.element);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.pieces.count, 1u);
+        const DecodedPiece &pc = o.pieces.pieces[0];
+        ExpectHeader(pc, c.header);
+        ASSERT_EQ(pc.paths.size(), 1u);
+        ExpectPath(pc.paths[0], c.path);
+    }
+}
+
+TEST(SvgShapes, EllipseWithEqualRadiiIsTheCircle)
+{
+    const struct {
+        float cx, cy, r;
+    } cases[] = {{0, 0, 1}, {100.5f, -20.25f, 37.7f}, {-3, 4, 0}, {1e4f, 2e4f, -123.4f}};
+    for (const auto &c : cases) {
+        FPoint circle[12];
+        geoCircle2Bezier({c.cx, c.cy}, circle, c.r);
+        FPoint e[12];
+        Ellipse2Bezier({c.cx, c.cy}, e[0], e[1], e[2], e[3], e[4], c.r, c.r, e[5], e[6], e[7], e[8], e[9], e[10], e[11]);
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(e[i].x, circle[i].x) << i;
+            EXPECT_EQ(e[i].y, circle[i].y) << i;
+        }
+    }
+}
+
+// ---- Visibility and the rollbacks ----------------------------------------------------------------------
+
+TEST(SvgShapes, HiddenShapesLeaveNoTraceAndCountsStayTrue)
+{
+    const std::string hidden = " fill=\"none\" stroke=\"none\"";
+    struct Case {
+        const char *behaviour;
+        std::string body;
+        std::vector<uint32_t> pathsPerPiece;
+    } cases[] = {
+        {"a hidden line", "<line x2=\"5\"" + hidden + "/>" + kMarker, {1}},
+        {"a hidden rect", "<rect width=\"5\" height=\"5\"" + hidden + "/>" + kMarker, {1}},
+        {"a hidden circle", "<circle r=\"5\"" + hidden + "/>" + kMarker, {1}},
+        {"a hidden ellipse", "<ellipse rx=\"5\" ry=\"3\"" + hidden + "/>" + kMarker, {1}},
+        {"a hidden polyline is taken back", "<polyline points=\"0 0 5 5\"" + hidden + "/>" + kMarker, {1}},
+        {"a hidden own-piece polygon is taken back", "<polygon points=\"0 0 5 5 9 0\"" + hidden + "/>" + kMarker, {1}},
+        {"fill and stroke after the points still count", "<polygon points=\"0 0 5 5\" fill=\"none\" style=\"stroke:none\"/>" +
+                                                              std::string(kMarker),
+         {1}},
+        {"fill none alone draws", "<rect width=\"5\" height=\"5\" fill=\"none\"/>" + std::string(kMarker), {1, 1}},
+        {"stroke none alone draws", "<circle r=\"5\" stroke=\"none\"/>" + std::string(kMarker), {1, 1}},
+        {"the comparison is case-sensitive", "<line x2=\"5\" fill=\"None\" stroke=\"none\"/>" + std::string(kMarker),
+         {1, 1}},
+        {"a polyline stroked #ffffffff is dropped whatever its fill",
+         "<polyline points=\"0 0 5 5\" fill=\"red\" stroke=\"#ffffffff\"/>" + std::string(kMarker), {1}},
+        {"#ffffffff hides only a polyline",
+         "<polygon points=\"0 0 5 5\" stroke=\"#ffffffff\"/><line x2=\"5\" stroke=\"#ffffffff\"/>" +
+             std::string(kMarker),
+         {1, 1, 1}},
+        {"the only path of a group taken back takes the group piece back",
+         "<g><polygon points=\"0 0 10 0 10 10\"" + hidden + "/></g>" + kMarker, {1}},
+        {"a hidden path after a drawn one keeps the group piece",
+         "<g><rect width=\"5\" height=\"5\"/><polyline points=\"0 0 5 5\"" + hidden + "/></g>" + kMarker, {1, 1}},
+        {"a hidden path before a drawn one", "<g><polyline points=\"0 0 5 5\"" + hidden + "/><circle r=\"2\"/></g>",
+         {1}},
+        {"every shape joins the group piece",
+         "<g><line x2=\"5\"/><rect width=\"5\" height=\"5\"/><circle r=\"5\"/><ellipse rx=\"5\" ry=\"2\"/>"
+         "<polyline points=\"0 0 1 1\"/><polygon points=\"0 0 1 1 2 0\"/></g>",
+         {6}},
+        {"shapes of nested groups join the outermost group piece",
+         "<g><rect width=\"5\" height=\"5\"/><g><circle r=\"5\"/><g><line x2=\"1\"/></g></g></g>", {3}},
+        {"two groups, two pieces", "<g><rect width=\"5\" height=\"5\"/><line x2=\"3\"/></g><g><circle r=\"5\"/></g>",
+         {2, 1}},
+        {"a group drawing nothing is no piece", "<g><line" + hidden + "/></g><g></g>" + kMarker, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(c.body);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.pieces.pieces.size(), c.pathsPerPiece.size());
+        EXPECT_EQ(o.pieces.count, (uint32_t)c.pathsPerPiece.size());
+        for (size_t i = 0; i < c.pathsPerPiece.size(); ++i)
+            EXPECT_EQ(o.pieces.pieces[i].paths.size(), c.pathsPerPiece[i]) << "piece " << i;
+    }
+}
+
+TEST(SvgShapes, GroupOfShapesKeepsColourZero)
+{
+    const SvgReadOutcome o = Read("<g><rect width=\"5\" height=\"5\"/><circle r=\"3\"/></g><rect width=\"1\" height=\"1\"/>");
+    ASSERT_EQ(o.result, 0u);
+    ASSERT_EQ(o.pieces.count, 2u);
+    EXPECT_EQ(o.pieces.pieces[0].colour, 0u);
+    EXPECT_EQ(o.pieces.pieces[1].colour, 0xFFFFFFu);
+}
+
+// ---- Rounded rect --------------------------------------------------------------------------------------
+
+namespace {
+
+// Distance-like error of (x, y) from the ellipse with centre (cx, cy) and radii a, b, in units.
+double EllipseError(double x, double y, double cx, double cy, double a, double b)
+{
+    const double r = std::sqrt(((x - cx) / a) * ((x - cx) / a) + ((y - cy) / b) * ((y - cy) / b));
+    return std::fabs(r - 1.0) * std::fmin(a, b);
+}
+
+}  // namespace
+
+TEST(SvgShapes, RoundedRectCornersAreArcsOfTheirEllipses)
+{
+    // A picture of 300 x 200 mm over a 30000 x 25000 box: a user unit is 1 along x and 0.8 along y, so
+    // the axis a radius is converted on shows in its size.
+    const std::string svg = "<svg width=\"300mm\" height=\"200mm\" viewBox=\"0 0 30000 25000\">";
+    struct Case {
+        const char *behaviour;
+        const char *radii;
+        double a, b;   // whole radii expected, in buffer units
+    } cases[] = {
+        {"rx and ry", "rx=\"10\" ry=\"20\"", 10, 16},
+        {"rx only: both radii are rx, converted on x", "rx=\"10\"", 10, 10},
+        {"ry only: both radii are ry, converted on y", "ry=\"10\"", 8, 8},
+        {"rx of -1 counts as missing", "rx=\"-1\" ry=\"10\"", 8, 8},
+        {"ry of -1 counts as missing", "rx=\"12\" ry=\"-1\"", 12, 12},
+        {"radii are not limited to half the size", "rx=\"120\" ry=\"60\"", 120, 48},
+        {"units are cut before the plain number is kept", "rx=\"10px\"", 10, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        // x 100, y 50 (40 in the buffer), width 200, height 125 (100 in the buffer).
+        const std::string doc = svg + "<rect x=\"100\" y=\"50\" width=\"200\" height=\"125\" " + c.radii + "/></svg>";
+        const SvgReadOutcome o = ReadSvgForTest(doc);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, 1u);
+        ASSERT_EQ(o.pieces.pieces[0].paths.size(), 1u);
+        const DecodedPath &p = o.pieces.pieces[0].paths[0];
+        EXPECT_EQ(p.flags, 14u);
+        ASSERT_EQ(p.groups.size(), 8u);
+        const double x0 = 100, y0 = 40, x1 = 300, y1 = 140;
+        const double cx[4] = {x0 + c.a, x1 - c.a, x1 - c.a, x0 + c.a};
+        const double cy[4] = {y0 + c.b, y0 + c.b, y1 - c.b, y1 - c.b};
+        // The corners' tangent points, clockwise from the left end of the top-left arc.
+        const double from[4][2] = {{x0, y0 + c.b}, {x1 - c.a, y0}, {x1, y1 - c.b}, {x0 + c.a, y1}};
+        const double to[4][2] = {{x0 + c.a, y0}, {x1, y0 + c.b}, {x1 - c.a, y1}, {x0, y1 - c.b}};
+        double px = p.startX, py = p.startY;
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE("corner " + std::to_string(k));
+            EXPECT_NEAR(px, from[k][0], 1.0);
+            EXPECT_NEAR(py, from[k][1], 1.0);
+            const DecodedGroup &arc = p.groups[2 * k];
+            ASSERT_EQ(arc.type, 1u);
+            ASSERT_GE(arc.count, 1u);
+            EXPECT_LE(arc.count, 5u);
+            for (uint32_t s = 0; s < arc.count; ++s) {
+                const int32_t *q = &arc.coords[6 * s];
+                const FPoint P0 = {(float)px, (float)py}, P1 = {(float)q[0], (float)q[1]},
+                             P2 = {(float)q[2], (float)q[3]}, P3 = {(float)q[4], (float)q[5]};
+                for (double t = 0.0; t <= 1.0; t += 0.125) {
+                    FPoint b;
+                    geoGetPointOnBezierByParam(P0, P1, P2, P3, b, t);
+                    EXPECT_LT(EllipseError(b.x, b.y, cx[k], cy[k], c.a, c.b), 1.5) << "t " << t;
+                }
+                px = q[4];
+                py = q[5];
+            }
+            EXPECT_NEAR(px, to[k][0], 1.0);
+            EXPECT_NEAR(py, to[k][1], 1.0);
+            const DecodedGroup &line = p.groups[2 * k + 1];
+            ASSERT_EQ(line.type, 0u);
+            ASSERT_EQ(line.count, 1u);
+            px = line.coords[0];
+            py = line.coords[1];
+        }
+        EXPECT_EQ(px, p.startX);
+        EXPECT_EQ(py, p.startY);
+    }
+}
+
+TEST(SvgShapes, DegenerateRadiiDrawSquareCornersOrNothing)
+{
+    const std::string plain = "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\" ";
+    struct Case {
+        const char *behaviour;
+        std::string rect;
+        int groups;   // groups of the rect's path; 0: the rect draws nothing
+    } cases[] = {
+        {"rx 0 and ry 5: square corners", plain + "rx=\"0\" ry=\"5\"/>", 1},
+        {"rx 5 and ry 0: square corners", plain + "rx=\"5\" ry=\"0\"/>", 1},
+        {"a radius below one unit: square corners", plain + "rx=\"0.9\"/>", 1},
+        {"a negative rx draws nothing", plain + "rx=\"-5\"/>", 0},
+        {"a negative ry draws nothing", plain + "rx=\"5\" ry=\"-5\"/>", 0},
+        {"rx -1 and no ry draws nothing", plain + "rx=\"-1\"/>", 0},
+        {"a whole radius of 1 at negative fractional corners", "<rect x=\"-10.6\" y=\"-10.6\" width=\"20\" height=\"20\" rx=\"1.5\"/>", 8},
+        {"a whole radius of 1 at positive fractional corners", "<rect x=\"10.6\" y=\"10.5\" width=\"20.3\" height=\"20.8\" rx=\"1\"/>", 8},
+        {"a huge radius", plain + "rx=\"1e30\"/>", 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(c.rect + kMarker);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.pieces.count, c.groups == 0 ? 1u : 2u);
+        if (c.groups == 0)
+            continue;
+        const DecodedPath &p = o.pieces.pieces[0].paths[0];
+        EXPECT_EQ(p.flags, 14u);
+        EXPECT_EQ(p.groups.size(), (size_t)c.groups);
+        for (const DecodedGroup &g : p.groups)
+            EXPECT_LE(g.count, 5u);
+    }
+}
+
+// ---- Points lists --------------------------------------------------------------------------------------
+
+TEST(SvgShapes, PointsListsReadCompletePairsOnly)
+{
+    struct Case {
+        const char *behaviour;
+        const char *points;
+        std::vector<int32_t> pairs;   // empty: nothing is drawn
+    } cases[] = {
+        {"a leading blank", " 5 6 7 8", {5, 6, 7, 8}},
+        {"an odd last number of one character is not read", "1 2 3", {1, 2}},
+        {"an odd last number after a blank pairs with 0", "1 2 3 ", {1, 2, 3, 0}},
+        {"an odd last number of two characters is not read", "1 2 33", {1, 2}},
+        {"a single number opens nothing", "5", {}},
+        {"a number of several characters alone opens nothing", "55", {}},
+        {"blanks only open nothing", "   ", {}},
+        {"an empty text opens nothing", "", {}},
+        {"commas, line breaks and tabs separate", "1,2\n3\t4\r5 6", {1, 2, 3, 4, 5, 6}},
+        {"runs of separators count once", "1 ,, 2   3,\n4", {1, 2, 3, 4}},
+        {"a number and a blank pair with 0", "9 ", {9, 0}},
+        {"negative and fractional numbers", "-1.5 2.25 -3 -4.75", {-2, 2, -3, -5}},
+    };
+    for (const Case &c : cases) {
+        for (const char *element : {"polyline", "polygon"}) {
+            SCOPED_TRACE(std::string(c.behaviour) + " (" + element + ")");
+            const std::string body = std::string("<") + element + " points=\"" + c.points + "\"/>" + kMarker;
+            const SvgReadOutcome o = Read(body);
+            ASSERT_EQ(o.result, 0u);
+            if (c.pairs.empty()) {
+                EXPECT_EQ(o.pieces.count, 1u);   // the marker alone
+                continue;
+            }
+            ASSERT_EQ(o.pieces.count, 2u);
+            const DecodedPath &p = o.pieces.pieces[0].paths[0];
+            EXPECT_EQ(p.startX, c.pairs[0]);
+            EXPECT_EQ(p.startY, c.pairs[1]);
+            std::vector<int32_t> rest(c.pairs.begin() + 2, c.pairs.end());
+            const bool closedAgain = rest.size() >= 2 && rest[rest.size() - 2] == c.pairs[0] && rest.back() == c.pairs[1];
+            if (std::string(element) == "polygon" && !(rest.empty() || closedAgain)) {
+                rest.push_back(c.pairs[0]);
+                rest.push_back(c.pairs[1]);
+            }
+            ASSERT_EQ(p.groups.size(), 1u);
+            EXPECT_EQ(p.groups[0].coords, rest);
+        }
+    }
+}
+
+// ---- Shapes reached through use --------------------------------------------------------------------------
+
+TEST(SvgShapes, ShapesThroughUse)
+{
+    struct Case {
+        const char *behaviour;
+        std::string body;
+        std::vector<std::vector<int32_t>> starts;   // per piece: the start point of each path
+    } cases[] = {
+        {"a use of a g outside any group is one piece",
+         "<defs><g id=\"G\"><rect x=\"1\" y=\"2\" width=\"5\" height=\"5\"/><circle cx=\"20\" cy=\"0\" r=\"3\"/>"
+         "<line x1=\"4\" y1=\"4\"/></g></defs><use xlink:href=\"#G\"/>",
+         {{1, 2, 23, 0, 4, 4}}},
+        {"a use of shapes outside any group gives one piece each",
+         "<defs><symbol id=\"S\"><rect x=\"1\" y=\"2\" width=\"5\" height=\"5\"/><line x1=\"4\" y1=\"4\"/></symbol>"
+         "</defs><use xlink:href=\"#S\"/>",
+         {{1, 2}, {4, 4}}},
+        {"a use moves the shape by x and y", "<defs><rect id=\"r\" x=\"1\" y=\"2\" width=\"5\" height=\"5\"/></defs>"
+                                             "<use xlink:href=\"#r\" y=\"5\" x=\"10\"/>",
+         {{11, 7}}},
+        {"a use inside a group adds to the group piece",
+         "<defs><polygon id=\"p\" points=\"1 1 5 5\"/></defs><g><line/><use xlink:href=\"#p\"/></g>", {{0, 0, 1, 1}}},
+        {"a hidden shape through use is taken back from the group",
+         "<defs><polygon id=\"p\" points=\"1 1 5 5\" fill=\"none\" stroke=\"none\"/></defs>"
+         "<g><use xlink:href=\"#p\"/></g><line x1=\"3\" y1=\"3\"/>",
+         {{3, 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(c.body);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.pieces.pieces.size(), c.starts.size());
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            std::vector<int32_t> starts;
+            for (const DecodedPath &p : o.pieces.pieces[i].paths) {
+                starts.push_back(p.startX);
+                starts.push_back(p.startY);
+            }
+            EXPECT_EQ(starts, c.starts[i]) << "piece " << i;
+        }
+    }
+}
+
+// ---- Room rules ------------------------------------------------------------------------------------------
+
+TEST(SvgShapes, RoomRulesAndAFullBuffer)
+{
+    // A line piece ends at byte 80: the count word, the piece header and path count, the path header, the
+    // group's type and count words and its point.
+    struct Case {
+        const char *behaviour;
+        const char *element;
+        uint32_t capacity;
+        uint32_t result;
+        uint32_t pieces;
+    } cases[] = {
+        {"a line that ends exactly at the capacity", "<line x2=\"5\"/>", 80, 0, 1},
+        {"one byte less", "<line x2=\"5\"/>", 79, SvgErrorBufferFull, 1},
+        {"no room for the piece header: nothing counted", "<line x2=\"5\"/>", 51, SvgErrorBufferFull, 0},
+        {"a rect that fits", "<rect width=\"5\" height=\"5\"/>", 4 + 24 + 4 + 72, 0, 1},
+        {"a rect one byte short", "<rect width=\"5\" height=\"5\"/>", 4 + 24 + 4 + 71, SvgErrorBufferFull, 1},
+        // The point count word of a polyline or polygon is reserved with 24 bytes of room.
+        {"a polygon with room for its count word", "<polygon points=\"0 0 5 5\"/>", 4 + 24 + 4 + 36 + 24, 0, 1},
+        {"a polygon without", "<polygon points=\"0 0 5 5\"/>", 4 + 24 + 4 + 36 + 23, SvgErrorBufferFull, 1},
+        {"a full buffer stops the pass", "<line x2=\"5\"/><line x2=\"6\"/><line/>", 80 + 75, SvgErrorBufferFull, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(c.element, c.capacity);
+        EXPECT_EQ(o.result & SvgErrorMask, c.result);
+        EXPECT_EQ(GetSvgPieceCount(SvgTestBuffer()), c.pieces);
+        EXPECT_LE((uint32_t)((const unsigned char *)svgpiecebufferptr - SvgTestBuffer()), c.capacity);
+    }
+}
+
+// ---- Extent before the fit ---------------------------------------------------------------------------------
+
+namespace {
+
+// The exact box of a cubic, from dense sampling (independent of the reader's own curve box).
+void CubicBox(const double p[8], double box[4])
+{
+    box[0] = box[2] = p[0];
+    box[1] = box[3] = p[1];
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = i / 20000.0, u = 1 - t;
+        const double x = u * u * u * p[0] + 3 * u * u * t * p[2] + 3 * u * t * t * p[4] + t * t * t * p[6];
+        const double y = u * u * u * p[1] + 3 * u * u * t * p[3] + 3 * u * t * t * p[5] + t * t * t * p[7];
+        box[0] = std::fmin(box[0], x);
+        box[1] = std::fmin(box[1], y);
+        box[2] = std::fmax(box[2], x);
+        box[3] = std::fmax(box[3], y);
+    }
+}
+
+}  // namespace
+
+TEST(SvgShapes, ExtentBeforeTheFitMatchesAnIndependentComputation)
+{
+    double cubic[4];
+    const double c1[8] = {0, 0, 0, 100, 100, 100, 100, 0};
+    CubicBox(c1, cubic);
+    double swirl[4];
+    const double c2[8] = {10, 10, 200, -50, -80, 120, 60, 30};
+    CubicBox(c2, swirl);
+    struct Case {
+        const char *behaviour;
+        std::string body;
+        double box[4];   // left, top, right, bottom
+    } cases[] = {
+        {"a rect", "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\"/>", {10, 20, 110, 70}},
+        {"a line", "<line x1=\"-5\" y1=\"30\" x2=\"40\" y2=\"-7\"/>", {-5, -7, 40, 30}},
+        {"a small circle", "<circle cx=\"50\" cy=\"60\" r=\"10\"/>", {40, 50, 60, 70}},
+        {"a small ellipse", "<ellipse cx=\"50\" cy=\"60\" rx=\"20\" ry=\"8\"/>", {30, 52, 70, 68}},
+        {"a polygon", "<polygon points=\"3 9 -4 2 8 -6\"/>", {-4, -6, 8, 9}},
+        {"a rounded rect", "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\" rx=\"8\"/>", {10, 20, 110, 70}},
+        {"a path cubic", "<path d=\"M0 0 C 0 100 100 100 100 0\"/>", {cubic[0], cubic[1], cubic[2], cubic[3]}},
+        {"a path cubic with its controls outside", "<path d=\"M10 10 C 200 -50 -80 120 60 30\"/>",
+         {swirl[0], swirl[1], swirl[2], swirl[3]}},
+        // translate(100, 50) . scale(2): (10, 10)-(30, 20) goes to (120, 70)-(160, 90).
+        {"nested transforms", "<g transform=\"translate(100,50)\"><g transform=\"scale(2)\">"
+                              "<rect x=\"10\" y=\"10\" width=\"20\" height=\"10\"/></g></g>",
+         {120, 70, 160, 90}},
+        // rotate(90): (x, y) goes to (-y, x).
+        {"a rotation", "<rect width=\"100\" height=\"50\" transform=\"rotate(90)\"/>", {-50, 0, 0, 100}},
+        {"a rotation about a point", "<rect x=\"10\" y=\"10\" width=\"20\" height=\"10\" transform=\"rotate(180 10 10)\"/>",
+         {-10, 0, 10, 10}},
+        // The use's own transform acts outside its translation: ((x, y) + (5, 7)) * 2.
+        {"a use with a transform", "<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs>"
+                                   "<use xlink:href=\"#r\" x=\"5\" y=\"7\" transform=\"scale(2)\"/>",
+         {10, 14, 30, 34}},
+        {"several shapes", "<line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"/><circle cx=\"200\" cy=\"-100\" r=\"5\"/>",
+         {0, -105, 205, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(c.body);
+        ASSERT_EQ(o.result, 0u);
+        EXPECT_NEAR(m_SvgCoordinateMinX, c.box[0], 1.0);
+        EXPECT_NEAR(m_SvgCoordinateMinY, c.box[1], 1.0);
+        EXPECT_NEAR(m_SvgCoordinateMaxX, c.box[2], 1.0);
+        EXPECT_NEAR(m_SvgCoordinateMaxY, c.box[3], 1.0);
+    }
+}
