@@ -7,9 +7,9 @@
 #include "geometry/GeoBezier.h"
 #include "geometry/GeoPolygon.h"
 #include "svg/SvgColor.h"
+#include "svg/SvgDash.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgPieceBuffer.h"
-#include "svg/SvgStandins.h"
 
 namespace {
 
