@@ -198,7 +198,8 @@ int DashStraight(const DashPattern &p, FPoint a, FPoint b, uint32_t *countWord)
 // The cubic's point at t, rounded to float.
 FPoint CubicAt(const FPoint P[4], double t)
 {
-    return {GetCubicBeziercurvepoint_at_T_position(P, SvgAxisX, t), GetCubicBeziercurvepoint_at_T_position(P, SvgAxisY, t)};
+    return {GetCubicBeziercurvepoint_at_T_position(P, SvgAxisX, t),
+            GetCubicBeziercurvepoint_at_T_position(P, SvgAxisY, t)};
 }
 
 // The dashes of a cubic: dash lengths in whole parameter steps (a dash shorter than the chord in its own
@@ -324,9 +325,10 @@ int Convertpathtodashedline(uint32_t *first, uint32_t bytes, int count)
     // first record, and whose size word still holds its marker.
     uint32_t *const ownCount = first - 1;
     uint32_t *const ownPiece = ownCount - SvgPiecePathData;
+    const uint32_t ownMarker =
+        (uint32_t)((unsigned char *)(ownPiece + SvgPieceSize) - (unsigned char *)Svgpiecebufferstartaddress);
     if (!inGroup)
-        ENGINE_ASSERT(ownPiece[SvgPieceSize] ==
-                      (uint32_t)((unsigned char *)(ownPiece + SvgPieceSize) - (unsigned char *)Svgpiecebufferstartaddress));
+        ENGINE_ASSERT(ownPiece[SvgPieceSize] == ownMarker);
 
     uint32_t *copy = bytes >= 4 && bytes <= (uint32_t)INT32_MAX ? (uint32_t *)vroxmalloc((int)bytes) : nullptr;
     uint32_t *countWord = inGroup ? GroupPiecepathcount : ownCount;

@@ -317,8 +317,9 @@ TEST(SvgColor, GradientReferencesGiveTheirStopColour)
         uint32_t expected;
     } cases[] = {
         {"a stop colour", "<linearGradient id=\"a\"><stop stop-color=\"red\"/></linearGradient>", "url(#a)", 0x0000FF},
-        {"a stop style", "<linearGradient id=\"a\"><stop style=\"stop-color:#0000ff;stop-opacity:1\"/></linearGradient>",
-         "url(#a)", 0xFF0000},
+        {"a stop style",
+         "<linearGradient id=\"a\"><stop style=\"stop-color:#0000ff;stop-opacity:1\"/></linearGradient>", "url(#a)",
+         0xFF0000},
         {"the last colour attribute of the stop wins",
          "<linearGradient id=\"a\"><stop stop-color=\"red\" style=\"stop-color:blue\"/></linearGradient>", "url(#a)",
          0xFF0000},

@@ -159,7 +159,8 @@ TEST(SvgShapes, EllipseWithEqualRadiiIsTheCircle)
         FPoint circle[12];
         geoCircle2Bezier({c.cx, c.cy}, circle, c.r);
         FPoint e[12];
-        Ellipse2Bezier({c.cx, c.cy}, e[0], e[1], e[2], e[3], e[4], c.r, c.r, e[5], e[6], e[7], e[8], e[9], e[10], e[11]);
+        Ellipse2Bezier({c.cx, c.cy}, e[0], e[1], e[2], e[3], e[4], c.r, c.r, e[5], e[6], e[7], e[8], e[9], e[10],
+                       e[11]);
         for (int i = 0; i < 12; ++i) {
             EXPECT_EQ(e[i].x, circle[i].x) << i;
             EXPECT_EQ(e[i].y, circle[i].y) << i;
@@ -183,8 +184,10 @@ TEST(SvgShapes, HiddenShapesLeaveNoTraceAndCountsStayTrue)
         {"a hidden ellipse", "<ellipse rx=\"5\" ry=\"3\"" + hidden + "/>" + kMarker, {1}},
         {"a hidden polyline is taken back", "<polyline points=\"0 0 5 5\"" + hidden + "/>" + kMarker, {1}},
         {"a hidden own-piece polygon is taken back", "<polygon points=\"0 0 5 5 9 0\"" + hidden + "/>" + kMarker, {1}},
-        {"fill and stroke after the points still count", "<polygon points=\"0 0 5 5\" fill=\"none\" style=\"stroke:none\"/>" +
-                                                              std::string(kMarker),
+        {"fill and stroke after the points still count",
+         "<polygon points=\"0 0 5 5\" fill=\"none\" style=\"stroke:none\"/>" + std::string(kMarker), {1}},
+        {"a class that hides the shape", "<style><![CDATA[.h{fill:none;stroke:none}]]></style><rect class=\"h\" "
+                                         "width=\"5\" height=\"5\"/>" + std::string(kMarker),
          {1}},
         {"fill none alone draws", "<rect width=\"5\" height=\"5\" fill=\"none\"/>" + std::string(kMarker), {1, 1}},
         {"stroke none alone draws", "<circle r=\"5\" stroke=\"none\"/>" + std::string(kMarker), {1, 1}},
@@ -225,7 +228,8 @@ TEST(SvgShapes, HiddenShapesLeaveNoTraceAndCountsStayTrue)
 
 TEST(SvgShapes, GroupOfShapesKeepsColourZero)
 {
-    const SvgReadOutcome o = Read("<g><rect width=\"5\" height=\"5\"/><circle r=\"3\"/></g><rect width=\"1\" height=\"1\"/>");
+    const SvgReadOutcome o =
+        Read("<g><rect width=\"5\" height=\"5\"/><circle r=\"3\"/></g><rect width=\"1\" height=\"1\"/>");
     ASSERT_EQ(o.result, 0u);
     ASSERT_EQ(o.pieces.count, 2u);
     EXPECT_EQ(o.pieces.pieces[0].colour, 0u);
@@ -329,8 +333,10 @@ TEST(SvgShapes, DegenerateRadiiDrawSquareCornersOrNothing)
         {"a negative rx draws nothing", plain + "rx=\"-5\"/>", 0},
         {"a negative ry draws nothing", plain + "rx=\"5\" ry=\"-5\"/>", 0},
         {"rx -1 and no ry draws nothing", plain + "rx=\"-1\"/>", 0},
-        {"a whole radius of 1 at negative fractional corners", "<rect x=\"-10.6\" y=\"-10.6\" width=\"20\" height=\"20\" rx=\"1.5\"/>", 8},
-        {"a whole radius of 1 at positive fractional corners", "<rect x=\"10.6\" y=\"10.5\" width=\"20.3\" height=\"20.8\" rx=\"1\"/>", 8},
+        {"a whole radius of 1 at negative fractional corners",
+         "<rect x=\"-10.6\" y=\"-10.6\" width=\"20\" height=\"20\" rx=\"1.5\"/>", 8},
+        {"a whole radius of 1 at positive fractional corners",
+         "<rect x=\"10.6\" y=\"10.5\" width=\"20.3\" height=\"20.8\" rx=\"1\"/>", 8},
         {"a huge radius", plain + "rx=\"1e30\"/>", 8},
     };
     for (const Case &c : cases) {
@@ -385,7 +391,8 @@ TEST(SvgShapes, PointsListsReadCompletePairsOnly)
             EXPECT_EQ(p.startX, c.pairs[0]);
             EXPECT_EQ(p.startY, c.pairs[1]);
             std::vector<int32_t> rest(c.pairs.begin() + 2, c.pairs.end());
-            const bool closedAgain = rest.size() >= 2 && rest[rest.size() - 2] == c.pairs[0] && rest.back() == c.pairs[1];
+            const bool closedAgain =
+                rest.size() >= 2 && rest[rest.size() - 2] == c.pairs[0] && rest.back() == c.pairs[1];
             if (std::string(element) == "polygon" && !(rest.empty() || closedAgain)) {
                 rest.push_back(c.pairs[0]);
                 rest.push_back(c.pairs[1]);
@@ -521,8 +528,8 @@ TEST(SvgShapes, ExtentBeforeTheFitMatchesAnIndependentComputation)
          {120, 70, 160, 90}},
         // rotate(90): (x, y) goes to (-y, x).
         {"a rotation", "<rect width=\"100\" height=\"50\" transform=\"rotate(90)\"/>", {-50, 0, 0, 100}},
-        {"a rotation about a point", "<rect x=\"10\" y=\"10\" width=\"20\" height=\"10\" transform=\"rotate(180 10 10)\"/>",
-         {-10, 0, 10, 10}},
+        {"a rotation about a point",
+         "<rect x=\"10\" y=\"10\" width=\"20\" height=\"10\" transform=\"rotate(180 10 10)\"/>", {-10, 0, 10, 10}},
         // The use's own transform acts outside its translation: ((x, y) + (5, 7)) * 2.
         {"a use with a transform", "<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs>"
                                    "<use xlink:href=\"#r\" x=\"5\" y=\"7\" transform=\"scale(2)\"/>",
