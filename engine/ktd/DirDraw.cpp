@@ -209,7 +209,7 @@ void PointListDraw(MemHandle list, int32_t colour, uint32_t area, bool decideAtB
             inRun = false;
             continue;
         }
-        FPoint q;
+        FPoint q = e;  // area 0 only rounds the output's own coordinates
         DspPosSetFromOrgPosFloat(&e, &q, area);
         const int32_t qx = DspPosTrunc(q.x);
         const int32_t qy = DspPosTrunc(q.y);

@@ -375,6 +375,39 @@ TEST_F(Drawing, SeamListRunsTakeTheirColourFromTheFirstBreak)
     EXPECT_EQ(PixelAt(132, 30), Untouched) << "a break joins nothing";
 }
 
+TEST_F(Drawing, PointListsInTheIdentityAreaKeepTheirEntries)
+{
+    // Area 0 maps a point by rounding the output's own coordinates: each entry must arrive there first.
+    struct Case {
+        const char *name;
+        bool offset;   // the offset contour list (drawn instead of the paths), else the seam list
+    } cases[] = {
+        {"seam list", false},
+        {"offset contour list", true},
+    };
+    for (const Case &c : cases) {
+        CurMatDataNew(-1);
+        FillScreen();
+        PiecePattern *p = MakePiece(pathdata::Words({pathdata::ClosedRect(20000, 20000, 21000, 21000)}));
+        ASSERT_NE(p, nullptr) << c.name;
+        const FPoint list[3] = {{10.2f, 10.4f}, {20.3f, 10.1f}, {20.4f, 30.2f}};
+        const MemHandle h = MemAllocX_(1, sizeof list, "list", __FILE__, __LINE__);
+        std::memcpy(MemPtrGet(h), list, sizeof list);
+        if (c.offset) {
+            p->OffsetIsON = -1;
+            p->OffsetPointList = h;
+        } else {
+            p->MgnSeamCurIsON = -1;
+            p->SeamPointList = h;
+        }
+        PatternDataLineDraw(p, DspAreaBounds, 0, 0);
+        for (int x = 10; x <= 20; ++x) EXPECT_EQ(PixelAt(x, 10), 0x010000) << c.name << ": x " << x;
+        for (int y = 10; y <= 30; ++y) EXPECT_EQ(PixelAt(20, y), 0x010000) << c.name << ": y " << y;
+        EXPECT_EQ(PixelAt(9, 10), Untouched) << c.name;
+        EXPECT_EQ(PixelAt(21, 30), Untouched) << c.name;
+    }
+}
+
 class DrawingDeathTest : public Drawing {};
 
 TEST_F(DrawingDeathTest, BrokenInvariantsEndTheProcess)

@@ -200,6 +200,61 @@ TEST(KtdEntry, SameDocumentGivesTheSameBytesWhateverRanBetween)
     EXPECT_EQ(std::memcmp(again.bytes.get(), first.bytes.get(), first.length), 0);
 }
 
+TEST(KtdEntry, ConvertKtdKeepsOrDeletesThePiecesItMade)
+{
+    SetParameters(400000001, "1TTF", 100);
+    // Four pieces of 16300 line segments: 36 + 16 x 16300 = 260836 bytes of path data each. Three give an
+    // estimate of 2560 + 3 x 261136 = 785968; the fourth brings it to 1047104, above 1045679, while all
+    // four fit the piece buffer.
+    std::vector<std::string> heavy;
+    for (int k = 0; k < 4; ++k) {
+        std::string d = "M" + std::to_string(k * 10) + ",0";
+        for (int i = 1; i <= 16300; ++i) d += " L" + std::to_string(k * 10 + i % 7) + "," + std::to_string(i % 5);
+        heavy.push_back(d);
+    }
+    struct Case {
+        const char *behaviour;
+        std::string svg;
+        bool nullOutput;
+        bool converts;
+        int piecesLeft;   // pieces in the mat data after ConvertKTD
+    };
+    const Case cases[] = {
+        {"a conversion leaves its pieces for CreateKTDData to remove", appDocument(201, 91, {kSquare, "M0,0 z"}),
+         false, true, 2},
+        {"a null output buffer answers 0 after the pieces were made", appDocument(201, 91, {kSquare, "M0,0 z"}),
+         true, false, 2},
+        {"the memory estimate exceeded at the fourth piece deletes all four", appDocument(201, 91, heavy), false,
+         false, 0},
+    };
+    Output o;
+    for (const Case &c : cases) {
+        CurMatDataNew(-1);
+        const uint64_t length = ConvertKTD(c.svg.data(), c.svg.size(), c.nullOutput ? nullptr : o.bytes.get(), kOutSize);
+        EXPECT_EQ(length != 0, c.converts) << c.behaviour;
+        EXPECT_EQ(PiecePatternNumOf(), c.piecesLeft) << c.behaviour;
+        if (c.converts) {
+            o.length = length;
+            const ktdread::Result r = readBack(o);
+            EXPECT_TRUE(r.ok()) << c.behaviour << "\n" << r.report();
+        }
+        CurMatDataRemove();
+        if (!c.nullOutput) {
+            EXPECT_EQ(convert(c.svg).length != 0, c.converts) << c.behaviour << " (CreateKTDData)";
+            EXPECT_EQ(PiecePatternNumOf(), 0) << c.behaviour << " (CreateKTDData removes the mat data)";
+        }
+    }
+    // The heavy document itself is well within what the reader takes.
+    uint32_t count = 0;
+    const std::string svg = appDocument(201, 91, heavy);
+    ASSERT_EQ(SVGParse(svg.data(), static_cast<int32_t>(svg.size()), &count), 0);
+    ASSERT_EQ(count, 4u);
+    const void *data = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(GetSVGPieceBuff(3, &data, &size), 0);
+    EXPECT_EQ(size, 36 + 16 * 16300);
+}
+
 TEST(KtdEntry, ArgumentsOutOfRangeAreReadSafely)
 {
     const std::string svg = appDocument(201, 91, {kSquare});

@@ -157,6 +157,32 @@ TEST_F(Writer, OnePieceIn12InchLayoutFieldByField)
     EXPECT_EQ(w.read.image.pieces.at(0).paths.at(0).groups.at(0).points.size(), 4u);
 }
 
+TEST_F(Writer, RegisteredAffineIsWrittenInSvgMatrixOrder)
+{
+    PiecePattern *p = MakePiece({Square}, 1000, 2000);
+    ASSERT_NE(p, nullptr);
+    // Memory order xx, xy, yx, yy, tx, ty; a stored point lies at (xx x + xy y + tx, yx x + yy y + ty).
+    // 16777219 lies halfway between two floats: round to nearest gives 16777220, truncation 16777218.
+    p->RegistAffine = {2, 5, 3, 7, 16777219.0, 13};
+    std::vector<uint8_t> b(0x10000, Sentinel);
+    ulKTDBufSize = static_cast<uint32_t>(b.size());
+    uint32_t count = Untouched;
+    ASSERT_EQ(MatMemorySaveDataMake(b.data(), &count), MatMemorySaveOK);
+    struct Field {
+        const char *name;
+        size_t at;
+        float value;
+    } fields[] = {
+        {"a: xx", 1217, 2}, {"b: yx", 1221, 3}, {"c: xy", 1225, 5}, {"d: yy", 1229, 7},
+        {"e: tx, rounded to nearest", 1233, 16777220.0f}, {"f: ty", 1237, 13},
+    };
+    for (const Field &f : fields) EXPECT_EQ(F32(b, f.at), f.value) << f.name;
+    EXPECT_EQ(U32(b, 1205), 1000u) << "the width comes from the box, not from the registered affine";
+    const ktdread::Result r = ktdread::ReadKtdImage(b.data(), count);
+    ASSERT_EQ(r.problems.size(), 1u) << r.report();
+    EXPECT_NE(r.problems[0].find("affine linear part"), std::string::npos) << r.report();
+}
+
 TEST_F(Writer, TwoPiecesKeepTheirOrder)
 {
     const Path open = {pathdata::FlagsOpen, {7, 8}, {{pathdata::TypePolyline, {{100, 0}}}}};
