@@ -2,6 +2,8 @@
 // cycles and the bounds on re-reading, seen through the pieces that a parse leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,3 +192,176 @@ TEST(ParseGAttributes, OpensTheGroupPieceOnlyForTheOutermostG)
 }
 
 } // namespace
+
+// ---- Use passes against their expansion --------------------------------------------------------------------
+
+namespace {
+
+// Random documents of g, symbol, defs, path and use elements, each read twice: as written, and with
+// every use replaced by what it stands for, a symbol holding the use's transform and translation around
+// a copy of the element it names. Both must give the same pieces. In a copy, defs become symbols (a use
+// pass reads the children of unlisted elements, the main pass skips them), and a use whose reference is
+// being read already, or that would nest more than SvgUseMaxNesting passes, stands for nothing.
+struct DocNode {
+    std::string tag;
+    std::vector<std::pair<std::string, std::string>> attrs;
+    std::vector<int> kids;
+    bool titled = false;   // a use with a title child
+};
+
+struct RandomDocument {
+    std::vector<DocNode> nodes;   // node 0 is the svg element
+    std::map<std::string, int> ids;
+    uint64_t state;
+
+    explicit RandomDocument(uint64_t seed) : state(seed) { build(); }
+
+    uint32_t next(uint32_t n)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (uint32_t)(state >> 33) % n;
+    }
+    std::string num(int lo, int hi) { return std::to_string(lo + (int)next((uint32_t)(hi - lo + 1))); }
+
+    int make(int depth)
+    {
+        DocNode n;
+        const uint32_t r = next(100);
+        n.tag = depth > 3 || r < 40 ? "path" : r < 60 ? "g" : r < 70 ? "symbol" : r < 78 ? "defs" : "use";
+        if (n.tag == "path")
+            n.attrs.push_back({"d", "M" + num(0, 50) + " " + num(0, 50) + " l" + num(1, 9) + " " + num(1, 9)});
+        if (n.tag != "defs" && next(10) < 4) {
+            const std::string id = "i" + std::to_string(nodes.size());
+            n.attrs.push_back({"id", id});
+            ids[id] = (int)nodes.size();
+        }
+        if ((n.tag == "g" || n.tag == "symbol") && next(10) < 4) {
+            static const char *const kTransforms[] = {"translate(4,-3)", "scale(2)", "translate(3) scale(2)"};
+            n.attrs.push_back({"transform", kTransforms[next(3)]});
+        }
+        if (n.tag == "use")
+            n.titled = next(10) < 2;
+        const int index = (int)nodes.size();
+        nodes.push_back(n);
+        if (n.tag == "g" || n.tag == "symbol" || n.tag == "defs") {
+            for (uint32_t k = next(5); k > 0; --k) {
+                const int kid = make(depth + 1);
+                nodes[index].kids.push_back(kid);
+            }
+        }
+        return index;
+    }
+
+    void build()
+    {
+        nodes.push_back({"svg", {{"width", "100mm"}, {"height", "100mm"}, {"viewBox", "0 0 100 100"}}, {}});
+        for (uint32_t k = 1 + next(6); k > 0; --k) {
+            const int kid = make(0);
+            nodes[0].kids.push_back(kid);
+        }
+        // References, translations and a transform for every use, in a random attribute order.
+        std::vector<std::string> names;
+        for (const auto &id : ids)
+            names.push_back(id.first);
+        for (DocNode &n : nodes) {
+            if (n.tag != "use")
+                continue;
+            n.attrs.push_back({"xlink:href", !names.empty() && next(10) < 9 ? "#" + names[next((uint32_t)names.size())]
+                                                                            : "#missing"});
+            if (next(2))
+                n.attrs.push_back({"x", num(-5, 5)});
+            if (next(2))
+                n.attrs.push_back({"y", num(-5, 5)});
+            if (next(10) < 3)
+                n.attrs.push_back({"transform", "translate(1,2)"});
+            for (size_t k = n.attrs.size(); k > 1; --k)
+                std::swap(n.attrs[k - 1], n.attrs[next((uint32_t)k)]);
+        }
+    }
+
+    std::string attr(const DocNode &n, const std::string &name) const
+    {
+        for (const auto &a : n.attrs)
+            if (a.first == name)
+                return a.second;
+        return "";
+    }
+
+    std::string write(int index, bool expand, bool inCopy, std::vector<std::string> &chain) const
+    {
+        const DocNode &n = nodes[index];
+        std::string s;
+        if (n.tag == "use" && expand) {
+            s = "<symbol transform=\"" + attr(n, "transform") + " translate(" + (attr(n, "x").empty() ? "0" : attr(n, "x")) +
+                "," + (attr(n, "y").empty() ? "0" : attr(n, "y")) + ")\">";
+            const std::string ref = attr(n, "xlink:href").substr(1);
+            const auto target = ids.find(ref);
+            if (target != ids.end() && std::find(chain.begin(), chain.end(), ref) == chain.end() &&
+                chain.size() < (size_t)SvgUseMaxNesting) {
+                chain.push_back(ref);
+                s += write(target->second, true, true, chain);
+                chain.pop_back();
+            }
+            return s + "</symbol>";
+        }
+        const std::string tag = inCopy && n.tag == "defs" ? "symbol" : n.tag;
+        s = "<" + tag;
+        for (const auto &a : n.attrs)
+            s += " " + a.first + "=\"" + a.second + "\"";
+        if (n.kids.empty() && !n.titled)
+            return s + "/>";
+        s += ">";
+        if (n.titled)
+            s += "\n<title>t</title>\n";
+        for (int kid : n.kids)
+            s += write(kid, expand, inCopy, chain) + (index % 3 == 0 ? "\n" : "");
+        return s + "</" + tag + ">";
+    }
+
+    std::string text(bool expand) const
+    {
+        std::vector<std::string> chain;
+        return write(0, expand, false, chain);
+    }
+};
+
+// The pieces a read left, as one comparable text.
+std::string PiecesText(const SvgReadOutcome &o)
+{
+    std::string s = std::to_string(o.result) + " " + o.problem + " " + std::to_string(o.pieces.count) + ":";
+    for (const DecodedPiece &pc : o.pieces.pieces) {
+        s += " piece " + std::to_string(pc.width) + "x" + std::to_string(pc.height);
+        for (const DecodedPath &path : pc.paths) {
+            s += " (" + std::to_string(path.startX) + "," + std::to_string(path.startY);
+            for (const DecodedGroup &g : path.groups)
+                for (int32_t v : g.coords)
+                    s += " " + std::to_string(v);
+            s += ")";
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(UsePass, ReadsLikeTheDocumentWithEveryUseExpanded)
+{
+    int withUse = 0;
+    for (uint64_t seed = 1; seed <= 400; ++seed) {
+        const RandomDocument doc(seed);
+        const std::string written = doc.text(false);
+        const std::string expanded = doc.text(true);
+        if (written == expanded)
+            continue;
+        ++withUse;
+        SCOPED_TRACE(written);
+        testing::internal::CaptureStderr();   // passes ending inside defs report the missing close tag
+        const std::string got = PiecesText(ReadSvgForTest(written));
+        const bool balanced = Transformmatrix == nullptr && styledatagroupList == nullptr;
+        const std::string want = PiecesText(ReadSvgForTest(expanded));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got, want) << "expanded: " << expanded;
+        EXPECT_TRUE(balanced);
+    }
+    EXPECT_GT(withUse, 200);   // the table is not vacuous
+}

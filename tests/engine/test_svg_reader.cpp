@@ -19,6 +19,8 @@ namespace {
 
 const std::string kPath1 = "<path d=\"M0 0 L1 1\"/>";
 const std::string kPath2 = "<path d=\"M0 0 L2 2\"/>";
+const std::string kRect = "<rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>";
+const std::string kCircle = "<circle cx=\"5\" cy=\"5\" r=\"4\"/>";
 
 std::string repeat(const std::string &s, int times)
 {
@@ -69,6 +71,13 @@ std::vector<ParseCase> parseCases()
          -1, 0, 1},
         {"a drawing larger than the worksheet is scaled down", SvgHundredthDocument("<path d=\"M0 0 L 60000 1000\"/>"), -1,
          SvgResultReducedToFit, 1},
+        {"a circle inside defs is not drawn", SvgMillimetreDocument("<defs>" + kCircle + "</defs>"), -1, SvgErrorNoPieces, 0},
+        {"a use after defs draws the circle it names",
+         SvgMillimetreDocument("<defs><circle id=\"c\" cx=\"5\" cy=\"5\" r=\"4\"/></defs><use xlink:href=\"#c\"/>"), -1, 0, 1},
+        {"an inner empty element of the skipped name ends the skipping before a rect",
+         SvgMillimetreDocument("<foo><foo/>" + kRect + "</foo>"), -1, 0, 1},
+        {"an image and a text beside one small rect", SvgMillimetreDocument("<image/><text>x</text>" + kRect), -1,
+         SvgResultImageIgnored | SvgResultTextIgnored, 1},
     };
 }
 
@@ -76,7 +85,9 @@ TEST(ParseSAX_SVGFile, ResultsOfWholeDocuments)
 {
     for (const ParseCase &c : parseCases()) {
         SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();   // a use pass ending inside defs reports the missing close tag
         const SvgReadOutcome o = ReadSvgForTest(c.text, true, c.length == -2 ? -5 : c.length);
+        testing::internal::GetCapturedStderr();
         EXPECT_EQ(o.result, c.result);
         if ((o.result & SvgErrorMask) == 0) {
             EXPECT_EQ(o.problem, "");
@@ -241,6 +252,8 @@ std::vector<GroupCase> groupCases()
         {"a group transform reaches paths at any depth", "<g transform=\"translate(5,0)\"><g><g>" + kPath1 + "</g></g></g>",
          {1}, {500}},
         {"a path after a group is its own piece", "<g>" + kPath1 + "</g>" + kPath2, {1, 1}, {0, 0}},
+        {"a rect after a symbol with a transform does not inherit it",
+         "<symbol transform=\"translate(10,0)\"></symbol>" + kRect, {1}, {100}},
     };
 }
 
