@@ -127,6 +127,12 @@ TEST(SvgShapes, EachShapeWritesItsRecord)
          {14, 160, 100,
           {{1, {160, 117, 133, 130, 100, 130, 67, 130, 40, 117, 40, 100, 40, 83, 67, 70, 100, 70, 133, 70, 160, 83,
                 160, 100}}}}},
+        // The same ellipse turned by a half turn about its centre: (x, y) becomes (200 - x, 200 - y).
+        {"an ellipse with negative radii starts at the leftmost point",
+         "<ellipse cx=\"100\" cy=\"100\" rx=\"-60\" ry=\"-30\"/>", {40, 70, 120, 60, 0xFFFFFF, 144},
+         {14, 40, 100,
+          {{1, {40, 83, 67, 70, 100, 70, 133, 70, 160, 83, 160, 100, 160, 117, 133, 130, 100, 130, 67, 130, 40, 117,
+                40, 100}}}}},
         {"a polyline back at its start is closed", "<polyline points=\"10,20 30,40 10,20\"/>",
          {10, 20, 20, 20, 0xFFFFFF, 64}, {14, 10, 20, {{0, {30, 40, 10, 20}}}}},
         {"an open polyline", "<polyline points=\"10,20 30,40 50,20\"/>", {10, 20, 40, 20, 0xFFFFFF, 64},
@@ -400,6 +406,32 @@ TEST(SvgShapes, PointsListsReadCompletePairsOnly)
             ASSERT_EQ(p.groups.size(), 1u);
             EXPECT_EQ(p.groups[0].coords, rest);
         }
+    }
+}
+
+TEST(SvgShapes, APolygonCopyTheArenaCannotSupplyWritesNothing)
+{
+    // A points text of about 350 KB: its node copy and the polygon's working copy of twice its length do
+    // not fit the arena together, while the polyline reads the text in place and draws it.
+    std::string points;
+    while (points.size() < 350000)
+        points += "0 0 1 1 ";
+    struct Case {
+        const char *behaviour;
+        const char *element;
+        std::vector<uint32_t> pathsPerPiece;
+    } cases[] = {
+        {"the polygon writes nothing and the next shape still draws", "polygon", {1}},
+        {"the polyline draws", "polyline", {1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(std::string("<") + c.element + " points=\"" + points + "\"/>" + kMarker);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.pieces.pieces.size(), c.pathsPerPiece.size());
+        EXPECT_EQ(o.pieces.count, (uint32_t)c.pathsPerPiece.size());
+        // The marker line is the last piece either way.
+        EXPECT_EQ(o.pieces.pieces.back().paths.at(0).startX, 7);
     }
 }
 
