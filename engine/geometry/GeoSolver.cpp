@@ -50,18 +50,24 @@ int geoSolve3DegEquation(double roots[3], double a, double b, double c, double d
     // A double (or triple) root is recognised by D vanishing against the size of its two terms. D scales
     // with the sixth power of the roots' spread, so an absolute 1e-5 would already take roots about 0.3
     // apart for a double root and report a point between them.
-    if (std::fabs(D) <= GEO_TOLERANCE * (q * q + std::fabs((p * p) * p))) {
+    const bool doubleRoot = std::fabs(D) <= GEO_TOLERANCE * (q * q + std::fabs((p * p) * p));
+    if (!doubleRoot && D > 0) {
+        const double r = std::sqrt(D);
+        const double w = q > 0 ? q + r : q - r;
+        const double m = geoCuberoot(w);
+        // The cube root reads a w within 1e-5 of 0 as 0, where p / m is infinite. As |w| >= sqrt(D), D is
+        // below 1e-10 then and p and q are tiny too: the cubic is within rounding of (x + h)^3 and gets the
+        // double-root answer below, the one an absolute test of D against 1e-5 gives.
+        if (m != 0.0) {
+            roots[0] = ((p / m) + m) - h;
+            return 1;
+        }
+    }
+    if (doubleRoot || D > 0) {
         const double m = geoCuberoot(q);
         roots[0] = (m + m) - h;
         roots[1] = (-m) - h;
         return 2;
-    }
-    if (D > 0) {
-        const double r = std::sqrt(D);
-        const double w = q > 0 ? q + r : q - r;
-        const double m = geoCuberoot(w);
-        roots[0] = ((p / m) + m) - h;
-        return 1;
     }
     // Three real roots. Rounding can push the cosine a hair past +-1 for large coefficients, where acos
     // would give NaN roots; the true value lies inside [-1, 1].
@@ -280,14 +286,17 @@ int geoClassifyPointPosForLSeg(const FPoint &A, const FPoint &B, const FPoint &P
         return 5; // at A
     if (std::fabs(P.x - B.x) < GEO_TOLERANCE && std::fabs(P.y - B.y) < GEO_TOLERANCE)
         return 6; // at B
-    // A segment of zero length has no inside: a point other than its end lies off it.
-    if (dx == 0 && dy == 0)
-        return 2;
     if (dx * ex + dy * ey < 0)
         return 3; // before A
     const double fx = A.x - B.x, fy = A.y - B.y;
     const double gx = P.x - B.x, gy = P.y - B.y;
-    return fx * gx + fy * gy >= 0 ? 4 : 2;
+    if (fx * gx + fy * gy < 0)
+        return 2; // beyond B
+    // A segment whose ends are one point within 1e-5 on both axes has no inside: a point that is at
+    // neither end lies off it. (Its cross product stays below 1e-5 for points far from it.)
+    if (std::fabs(dx) < GEO_TOLERANCE && std::fabs(dy) < GEO_TOLERANCE)
+        return 2;
+    return 4;
 }
 
 double geoGetLSeg2PointMinDistance(const FPoint &A, const FPoint &B, const FPoint &P)

@@ -58,8 +58,8 @@ void geoFindPPDFootPoint(const FPoint &A, const FPoint &B, const FPoint &P, FPoi
 // 1 and the segment moved by distance along its normal into (A2, B2); 0 when |B - A| < 1e-5.
 int geoMakeLSegParallel(const FPoint &A, const FPoint &B, FPoint &A2, FPoint &B2, double distance);
 // Position code of P against the segment AB: 1 and 0 the two sides of the line, 5 at A, 6 at B,
-// 3 on the line before A, 4 on the segment between its ends, 2 on the line beyond B. A segment of zero
-// length has no inside: a point away from it answers 2.
+// 3 on the line before A, 4 on the segment between its ends, 2 on the line beyond B. A segment whose
+// ends lie within 1e-5 of each other on both axes has no inside: a point at neither end answers 2 or 3.
 int geoClassifyPointPosForLSeg(const FPoint &A, const FPoint &B, const FPoint &P);
 // Distance from P to the segment AB.
 double geoGetLSeg2PointMinDistance(const FPoint &A, const FPoint &B, const FPoint &P);

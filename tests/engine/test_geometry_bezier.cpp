@@ -241,6 +241,10 @@ TEST(GeoGetBezierLSegCrossParam, CountsAndParameterWindow)
         {"straight curve with evenly spaced controls crossed once", line, {15, -5}, {15, 5}, 1, 0.5, 0.5},
         {"boxes apart are rejected", kArch, {20, 0}, {30, 10}, 0, 0, 0},
         {"a point segment never crosses", kArch, {5, 7.5f}, {5, 7.5f}, 0, 0, 0},
+        // y(t) = -100 (t^3 + 0.001 t): the crossing cubic is within rounding of a perfect cube at t = 0.
+        {"crossing where the cubic is nearly a perfect cube",
+         {{0, 0}, {100.0f / 3, -0.1f / 3}, {200.0f / 3, -0.2f / 3}, {100, -100.1f}}, {-10, 0}, {200, 0}, 1, 0.0,
+         10.0 / 210},
     };
     for (const Case &c : cases) {
         double t[3] = {-9, -9, -9}, s[3] = {-9, -9, -9};
@@ -264,6 +268,39 @@ TEST(GeoGetBezierLSegCrossParam, RootJustPastOneStaysUnclamped)
     EXPECT_GT(t[0], 1.0);
     EXPECT_LT(t[0], 1.00001);
     EXPECT_NEAR(s[0], 0.5, 1e-9);
+}
+
+TEST(GeoGetBezierLSegCrossParam, RaysFromTheCentreCrossAQuarterEllipseOnce)
+{
+    // How the elliptical arcs use the crossing: the ray from the centre at an angle inside the quarter,
+    // as long as width and height together, crosses the quarter's cubic exactly once.
+    struct Case {
+        const char *name;
+        FPoint c;
+        float rx, ry;
+    } cases[] = {
+        {"circle", {0, 0}, 10, 10},
+        {"wide ellipse off the origin", {1500, -700}, 2000, 20},
+        {"tall ellipse", {-3, 4}, 0.5f, 50},
+    };
+    for (const Case &c : cases) {
+        const float kx = (float)(((c.rx * 4.0) * 0.4142135600000001) / 3.0);
+        const float ky = (float)(((c.ry * 4.0) * 0.4142135600000001) / 3.0);
+        const GeoBezier q = {
+            {c.c.x + c.rx, c.c.y}, {c.c.x + c.rx, c.c.y + ky}, {c.c.x + kx, c.c.y + c.ry}, {c.c.x, c.c.y + c.ry}};
+        const double len = 2.0 * c.rx + 2.0 * c.ry;
+        for (int deg = 0; deg <= 90; deg += 5) {
+            const double a = deg * 3.141592653589793 / 180.0;
+            const FPoint end = {(float)(std::cos(a) * len) + c.c.x, (float)(std::sin(a) * len) + c.c.y};
+            double t[3], s[3];
+            ASSERT_EQ(geoGetBezierLSegCrossParam(q.p0, q.p1, q.p2, q.p3, c.c, end, t, s), 1) << c.name << " " << deg;
+            double x, y;
+            evalCasteljau(q, t[0], x, y);
+            const double lx = c.c.x + s[0] * ((double)end.x - c.c.x), ly = c.c.y + s[0] * ((double)end.y - c.c.y);
+            EXPECT_NEAR(x, lx, 1e-3 * len) << c.name << " " << deg;
+            EXPECT_NEAR(y, ly, 1e-3 * len) << c.name << " " << deg;
+        }
+    }
 }
 
 // Crossings found independently: sign changes of the curve put into the line's equation, on a fine

@@ -153,6 +153,8 @@ TEST(GeoChkPointInPolygon, InsideBorderOutside)
 {
     const FPoint withRepeat[5] = {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}};
     const FPoint concave[6] = {{0, 0}, {10, 0}, {10, 10}, {5, 3}, {0, 10}, {0, 5}};
+    // An edge about 5e-6 long in the right side: a point a unit inside, level with it, stays inside.
+    const FPoint nearRepeat[6] = {{0, 0}, {10, 0}, {10, 5}, {10, 5.000005f}, {10, 10}, {0, 10}};
     struct Case {
         const char *name;
         const FPoint *poly;
@@ -168,6 +170,7 @@ TEST(GeoChkPointInPolygon, InsideBorderOutside)
         {"level with a vertex, outside", kSquare, 4, {-5, 10}, -1},
         {"a repeated point does not put everything on the border", withRepeat, 5, {5, 5}, 1},
         {"repeated point: outside stays outside", withRepeat, 5, {15, 5}, -1},
+        {"a near-repeated point does not put a point beside it on the border", nearRepeat, 6, {9, 5.0000025f}, 1},
         {"in the notch of a concave polygon", concave, 6, {5, 8}, -1},
         {"beside the notch", concave, 6, {2, 4}, 1},
         {"empty polygon is outside", kSquare, 0, {5, 5}, -1},

@@ -119,6 +119,30 @@ TEST(GeoSolve3DegEquation, CloseDistinctRootsAreNotTakenForADoubleRoot)
     EXPECT_NEAR(roots[1], 1, 1e-9);
 }
 
+TEST(GeoSolve3DegEquation, NearPerfectCubesKeepAFiniteRoot)
+{
+    // (x - r)^3 + e*(x - r) with a small e: one real root r, and D so small (about e^3 / 27) that the
+    // Cardano step's cube root would read its argument as 0. The root must come out finite and right.
+    struct Case {
+        const char *name;
+        double a, b, c, d;
+        double root;
+    } cases[] = {
+        {"x^3 + 0.001x", 1, 0, 0.001, 0, 0.0},
+        {"(x - 0.1)^3 + 0.001(x - 0.1)", 1, -0.3, 0.031, -0.0011, 0.1},
+        {"scaled by the leading coefficient", 250, 0, 0.25, 0, 0.0},
+    };
+    for (const Case &c : cases) {
+        double roots[3];
+        const int n = geoSolve3DegEquation(roots, c.a, c.b, c.c, c.d);
+        ASSERT_GE(n, 1) << c.name;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(std::isfinite(roots[i])) << c.name << " root " << i;
+            EXPECT_NEAR(roots[i], c.root, 1e-9) << c.name << " root " << i;
+        }
+    }
+}
+
 TEST(GeoSolve2DegEquation, RootCounts)
 {
     struct Case {
@@ -241,6 +265,9 @@ TEST(GeoClassifyPointPosForLSeg, PositionCodes)
         {"right side", {0, 0}, {10, 0}, {5, -1}, 0},
         {"zero-length segment: a point elsewhere is off it", {3, 3}, {3, 3}, {5, 5}, 2},
         {"zero-length segment: its own point is at its end", {3, 3}, {3, 3}, {3, 3}, 5},
+        // The cross product with a segment 5e-6 long stays below 1e-5 for points up to 2 units beside it.
+        {"segment shorter than the tolerance: a point beside it is off it", {0, 0}, {5e-6f, 0}, {2.5e-6f, 0.5f}, 2},
+        {"segment shorter than the tolerance: a point near its end is at it", {0, 0}, {5e-6f, 0}, {2.5e-6f, 5e-6f}, 5},
     };
     for (const Case &c : cases)
         EXPECT_EQ(geoClassifyPointPosForLSeg(c.A, c.B, c.P), c.expected) << c.name;
