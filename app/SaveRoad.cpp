@@ -19,10 +19,12 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -51,6 +53,45 @@ int canvasExtent(double extent, double share)
 {
     const long long sum = (long long)truncated(extent + 1) + truncated(share);
     return int(qBound<long long>(std::numeric_limits<int>::min(), sum, std::numeric_limits<int>::max()));
+}
+
+// Whether v lies exactly halfway between two numbers of six significant digits and the even one of
+// them is the one nearer to zero. Such a v has exactly seven significant digits, the last a 5.
+bool tieRoundsTowardsZero(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return false;
+    // v = mantissa * 2^exponent with an odd mantissa: its decimal expansion has exactly -exponent
+    // digits after the point when exponent < 0. Seven significant digits allow at most ten of them
+    // (mantissa * 5^-exponent has seven digits at most).
+    int exponent = 0;
+    long long mantissa = std::llround(std::ldexp(std::frexp(v, &exponent), 53));
+    exponent -= 53;
+    while ((mantissa & 1) == 0) {
+        mantissa /= 2;
+        ++exponent;
+    }
+    if (exponent < -10)
+        return false;
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed,
+                                       exponent < 0 ? -exponent : 0);
+    if (written.ec != std::errc())
+        return false;
+    // The significant digits of the exact expansion.
+    std::string digits;
+    for (const char *c = text; c != written.ptr; ++c) {
+        if (*c >= '0' && *c <= '9' && !(digits.empty() && *c == '0'))
+            digits += *c;
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits.size() == 7 && digits[6] == '5' && (digits[5] - '0') % 2 == 0;
+}
+
+double withEvenTie(double v)
+{
+    return tieRoundsTowardsZero(v) ? std::nextafter(v, 0.0) : v;
 }
 
 } // namespace
@@ -131,6 +172,18 @@ void setExportTools(QPen &pen, QBrush &brush)
     brush.setStyle(Qt::NoBrush);
 }
 
+QPainterPath pathWithEvenTies(const QPainterPath &path)
+{
+    QPainterPath nudged = path;
+    for (int i = 0; i < nudged.elementCount(); ++i) {
+        const QPainterPath::Element e = nudged.elementAt(i);
+        const double x = withEvenTie(e.x), y = withEvenTie(e.y);
+        if (x != e.x || y != e.y)
+            nudged.setElementPositionAt(i, x, y);
+    }
+    return nudged;
+}
+
 bool paintGlyphDocument(QSvgGenerator &generator, const QList<QPainterPath> &paths, QSize canvas,
                         const QString &title, const QPen &pen, const QBrush &brush)
 {
@@ -146,7 +199,7 @@ bool paintGlyphDocument(QSvgGenerator &generator, const QList<QPainterPath> &pat
         painter.setPen(pen);
         painter.setBrush(brush);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.drawPath(path);
+        painter.drawPath(pathWithEvenTies(path));
     }
     return painter.end();
 }

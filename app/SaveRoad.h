@@ -57,8 +57,16 @@ QString svgTitleForFileName(const QString &fileName);
 // without pattern. Colour and width of the pen stay as they are.
 void setExportTools(QPen &pen, QBrush &brush);
 
+// The path as the generator is given it. The document writes numbers with six significant digits,
+// rounded to nearest with an exact tie to the even digit; the generator's stream sends a tie away from
+// zero instead (1234.125 would read 1234.13). So a coordinate that lies exactly halfway between two
+// six-digit numbers and whose even neighbour is the one nearer to zero moves by one unit in the last
+// place towards zero; every other coordinate stays as it is.
+QPainterPath pathWithEvenTies(const QPainterPath &path);
+
 // Tells the generator canvas, view box, title and description and paints every path with pen and
-// brush, antialiased. The generator's output (buffer or file) must be set. False when it cannot paint.
+// brush, antialiased (each through pathWithEvenTies). The generator's output (buffer or file) must be
+// set. False when it cannot paint.
 bool paintGlyphDocument(QSvgGenerator &generator, const QList<QPainterPath> &paths, QSize canvas,
                         const QString &title, const QPen &pen, const QBrush &brush);
 

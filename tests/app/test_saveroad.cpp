@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <locale.h>
 #include <memory>
 #include <sys/resource.h>
 
@@ -84,6 +87,42 @@ private:
     bool ok_ = false;
 };
 
+// A coordinate as the document must write it, from the C library: %.6g in the C locale rounds the
+// exact value to nearest with a tie to the even digit. Zero is written without a sign.
+QString cNumber(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    const locale_t previous = uselocale(c);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    uselocale(previous);
+    freelocale(c);
+    return QString::fromLatin1(text);
+}
+
+// The numbers of a d attribute, in order.
+QStringList numbersOf(const QString &d)
+{
+    QStringList numbers;
+    for (const QString &token : d.split(QRegularExpression("[ ,MLCz]"), Qt::SkipEmptyParts))
+        numbers << token;
+    return numbers;
+}
+
+// The d attributes of the generator's document, in document order.
+QStringList documentDs(const QByteArray &document)
+{
+    QDomDocument doc;
+    doc.setContent(document, true);
+    QStringList ds;
+    const QDomNodeList paths = doc.elementsByTagName("path");
+    for (int i = 0; i < paths.count(); ++i)
+        ds << paths.item(i).toElement().attribute("d");
+    return ds;
+}
+
 } // namespace
 
 class TestSaveRoad : public QObject
@@ -95,6 +134,8 @@ private slots:
     void proposals();
     void canvas();
     void generatorDocument();
+    void numbersTieToEven();
+    void glyphNumbersAsTheCLibraryWritesThem();
     void titles();
     void subpathsClosed();
     void textForTheEngine();
@@ -255,6 +296,87 @@ void TestSaveRoad::generatorDocument()
     QVERIFY(written.setContent(contents(dir.filePath("hi.svg")), true));
     QCOMPARE(written.documentElement().firstChildElement("title").text(), QStringLiteral("hi.svg"));
     QCOMPARE(written.elementsByTagName("path").count(), 2);
+}
+
+void TestSaveRoad::numbersTieToEven()
+{
+    struct Case {
+        const char *behaviour;
+        double value;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"a tie whose even neighbour is nearer to zero", 1234.125, "1234.12"},
+        {"a tie whose even neighbour is farther from zero", 1234.375, "1234.38"},
+        {"a tie after a zero digit", 100.0625, "100.062"},
+        {"a tie at one decimal", 12345.25, "12345.2"},
+        {"a tie at the units", 123456.5, "123456"},
+        {"a negative tie", -1234.125, "-1234.12"},
+        {"a tie in 1/32 steps of an outline", 12.40625, "12.4062"},
+        {"a tie that carries into the exponent form", 999999.5, "1e+06"},
+        {"an integer tie in exponent form", 1234565, "1.23456e+06"},
+        {"just above a tie rounds up", 1234.1250000001, "1234.13"},
+        {"eight digits are no tie", 1234.0625, "1234.06"},
+        {"short numbers stay", 1234.5, "1234.5"},
+        {"small numbers in exponent form", 2.5e-05, "2.5e-05"},
+        {"zero", 0, "0"},
+    };
+    for (const Case &c : cases) {
+        QPainterPath path;
+        path.moveTo(c.value, 1);
+        const QStringList ds = documentDs(glyphDocument({path}, QSize(10, 10), "t.ktd", QPen(), QBrush()));
+        const QString expected = QStringLiteral("M%1,1").arg(QLatin1String(c.written));
+        QVERIFY2(ds == QStringList{expected}, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, ds.join('|'))));
+        QVERIFY2(cNumber(c.value) == QLatin1String(c.written), c.behaviour);
+    }
+    // The painted copy moves no coordinate that is not such a tie, and moves ties by one unit at most.
+    QPainterPath mixed;
+    mixed.moveTo(1234.125, 0.1);
+    mixed.cubicTo(1234.375, 12.40625, 7, 8, 100.0625, -0.0);
+    const QPainterPath nudged = pathWithEvenTies(mixed);
+    const double expected[][2] = {{std::nextafter(1234.125, 0.0), 0.1},
+                                  {1234.375, std::nextafter(12.40625, 0.0)},
+                                  {7, 8},
+                                  {std::nextafter(100.0625, 0.0), -0.0}};
+    QCOMPARE(nudged.elementCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(nudged.elementAt(i).type, mixed.elementAt(i).type);
+        QVERIFY(nudged.elementAt(i).x == expected[i][0] && nudged.elementAt(i).y == expected[i][1]);
+    }
+}
+
+void TestSaveRoad::glyphNumbersAsTheCLibraryWritesThem()
+{
+    struct Case {
+        const char *behaviour;
+        QFont font;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a sans serif at 72 pt", testFont("DejaVu Sans"), "Hello Morvanta"},
+        {"a serif at 999 pt", testFont("DejaVu Serif", 999), "Wave"},
+        {"spaced at 36 pt", testFont("Liberation Sans", 36, 3.5), "Quorvel 1234"},
+    };
+    int ties = 0;
+    for (const Case &c : cases) {
+        double height = 0, width = 0;
+        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.text, false, height, width);
+        const QStringList ds = documentDs(glyphDocument(paths, svgCanvasSize(paths, width, height), "t.ktd",
+                                                        QPen(), QBrush()));
+        QVERIFY2(ds.size() == paths.size(), c.behaviour);
+        for (int p = 0; p < paths.size(); ++p) {
+            QStringList expected;
+            for (int e = 0; e < paths[p].elementCount(); ++e) {
+                const QPainterPath::Element el = paths[p].elementAt(e);
+                expected << cNumber(el.x) << cNumber(el.y);
+                ties += cNumber(el.x) != QString::number(el.x, 'g', 6);
+                ties += cNumber(el.y) != QString::number(el.y, 'g', 6);
+            }
+            QVERIFY2(numbersOf(ds[p]) == expected, qPrintable(QStringLiteral("%1: path %2").arg(c.behaviour).arg(p)));
+        }
+    }
+    // The outlines do hold ties that Qt's own formatting would send the other way.
+    QVERIFY(ties > 0);
 }
 
 void TestSaveRoad::titles()
