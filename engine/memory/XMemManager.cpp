@@ -49,6 +49,12 @@ void freeGuardWrite(MemTB *tb)
             std::memcpy(tb->Top + 4 * i, &words[i], 4);
 }
 
+// A heap number above 3 would index past HeapTbl: it fails as it does when it reaches the handle search.
+void heapNumberCheck(unsigned heap)
+{
+    ENGINE_ASSERT_AS(heap < HeapHandleNum, "heapHandle < HeapHandleNum", "MemHandleMake");
+}
+
 void MagicAssertOnHeap(MemTB *tb)
 {
     if (tb->UnLock == 0)
@@ -231,7 +237,7 @@ MemHandle MemHandleGet_(unsigned heap, MemTB *tb)
 
 void *MemResetX_(unsigned heap, void *base, uint32_t heapSize, uint32_t topSize)
 {
-    ENGINE_ASSERT(heap < HeapHandleNum);
+    heapNumberCheck(heap);
     ENGINE_ASSERT((reinterpret_cast<uintptr_t>(base) & (RecordAlign - 1)) == 0);
     ENGINE_ASSERT_AS((heapSize & 3u) == 0, "(heapSize & (BIT_0|BIT_1)) == 0", "MemResetX_");
     ENGINE_ASSERT_AS(static_cast<int32_t>(topSize) >= 0, "0 <= (SLONG)topSize", "MemResetX_");
@@ -256,7 +262,7 @@ void *MemResetX_(unsigned heap, void *base, uint32_t heapSize, uint32_t topSize)
 
 MemHandle MemAllocX_(unsigned heap, uint32_t size, const char *label, const char *file, int line)
 {
-    ENGINE_ASSERT(heap < HeapHandleNum);
+    heapNumberCheck(heap);
     ENGINE_ASSERT(0 < size);
     ENGINE_ASSERT_AS(static_cast<int32_t>(size) >= 0, "0 <= (SLONG)size", "MemAllocX_");
     MemTB *tb = HeapTbl[heap];
@@ -350,7 +356,7 @@ void MemFree(MemHandle h)
 
 MemHandle MemAllocAllX_(unsigned heap, const char *label, const char *file, int line)
 {
-    ENGINE_ASSERT(heap < HeapHandleNum);
+    heapNumberCheck(heap);
     MemTB *tb = HeapTbl[heap];
     ENGINE_ASSERT_AS(tb != nullptr, "MemTB", "MemAllocAllX_");
     if (tb->UnLock == UNLOCK_VAL)
@@ -407,7 +413,7 @@ void *MemEndPtrGet(MemHandle h)
 
 void MemCleanX(unsigned heap)
 {
-    ENGINE_ASSERT(heap < HeapHandleNum);
+    heapNumberCheck(heap);
     MemTB *tb = HeapTbl[heap];
     if (tb == nullptr)
         return;
@@ -416,7 +422,7 @@ void MemCleanX(unsigned heap)
         guardsRefresh(tb);
         return;
     }
-    ENGINE_ASSERT(tb->Dirty == DIRTY_VAL);
+    ENGINE_ASSERT_AS(tb->Dirty == DIRTY_VAL, "MemTB -> Dirty == DIRTY_VAL", "MemCleanX");
     guardsRefresh(tb);
 
     unsigned char *cur = reinterpret_cast<unsigned char *>(tb->FirstMcb);
@@ -425,13 +431,18 @@ void MemCleanX(unsigned heap)
     bool hole = false;
     while (cur < tb->Top) {
         MemControl *m = reinterpret_cast<MemControl *>(cur);
-        ENGINE_ASSERT((reinterpret_cast<uintptr_t>(cur) & (RecordAlign - 1)) == 0);
+        ENGINE_ASSERT_AS((reinterpret_cast<uintptr_t>(cur) & (RecordAlign - 1)) == 0,
+                         "((PTR_WIDE_INT)curMcb & (sizeof(void*)-1)) == 0", "MemCleanX");
         unsigned char *next = recordAfter(m->Next, tb->Limit);
-        ENGINE_ASSERT(next <= tb->Top);
+        ENGINE_ASSERT_AS(next <= tb->Top, "curMcb <= limit", "MemCleanX");
         bool drop = false;
         if (IsReleased(m)) {
             const uint16_t st = entryState(tb, m->Handle);
-            ENGINE_ASSERT(st == 0 || st == IS_FREE || st == IN_USE || st == IS_RELEASED);
+            // 0: the handle's table was emptied and dropped earlier in this walk.
+            ENGINE_ASSERT_AS(st == 0 || st == IS_FREE || st == IN_USE || st == IS_RELEASED,
+                             "InUseIsByMcb( MemTB , curMcb , IS_FREE ) || InUseIsByMcb( MemTB , curMcb , IN_USE ) || "
+                             "InUseIsByMcb( MemTB , curMcb , IS_RELEASED )",
+                             "MemCleanX");
             drop = true;
         } else if (IsSecondHandleTable(m)) {
             HandleSecondTbl *t = MemControl2HandleSecondTblPtrCvt(m);
@@ -443,8 +454,8 @@ void MemCleanX(unsigned heap)
                 drop = true;
             }
         } else {
-            ENGINE_ASSERT(m->Handle != 0);
-            ENGINE_ASSERT(entryState(tb, m->Handle) == IN_USE);
+            ENGINE_ASSERT_AS(m->Handle != 0, "h", "MemCleanX");
+            ENGINE_ASSERT_AS(entryState(tb, m->Handle) == IN_USE, "InUseIsByMcb( MemTB , curMcb , IN_USE )", "MemCleanX");
         }
         if (drop) {
             hole = true;
@@ -470,7 +481,7 @@ void MemCleanX(unsigned heap)
         }
         cur = next;
     }
-    ENGINE_ASSERT(hole);
+    ENGINE_ASSERT_AS(hole, "MemTB-> Top < curMcb", "MemCleanX");  // dirty, yet the walk reached Top without a hole
     if (tb->UnLock == UNLOCK_VAL)
         allocAllRelease(tb);
     tb->LastMcb = kept;

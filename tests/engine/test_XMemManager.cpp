@@ -384,11 +384,40 @@ TEST(BlockManagerDeathTest, BrokenInvariantsAbort)
         {"allocating with bit 31 set", [] { reset1(); alloc(1, 0x80000000u); },
          "\\(0 <= \\(SLONG\\)size\\), function MemAllocX_"},
         {"allocating from a heap never reset", [] { alloc(3, 8); }, "\\(MemTB\\), function MemAllocX_"},
-        {"allocating from heap 4", [] { alloc(4, 8); }, "\\(heap < HeapHandleNum\\), function MemAllocX_"},
+        // A heap number above 3 fails as it does where it reaches the handle search, before any table use.
+        {"allocating from heap 4", [] { alloc(4, 8); }, "\\(heapHandle < HeapHandleNum\\), function MemHandleMake"},
         {"alloc-all from heap 7", [] { MemAllocAllX_(7, "x", __FILE__, __LINE__); },
-         "\\(heap < HeapHandleNum\\), function MemAllocAllX_"},
-        {"resetting heap 4", [] { MemResetX_(4, gSmall, 4096, 0); }, "\\(heap < HeapHandleNum\\), function MemResetX_"},
-        {"compacting heap 9", [] { MemCleanX(9); }, "\\(heap < HeapHandleNum\\), function MemCleanX"},
+         "\\(heapHandle < HeapHandleNum\\), function MemHandleMake"},
+        {"resetting heap 4", [] { MemResetX_(4, gSmall, 4096, 0); },
+         "\\(heapHandle < HeapHandleNum\\), function MemHandleMake"},
+        {"compacting heap 9", [] { MemCleanX(9); }, "\\(heapHandle < HeapHandleNum\\), function MemHandleMake"},
+        {"compacting with a corrupt Dirty word", [] { reset1(); alloc(1, 8); heap1()->Dirty = 1; MemCleanX(1); },
+         "\\(MemTB -> Dirty == DIRTY_VAL\\), function MemCleanX"},
+        {"compacting a dirty heap without a hole",
+         [] { reset1(); alloc(1, 8); heap1()->Dirty = DIRTY_VAL; MemCleanX(1); },
+         "\\(MemTB-> Top < curMcb\\), function MemCleanX"},
+        {"compacting a live block whose handle is not in use",
+         [] {
+             reset1();
+             const MemHandle a = alloc(1, 8);
+             MemFree(alloc(1, 8));
+             heap1()->HandleFirstTbl[0]->EntryState[a & 1023] = IS_RELEASED;
+             MemCleanX(1);
+         },
+         "\\(InUseIsByMcb\\( MemTB , curMcb , IN_USE \\)\\), function MemCleanX"},
+        {"compacting a live block with handle 0",
+         [] { reset1(); const MemHandle a = alloc(1, 8); MemFree(alloc(1, 8)); McbPtrGet(a)->Handle = 0; MemCleanX(1); },
+         "\\(h\\), function MemCleanX"},
+        {"compacting a freed block whose handle state is broken",
+         [] {
+             reset1();
+             const MemHandle a = alloc(1, 8);
+             MemFree(a);
+             heap1()->HandleFirstTbl[0]->EntryState[a & 1023] = NEVER_USED;
+             MemCleanX(1);
+         },
+         "IS_FREE \\) \\|\\| InUseIsByMcb\\( MemTB , curMcb , IN_USE \\) \\|\\| InUseIsByMcb\\( MemTB , curMcb , "
+         "IS_RELEASED \\)\\), function MemCleanX"},
         {"a heap size not a multiple of 4", [] { MemResetX_(2, gSmall, 4098, 0); },
          "\\(\\(heapSize & \\(BIT_0\\|BIT_1\\)\\) == 0\\), function MemResetX_"},
         {"a negative top size", [] { MemResetX_(2, gSmall, 4096, 0x80000000u); },
