@@ -99,6 +99,13 @@ HeapInfo *heapRow(int heap)
     return &Buffer_x[heap - VroxHeapFirst];
 }
 
+// The row a compaction pass is given (0..2); NULL for a row without arena, where no block exists.
+HeapInfo *rowWithArena(int row)
+{
+    ENGINE_ASSERT(row >= 0 && row < VroxHeapRowNum);
+    return Buffer_x[row].Base == nullptr ? nullptr : &Buffer_x[row];
+}
+
 int rowIndex(const HeapInfo *row) { return static_cast<int>(row - Buffer_x); }
 
 HeapInfo *rowContaining(const void *p)
@@ -307,8 +314,9 @@ MallocNode *nodeFind(const void *ptr, MallocNode **before)
 
 void HeapReset(uint64_t size)
 {
-    MemReset_core(size, VroxMainHeap);
-    mallocmain = nullptr;
+    // A refused size leaves the heap as it was, and with it the nodes that describe its live blocks.
+    if (MemReset_core(size, VroxMainHeap) != VroxHandleFail)
+        mallocmain = nullptr;
 }
 
 void *vroxmalloc(int len)
@@ -649,7 +657,9 @@ int MemClean_core(int heap)
 
 void SwapFreeBlocks(uint64_t arenaSize, int row)
 {
-    HeapInfo *r = &Buffer_x[row];
+    HeapInfo *r = rowWithArena(row);
+    if (r == nullptr)
+        return;
     HeapBlockHeader *end = blockAtUnit(r, arenaSize / VroxUnitSize - 1);
     HeapBlockHeader *h = blockAtUnit(r, 0);
     while (h < end && !blockIsFree(h))
@@ -681,9 +691,17 @@ void SwapFreeBlocks(uint64_t arenaSize, int row)
     blockSetPrevSize(end, freeUnits);
 }
 
-void UpdateFreeList(uint64_t arenaSize, int row) { mergeFreeRuns(&Buffer_x[row], arenaSize); }
+void UpdateFreeList(uint64_t arenaSize, int row)
+{
+    if (HeapInfo *r = rowWithArena(row))
+        mergeFreeRuns(r, arenaSize);
+}
 
-void MemCleanOnlyMerge_core(int row) { mergeFreeRuns(&Buffer_x[row], Buffer_x[row].Size); }
+void MemCleanOnlyMerge_core(int row)
+{
+    if (HeapInfo *r = rowWithArena(row))
+        mergeFreeRuns(r, r->Size);
+}
 
 uint32_t Mem_functions_test(void)
 {

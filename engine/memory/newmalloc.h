@@ -76,7 +76,8 @@ extern MallocNode *mallocmain;                           // first tracking node,
 
 // ---- The face (heap 12) ---------------------------------------------------------------------------
 
-// Resets heap 12 (MemReset_core(size, 12)) and empties the tracking list.
+// Resets heap 12 (MemReset_core(size, 12)) and empties the tracking list; a size the arena cannot hold
+// changes nothing.
 void HeapReset(uint64_t size);
 // Payload of at least len bytes, contents undefined; NULL when the block or its node cannot be had.
 void *vroxmalloc(int len);
@@ -129,6 +130,7 @@ uint64_t MemTotalAllocSizeGet_core(int heap);     // bytes of all allocated bloc
 // Compaction: exact fits, sliding, merging. Keeps handles valid but moves payloads: not for a heap that
 // the face's tracking nodes describe. Answers 0.
 int MemClean_core(int heap);
+// The passes take a row 0..2; a row without arena (heaps 13 and 14) has nothing to move or merge.
 void SwapFreeBlocks(uint64_t arenaSize, int row);   // the sliding pass
 void UpdateFreeList(uint64_t arenaSize, int row);   // the merging pass
 void MemCleanOnlyMerge_core(int row);               // merges each free block with a free successor

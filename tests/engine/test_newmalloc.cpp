@@ -394,10 +394,24 @@ TEST(ArenaHeap, ResetWithReservedBlock)
     EXPECT_EQ(freesizeget(), before);
     EXPECT_EQ(mallocmain->userPtr, p);
     expectConsistent();
-    // Heaps 13 and 14 have no arena: nothing to reset, nothing to allocate.
+    // The face's reset with such a size keeps the nodes too: the block is still tracked and can be freed.
+    HeapReset((units - 2) * 16 + 1);
+    EXPECT_EQ(freesizeget(), before);
+    ASSERT_NE(mallocmain, nullptr);
+    EXPECT_EQ(mallocmain->userPtr, p);
+    expectConsistent();
+    vroxfree(p);
+    EXPECT_EQ(freesizeget(), (units - 2) * 16);
+    // Heaps 13 and 14 have no arena: nothing to reset, nothing to allocate, nothing to move or merge.
     EXPECT_EQ(MemReset_core(0, 13), VroxHandleFail);
     EXPECT_EQ(MemAlloc_core(8, 14), VroxHandleFail);
     EXPECT_EQ(MemTotalFreeSizeGet_core(13), 0u);
+    MemCleanOnlyMerge_core(1);
+    UpdateFreeList(VroxArenaSize, 2);
+    SwapFreeBlocks(VroxArenaSize, 1);
+    EXPECT_EQ(MemClean_core(14), 0);
+    EXPECT_EQ(freesizeget(), (units - 2) * 16);
+    expectConsistent();
 }
 
 TEST(ArenaHeap, HandlesAndLookups)
@@ -613,4 +627,6 @@ TEST(ArenaHeapDeathTest, HeapNumberOutsideTheRows)
 {
     EXPECT_DEATH(MemAlloc_core(8, 15), "heap < VroxHeapFirst \\+ VroxHeapRowNum");
     EXPECT_DEATH(MemReset_core(0, 11), "heap >= VroxHeapFirst");
+    EXPECT_DEATH(MemCleanOnlyMerge_core(3), "row < VroxHeapRowNum");
+    EXPECT_DEATH(SwapFreeBlocks(VroxArenaSize, -1), "row >= 0");
 }
