@@ -75,15 +75,19 @@ int CstringReplace(char **text, const char *from, const char *to)
         return 0;
     const size_t fromLen = std::strlen(from);
     const size_t toLen = std::strlen(to);
+    const size_t len = std::strlen(s);
     if (fromLen == 1 && toLen == 1) {
-        // Byte for byte: the result has the text's own length and is written in place.
-        for (char *p = s + (hit - s); *p != '\0'; ++p)
-            if (*p == from[0])
-                *p = to[0];
+        // Byte for byte into a temporary of the text's own length, then back over the text.
+        char *tmp = tempTake(len + 1);
+        if (tmp == nullptr)
+            return 0;  // no temporary: the text stays as it is
+        for (size_t i = 0; i <= len; ++i)
+            tmp[i] = s[i] == from[0] ? to[0] : s[i];
+        std::memcpy(s, tmp, len + 1);
+        vroxfree(tmp);
         return 1;
     }
 
-    const size_t len = std::strlen(s);
     size_t count = 0;
     for (const char *p = hit; p != nullptr; p = std::strstr(p + fromLen, from))
         ++count;

@@ -160,7 +160,7 @@ TEST(CstringUtil, FullArenaLeavesTheTextUnchanged)
     EXPECT_STREQ(buf, "abc def");
     EXPECT_EQ(CstringReplace(&p, " ", "--"), 0);
     EXPECT_STREQ(buf, "abc def");
-    EXPECT_EQ(CstringReplace(&p, " ", "_"), 1) << "one character for one is done in place";
-    EXPECT_STREQ(buf, "abc_def");
+    EXPECT_EQ(CstringReplace(&p, " ", "_"), 0) << "one character for one also needs its temporary";
+    EXPECT_STREQ(buf, "abc def");
     HeapReset(0);
 }
