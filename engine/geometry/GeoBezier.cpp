@@ -410,15 +410,63 @@ void Find3DegBezierMaxMin(double &min, double &max, double q0, double q1, double
     max = hi;
 }
 
+namespace {
+
+// One coordinate's bounds as geoGetBezierMinRect answers them, without the stationary points when it can
+// be shown that they cannot change the answer; false when it cannot.
+//
+// When both control values lie between the end values lo and hi, the curve lies between them too (it is
+// a convex combination of the four values), so every value that Find3DegBezierMaxMin offers from a
+// stationary point is lo or hi up to its rounding error: Bernstein weights and sum are evaluated with at
+// most ten roundings per term, so an offered value stays within 10.01 * 2^-53 * M of [lo, hi], M being
+// the largest magnitude of the four. Rounded to float, a double that close to a float end value gives
+// that end value back whenever half the float spacing next to it is larger: for an end value of at least
+// M * 2^-20 in magnitude the half spacing is at least M * 2^-45. An end value of 0 has all four values on
+// one side of it, where every product and sum keeps its sign, so no offered value crosses it. The
+// quadratic branch (|a3| below the tolerance) drops the cubic term and is always taken the long way.
+inline bool boundsFromEnds(double q0, double q1, double q2, double q3, float &lo, float &hi)
+{
+    const double l = q0 < q3 ? q0 : q3;   // the same choice as Find3DegBezierMaxMin, down to a signed zero
+    const double h = q0 < q3 ? q3 : q0;
+    if (!(q1 >= l && q1 <= h && q2 >= l && q2 <= h))
+        return false;
+    const double a3 = (q3 - (q2 - q1) * 3.0) - q0;
+    if (!(std::fabs(a3) >= GEO_TOLERANCE))
+        return false;
+    const double m = std::fmax(std::fabs(l), std::fabs(h));
+    if (!std::isfinite(m))
+        return false;
+    const double small = m * 0x1p-20;
+    if ((l != 0.0 && std::fabs(l) < small) || (h != 0.0 && std::fabs(h) < small))
+        return false;
+    lo = (float)l;
+    hi = (float)h;
+    return true;
+}
+
+} // namespace
+
 void geoGetBezierMinRect(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FRect &out)
 {
-    double minX, maxX, minY, maxY;
-    Find3DegBezierMaxMin(minX, maxX, P0.x, P1.x, P2.x, P3.x);
-    Find3DegBezierMaxMin(minY, maxY, P0.y, P1.y, P2.y, P3.y);
-    out.left = (float)minX;
-    out.top = (float)minY;
-    out.right = (float)maxX;
-    out.bottom = (float)maxY;
+    // Most curves of an outline run between their extremes (fonts put points there): their box comes
+    // from the end points alone, with the same floats as the full search.
+    float left, right, top, bottom;
+    if (!boundsFromEnds(P0.x, P1.x, P2.x, P3.x, left, right)) {
+        double minX, maxX;
+        Find3DegBezierMaxMin(minX, maxX, P0.x, P1.x, P2.x, P3.x);
+        left = (float)minX;
+        right = (float)maxX;
+    }
+    if (!boundsFromEnds(P0.y, P1.y, P2.y, P3.y, top, bottom)) {
+        double minY, maxY;
+        Find3DegBezierMaxMin(minY, maxY, P0.y, P1.y, P2.y, P3.y);
+        top = (float)minY;
+        bottom = (float)maxY;
+    }
+    out.left = left;
+    out.top = top;
+    out.right = right;
+    out.bottom = bottom;
 }
 
 double geoGetBezierLength(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, int steps)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -220,6 +221,105 @@ TEST(GeoGetBezierMinRect, RandomCurvesAgainstDenseSampling)
         EXPECT_GE(r.top, minY - slack);
         EXPECT_GE(r.bottom, maxY - 1e-4);
         EXPECT_LE(r.bottom, maxY + slack);
+    }
+}
+
+// The box is the full search's (Find3DegBezierMaxMin per axis, rounded to float) bit for bit, also where
+// the box can be read off the end points: monotone curves on integer and fractional grids, end values
+// at and near zero beside large ones, equal and signed-zero end values, curves close to quadratic.
+TEST(GeoGetBezierMinRect, EqualsTheFullSearchBitForBit)
+{
+    std::mt19937 rng(11);
+    auto full = [](double q0, double q1, double q2, double q3, float &lo, float &hi) {
+        double l, h;
+        Find3DegBezierMaxMin(l, h, q0, q1, q2, q3);
+        lo = (float)l;
+        hi = (float)h;
+    };
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    struct Family {
+        const char *behaviour;
+        int kind;
+    } families[] = {
+        {"monotone on the integer grid of hundredths of a millimetre", 0},
+        {"monotone fractional values", 1},
+        {"an end value at zero or tiny beside large ones", 2},
+        {"equal end values and signed zeros", 3},
+        {"control values just inside and just outside the end values", 4},
+        {"curves close to quadratic", 5},
+        {"curves close to quadratic with small values", 7},
+        {"any curve", 6},
+    };
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const Family &f : families) {
+        for (int n = 0; n < 20000; ++n) {
+            float q[2][4];
+            for (float *v : q) {
+                const double a = std::floor(unit(rng) * 60000.0) - 30000.0;
+                const double b = std::floor(unit(rng) * 60000.0) - 30000.0;
+                const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+                double c1 = lo + (hi - lo) * unit(rng), c2 = lo + (hi - lo) * unit(rng);
+                switch (f.kind) {
+                case 0: v[0] = (float)a; v[3] = (float)b; v[1] = (float)std::floor(c1); v[2] = (float)std::floor(c2); break;
+                case 1: v[0] = (float)(a / 7.0); v[3] = (float)(b / 7.0); v[1] = (float)(c1 / 7.0); v[2] = (float)(c2 / 7.0); break;
+                case 2: {
+                    const float tiny[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-3f, 0.5f, 1.0f, 1e-40f};
+                    v[0] = tiny[rng() % 8];
+                    v[3] = (float)(unit(rng) < 0.5 ? hi : lo) * (float)(1 + rng() % 1000);
+                    const float l = std::fmin(v[0], v[3]), h = std::fmax(v[0], v[3]);
+                    v[1] = l + (h - l) * (float)unit(rng);
+                    v[2] = l + (h - l) * (float)unit(rng);
+                    if (rng() % 2) std::swap(v[0], v[3]);
+                    break;
+                }
+                case 3: {
+                    const float e = rng() % 3 == 0 ? 0.0f : (float)a;
+                    v[0] = rng() % 2 ? e : -e;
+                    v[3] = rng() % 2 ? e : -e;
+                    v[1] = rng() % 2 ? v[0] : (float)c1;
+                    v[2] = rng() % 2 ? v[3] : (float)c2;
+                    break;
+                }
+                case 4: {
+                    v[0] = (float)a; v[3] = (float)b;
+                    const float l = std::fmin(v[0], v[3]), h = std::fmax(v[0], v[3]);
+                    v[1] = rng() % 2 ? std::nextafter(l, -1e30f) : std::nextafter(l, 1e30f);
+                    v[2] = rng() % 2 ? std::nextafter(h, 1e30f) : std::nextafter(h, -1e30f);
+                    break;
+                }
+                case 5: {
+                    // q3 - 3 q2 + 3 q1 - q0 close to zero: a quadratic written as a cubic, nudged.
+                    v[0] = (float)a; v[3] = (float)b;
+                    const double m = lo + (hi - lo) * unit(rng);
+                    v[1] = (float)((2.0 * m + a) / 3.0);
+                    v[2] = (float)((2.0 * m + b) / 3.0);
+                    if (rng() % 2) v[1] = std::nextafter(v[1], 1e30f);
+                    break;
+                }
+                case 7: {
+                    v[0] = (float)(a / 3000.0); v[3] = (float)(b / 3000.0);
+                    // The quadratic's control at an end puts its vertex there.
+                    const int at = rng() % 3;
+                    const double m = at == 0 ? v[0] : at == 1 ? v[3] : (lo + (hi - lo) * unit(rng)) / 3000.0;
+                    v[1] = (float)((2.0 * m + v[0]) / 3.0);
+                    v[2] = (float)((2.0 * m + v[3]) / 3.0);
+                    v[rng() % 2 + 1] += (float)((unit(rng) - 0.5) * 4e-5);
+                    break;
+                }
+                default:
+                    for (int k = 0; k < 4; ++k) v[k] = (float)(std::floor(unit(rng) * 2e5) - 1e5) / (float)(1 + rng() % 3);
+                    break;
+                }
+            }
+            FRect r;
+            geoGetBezierMinRect({q[0][0], q[1][0]}, {q[0][1], q[1][1]}, {q[0][2], q[1][2]}, {q[0][3], q[1][3]}, r);
+            float l, h, t, b;
+            full(q[0][0], q[0][1], q[0][2], q[0][3], l, h);
+            full(q[1][0], q[1][1], q[1][2], q[1][3], t, b);
+            ASSERT_TRUE(same(r.left, l) && same(r.right, h) && same(r.top, t) && same(r.bottom, b))
+                << f.behaviour << ": x " << q[0][0] << " " << q[0][1] << " " << q[0][2] << " " << q[0][3] << " y "
+                << q[1][0] << " " << q[1][1] << " " << q[1][2] << " " << q[1][3];
+        }
     }
 }
 
