@@ -255,8 +255,11 @@ namespace {
 
 // Character classes of the rewrite, looked up by byte.
 enum : unsigned char {
+    kPlain = 0,         // digits, points, signs other than "-", anything else: copied as they stand
     kSeparator = 1,     // " ", ",", "\n", "\t", "\r": all become blanks
     kSpacedLetter = 2,  // every ASCII letter but the exponent mark "e"
+    kMinus = 3,         // "-": a blank before it
+    kExponent = 4,      // "e": takes the blanks next to it away
 };
 
 struct CharClasses {
@@ -266,87 +269,81 @@ struct CharClasses {
         for (int c = 'A'; c <= 'Z'; ++c)
             of[c] = kSpacedLetter;
         for (int c = 'a'; c <= 'z'; ++c)
-            of[c] = c == 'e' ? 0 : kSpacedLetter;
+            of[c] = kSpacedLetter;
+        of[(unsigned char)'e'] = kExponent;
+        of[(unsigned char)'-'] = kMinus;
         of[(unsigned char)' '] = of[(unsigned char)','] = of[(unsigned char)'\n'] = of[(unsigned char)'\t'] =
             of[(unsigned char)'\r'] = kSeparator;
     }
 };
 constexpr CharClasses kClasses;
 
-inline bool isSpacedLetter(char c) { return kClasses.of[(unsigned char)c] == kSpacedLetter; }
+inline unsigned char classOf(char c) { return kClasses.of[(unsigned char)c]; }
 
 } // namespace
 
 size_t SvgPathWorkSize(size_t length)
 {
     // Every character can gain two blanks at most ("-" one before it; a letter one on each side), and one
-    // blank is appended: 3n + 1 characters and the terminator.
+    // blank is appended: 3n + 1 characters and the terminator. (The result itself has at most one blank
+    // before each character and one at the end; the working copy keeps the size of the step-by-step
+    // rewrite, since the arena use of a path depends on it.)
     return 3 * length + 2;
 }
 
 size_t SvgPathNormalize(const char *value, size_t n, char *t)
 {
-    // The rewrite is a fixed sequence of whole-text replacements; each is done here as one linear pass
-    // with the same result.
-    // 1-3. Separators become blanks, every "-" gets a blank before it, and one left-to-right pass turns
-    //      each "  " into " " (a run of k blanks becomes (k + 1) / 2 blanks).
-    size_t m = 0;
-    size_t run = 0; // blanks met and not yet written
-    for (size_t i = 0; i < n; ++i) {
-        const char c = value[i];
-        if (kClasses.of[(unsigned char)c] == kSeparator) {
-            ++run;
-            continue;
-        }
-        if (c == '-')
-            ++run;
-        for (run = (run + 1) / 2; run > 0; --run)
-            t[m++] = ' ';
-        t[m++] = c;
-    }
-    for (run = (run + 1) / 2; run > 0; --run)
-        t[m++] = ' ';
-
-    // 4. Every letter but "e" between blanks, growing the text in place from its end. A letter right
-    //    after another letter already has the blank that the first one put behind itself.
-    auto before = [t](size_t i) { return i > 0 && t[i - 1] != ' ' && !isSpacedLetter(t[i - 1]); };
-    auto after = [t, m](size_t i) { return i + 1 < m && t[i + 1] != ' '; };
-    size_t grown = m;
-    for (size_t i = 0; i < m; ++i) {
-        if (isSpacedLetter(t[i]))
-            grown += (size_t)before(i) + (size_t)after(i);
-    }
-    for (size_t i = m, w = grown; i-- > 0;) {
-        const char c = t[i];
-        if (!isSpacedLetter(c)) {
-            t[--w] = c;
-            continue;
-        }
-        const bool b = before(i);
-        if (after(i))
-            t[--w] = ' ';
-        t[--w] = c;
-        if (b)
-            t[--w] = ' ';
-    }
-    m = grown;
-
-    // 5. One blank at the end.
-    t[m++] = ' ';
-
-    // 6-7. "e " -> "e" and then " e" -> "e" drop a blank next to an "e" (no blank that the first
-    //      replacement keeps sits next to one it drops), then blank runs become one blank.
+    // The rewrite is a fixed sequence of whole-text replacements:
+    //   1-3. separators become blanks, every "-" gets a blank before it, and one left-to-right pass turns
+    //        each "  " into " " (a run of k blanks becomes (k + 1) / 2 blanks);
+    //   4.   every letter but "e" is set between blanks (one blank between two letters in a row);
+    //   5.   one blank is appended;
+    //   6-7. "e " -> "e", then " e" -> "e" (no blank that the first keeps sits next to one it drops);
+    //   8.   blank runs become one blank.
+    // It is done here in one pass over the text. What the replacements leave of a run of blanks depends
+    // only on its length after step 3 and on the characters on its two sides, so each run is decided when
+    // the character after it arrives:
+    //   - a run of r blanks from the text stays as one blank unless the "e"s beside it take them all:
+    //     r > [left is "e"] + [right is "e"];
+    //   - two characters with no blank between them get one from step 4 when either is a letter, and lose
+    //     it in steps 6-7 when either is an "e";
+    //   - the end run (the text's last run and the appended blank) stays unless the text ends in an "e"
+    //     with no blank after it.
     size_t w = 0;
-    for (size_t i = 0; i < m; ++i) {
-        const char c = t[i];
-        if (c == ' ') {
-            if ((i > 0 && t[i - 1] == 'e') || (i + 1 < m && t[i + 1] == 'e'))
-                continue;
-            if (w > 0 && t[w - 1] == ' ')
-                continue;
+    size_t k = 0;                  // separators (and the blank of a "-") since the last character
+    unsigned char left = kPlain;   // class of the last character written (plain before the first)
+    size_t i = 0;
+    while (i < n) {
+        const char c = value[i++];
+        const unsigned char cls = classOf(c);
+        if (cls == kSeparator) {
+            ++k;
+            continue;
+        }
+        if (cls == kMinus)
+            ++k;
+        const size_t exps = (size_t)(left == kExponent) + (size_t)(cls == kExponent);
+        if (k > 0) {
+            if ((k + 1) / 2 > exps)
+                t[w++] = ' ';
+            k = 0;
+        } else if (w > 0 && (cls == kSpacedLetter || left == kSpacedLetter) && exps == 0) {
+            t[w++] = ' ';
         }
         t[w++] = c;
+        left = cls;
+        if (cls != kPlain)
+            continue;
+        // The rest of a run of plain characters (the digits and points of a number) goes as it stands:
+        // no replacement applies inside it.
+        const size_t from = i;
+        while (i < n && classOf(value[i]) == kPlain)
+            ++i;
+        std::memcpy(t + w, value + from, i - from);
+        w += i - from;
     }
+    if (!(k == 0 && left == kExponent))
+        t[w++] = ' ';
     t[w] = '\0';
     return w;
 }

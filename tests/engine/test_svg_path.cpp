@@ -89,17 +89,27 @@ TEST(SvgPathNormalize, AgreesWithTheLiteralRewriteOnMixedTexts)
 {
     // Texts built from the characters the passes react to; the working copy never overflows (the
     // vector's guard bytes and the sanitizer build see to that) and the result is the literal one.
-    const char alphabet[] = "Mm0e-.,E zZ1\tLa5";
+    struct Alphabet {
+        const char *behaviour;
+        std::string chars;
+        int longest;
+    } alphabets[] = {
+        {"letters, signs, exponents and separators", "Mm0e-.,E zZ1\tLa5", 40},
+        {"blank runs of every length next to exponents and letters", "e e  e   -,,\n\r\t 1L", 60},
+        {"every character class, plain bytes beyond ASCII too", std::string("0123456789.+-eEMmLlHhVvCcSsQqTtAaZz#x ,\n\t\r") + "\xC3\xA9\x7F", 120},
+    };
     uint32_t seed = 12345;
-    for (int round = 0; round < 2000; ++round) {
-        std::string s;
-        const int len = round % 40;
-        for (int k = 0; k < len; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            s += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+    for (const Alphabet &a : alphabets) {
+        for (int round = 0; round < 4000; ++round) {
+            std::string s;
+            const int len = round % a.longest;
+            for (int k = 0; k < len; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                s += a.chars[(seed >> 16) % a.chars.size()];
+            }
+            SCOPED_TRACE(a.behaviour + (": \"" + s + "\""));
+            ASSERT_EQ(normalise(s), literalNormalise(s));
         }
-        SCOPED_TRACE(s);
-        EXPECT_EQ(normalise(s), literalNormalise(s));
     }
 }
 
