@@ -167,18 +167,58 @@ void LineDrawInRect(DspSegment *segment, int32_t colour, DspClipRect rect, int d
         LineDrawSub(segment, colour, CurFrame());
 }
 
+// The clip rectangle of a drawing of all pieces (AllPatternDataLineDraw): taken at the first line and
+// kept until the drawing ends, since nothing it depends on changes while pieces are drawn.
+struct HeldClipRect {
+    bool active = false;
+    bool taken = false;
+    uint32_t area = 0;
+    DspClipRect rect = {};
+};
+HeldClipRect heldClip;
+
+DspClipRect DrawingClipRect(uint32_t area)
+{
+    if (!heldClip.active || heldClip.area != area) return LineClipRect(area, 0);
+    if (!heldClip.taken) {
+        heldClip.rect = LineClipRect(area, 0);
+        heldClip.taken = true;
+    }
+    return heldClip.rect;
+}
+
 // Lines of one drawing: the clip rectangle is taken once, since nothing it depends on (the display
 // area and the pieces' boxes) changes while a piece is drawn.
 struct AreaLines {
     uint32_t area;
     DspClipRect rect;
+    // The rectangle as LineLimCalc clamps it to the buffer: a segment with both ends in it comes out of
+    // LineLimCalc as it went in, so a thumbnail line goes straight to the rasteriser.
+    DspClipRect inside;
 
-    explicit AreaLines(uint32_t a) : area(a), rect(LineClipRect(a, 0)) {}
+    explicit AreaLines(uint32_t a) : area(a), rect(DrawingClipRect(a)), inside(rect)
+    {
+        for (int16_t *b : {&inside.left, &inside.right, &inside.top, &inside.bottom})
+            if (*b < 0) *b = 0;
+        if (CurVramBuff == 0) {
+            if (inside.top > LcdHeight) inside.top = LcdHeight;
+            if (inside.bottom > LcdHeight) inside.bottom = LcdHeight;
+            if (inside.left > LcdWidth) inside.left = LcdWidth;
+            if (inside.right > LcdWidth) inside.right = LcdWidth;
+        }
+    }
+    bool Inside(int32_t x, int32_t y) const
+    {
+        return x >= inside.left && x <= inside.right && y >= inside.top && y <= inside.bottom;
+    }
     // A solid line from (px, py) to (qx, qy); the pen moves to (qx, qy).
     void To(int32_t &px, int32_t &py, int32_t qx, int32_t qy, int32_t colour) const
     {
         DspSegment s = {px, py, qx, qy};
-        LineDrawInRect(&s, colour, rect, 0);
+        if (colour == ColorBmpMake && Inside(px, py) && Inside(qx, qy))
+            LineDrawForBmpMake(&s);
+        else
+            LineDrawInRect(&s, colour, rect, 0);
         px = qx;
         py = qy;
     }
@@ -290,6 +330,16 @@ int PatternDataLineDraw(const PiecePattern *piece, uint32_t area, int32_t colour
     if (IsThumbArea(area) || piece->MgnSeamOK == 0 || piece->MgnSeamCurIsON == 0) return 0;
     if (piece->SeamPointList) PointListDraw(piece->SeamPointList, colour, area, true);
     return 0;
+}
+
+int AllPatternDataLineDraw(uint32_t area)
+{
+    heldClip = HeldClipRect{true, false, area, {}};
+    int answer = 0;
+    for (const PiecePattern *piece = PiecePatternTopPtrGet(); piece; piece = PiecePatternNextPtrGet(piece))
+        if ((answer = PatternDataLineDraw(piece, area, 0, 0)) != 0) break;
+    heldClip = HeldClipRect{};
+    return answer;
 }
 
 int32_t PatternLineDrawColorRefGet(const PiecePattern *piece, const PiecePath *path, int32_t colour)

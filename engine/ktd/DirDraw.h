@@ -58,6 +58,10 @@ void TempBmpBuffPtrSet(uint8_t *buffer);
 // Draws the piece into the area; colourRequest 0xE5E5E5 asks for white outlines, fillRequest != 0 for the
 // fill colour. Answers 0.
 int PatternDataLineDraw(const PiecePattern *piece, uint32_t area, int32_t colourRequest, int32_t fillRequest);
+// Draws every piece of the current mat data into the area, first to last, as PatternDataLineDraw(piece,
+// area, 0, 0) does piece by piece, up to the first that answers non-zero; answers that answer (0 when all
+// answer 0). The clip rectangle, which depends only on the area and the pieces' boxes, is taken once.
+int AllPatternDataLineDraw(uint32_t area);
 // Draws the piece's paths in one colour (ColorAuto: per path).
 void PatternDataLineDrawSub(const PiecePattern *piece, uint32_t area, int32_t colour, int32_t fillRequest);
 // The colour a path is drawn in when the piece is drawn in colour.

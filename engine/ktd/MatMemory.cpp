@@ -149,8 +149,7 @@ uint32_t MatMemorySaveDataMake(unsigned char *out, uint32_t *written)
     uint8_t *cells = static_cast<uint8_t *>(MemPtrGet(bmpHandle));
     std::memset(cells, 0, ThumbBuffSize);
     TempBmpBuffPtrSet(cells);
-    for (const PiecePattern *piece = PiecePatternTopPtrGet(); piece; piece = PiecePatternNextPtrGet(piece))
-        if (PatternDataLineDraw(piece, layout.drawArea, 0, 0) != 0) break;
+    AllPatternDataLineDraw(layout.drawArea);
 
     out[27] = 3;
     out[28] = layout.matCode;

@@ -225,6 +225,45 @@ TEST_F(Drawing, DotPathsAndBeziersDrawIntoTheThumbnail)
     EXPECT_EQ(Ink().count({30, 29}), 1u);
 }
 
+TEST_F(Drawing, AllPiecesDrawAsEachPieceDrawnByItself)
+{
+    // Pieces inside, across and beyond the thumbnail's borders, with curves, lines and dots; the last
+    // reaches below the 12-inch sheet, which changes the clip rectangle of every piece.
+    struct Case {
+        const char *behaviour;
+        uint32_t area;
+        int32_t lowest;
+    } cases[] = {
+        {"12-inch thumbnail, all pieces on the sheet", DspAreaThumb12inch, 29000},
+        {"12-inch thumbnail, a piece below the sheet", DspAreaThumb12inch, 40000},
+        {"large thumbnail", DspAreaThumbLarge, 61000},
+    };
+    for (const Case &c : cases) {
+        CurMatDataRemove();
+        CurMatDataNew(-1);
+        ASSERT_NE(MakePiece(pathdata::Words({pathdata::ClosedRect(1000, 1000, 9000, 7000)})), nullptr);
+        ASSERT_NE(MakePiece(pathdata::Words({pathdata::ClosedRect(-5000, 20000, 31000, 26000)})), nullptr);
+        ASSERT_NE(MakePiece(pathdata::Words({{pathdata::FlagsClosed, {2000, 2000},
+                                              {{pathdata::TypeBezier, {{12000, -3000}, {25000, 30000}, {2000, 2000}}}}}})),
+                  nullptr);
+        ASSERT_NE(MakePiece(pathdata::Words({Dot(15000, 15000), Dot(-200, 100)})), nullptr);
+        ASSERT_NE(MakePiece(pathdata::Words({pathdata::ClosedRect(3000, c.lowest - 2000, 6000, c.lowest)})), nullptr);
+
+        Clear();
+        for (const PiecePattern *p = PiecePatternTopPtrGet(); p; p = PiecePatternNextPtrGet(p))
+            ASSERT_EQ(PatternDataLineDraw(p, c.area, 0, 0), 0);
+        const std::vector<uint8_t> byItself = cells_;
+        const PieceMask areaByItself = GlobalCurMatData->AllPatternArea;
+
+        Clear();
+        EXPECT_EQ(AllPatternDataLineDraw(c.area), 0) << c.behaviour;
+        EXPECT_EQ(cells_, byItself) << c.behaviour;
+        EXPECT_FALSE(Ink().empty()) << c.behaviour;
+        EXPECT_EQ(std::memcmp(&GlobalCurMatData->AllPatternArea, &areaByItself, sizeof areaByItself), 0) << c.behaviour;
+        EXPECT_EQ(CurDspImageAreaGet(), c.area) << c.behaviour;
+    }
+}
+
 TEST_F(Drawing, NullThumbnailBufferDrawsNothing)
 {
     TempBmpBuffPtrSet(nullptr);
