@@ -345,28 +345,31 @@ void AllPatternAreaSet()
     GlobalCurMatData->AllPatternArea = area;
 }
 
-namespace {
+uint32_t PiecePatternUsedMemoryGet(const PiecePattern *piece)
+{
+    return MemAllocSizeGet(piece->PathSegData) + UsedMemoryPerPiece;
+}
 
-// -1 when the fixed share and each piece's share (path data size + 300), counted once or as many times
-// as its repeat count, exceed the limit; in unsigned 32-bit arithmetic.
-int UsedMemoryIsOver(bool byRepeatCount)
+uint32_t AllPatternUsedMemoryGet()
 {
     uint32_t sum = UsedMemoryFixed;
+    for (PiecePattern *p = PiecePatternTopPtrGet(); p; p = PiecePatternNextPtrGet(p))
+        sum += PiecePatternUsedMemoryGet(p);
+    return sum;
+}
+
+int AllPatternUsedMemoryIsOverToSave() { return AllPatternUsedMemoryGet() > UsedMemoryLimit ? -1 : 0; }
+
+int AllPatternUsedMemoryIsOverToSaveBeforeCheck()
+{
+    // Each piece's share counted as many times as its repeat count.
+    uint32_t sum = UsedMemoryFixed;
     for (PiecePattern *p = PiecePatternTopPtrGet(); p; p = PiecePatternNextPtrGet(p)) {
-        const uint32_t share = MemAllocSizeGet(p->PathSegData) + UsedMemoryPerPiece;
-        if (!byRepeatCount)
-            sum += share;
-        else
-            for (int16_t i = 0; i < p->RepeatCount; ++i) sum += share;
+        const uint32_t share = PiecePatternUsedMemoryGet(p);
+        for (int16_t i = 0; i < p->RepeatCount; ++i) sum += share;
     }
     return sum > UsedMemoryLimit ? -1 : 0;
 }
-
-} // namespace
-
-int AllPatternUsedMemoryIsOverToSave() { return UsedMemoryIsOver(false); }
-
-int AllPatternUsedMemoryIsOverToSaveBeforeCheck() { return UsedMemoryIsOver(true); }
 
 int Is12inchMatMode()
 {

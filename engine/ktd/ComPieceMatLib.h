@@ -146,6 +146,9 @@ int PiecePatternPathToMaskWithAffine(PiecePattern *piece, PieceMask *mask);
 void AllPatternAreaSet();
 // -1 when 2560 + the sum over the pieces of (path data size + 300) exceeds 1045679, else 0.
 int AllPatternUsedMemoryIsOverToSave();
+// That sum (in unsigned 32-bit arithmetic), and one piece's part of it (its path data size + 300).
+uint32_t AllPatternUsedMemoryGet();
+uint32_t PiecePatternUsedMemoryGet(const PiecePattern *piece);
 // Recomputes AllPatternArea; -1 (12-inch mat) when its ymax <= 29880, else 0 (large mat).
 int Is12inchMatMode();
 MemHandle PiecePatternTopHandleGet();

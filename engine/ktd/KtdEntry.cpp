@@ -95,15 +95,21 @@ uint64_t ConvertKTD(const char *svg, uint64_t svgLength, unsigned char *out, uin
     const uint32_t count = GetSvgPieceCount(SvgFilePieceBuff);
     SvgFilePieceBuffPtr = GetFirstSvgPieceRecord(SvgFilePieceBuff);
     const uint32_t *record = SvgFilePieceBuffPtr;
+    // The memory estimate of AllPatternUsedMemoryIsOverToSave after each new piece: a new piece adds its
+    // own share to the sum and changes no other piece's, so the sum is carried along instead of being
+    // taken over all pieces again (same unsigned 32-bit sum, same test).
+    uint32_t used = AllPatternUsedMemoryGet();
     for (uint32_t i = 0; i < count; ++i, record = GetNextSvgPieceRecord(record)) {
         float centre[2];
         GetSvgPieceCentre(record, &centre[0], &centre[1]);
         const uint8_t *pathData = reinterpret_cast<const uint8_t *>(GetSvgPiecePathData(record));
-        if (PiecePatternNewForSVGFile(pathData, GetSvgPiecePathDataSize(record), centre) == nullptr) {
+        const PiecePattern *piece = PiecePatternNewForSVGFile(pathData, GetSvgPiecePathDataSize(record), centre);
+        if (piece == nullptr) {
             deleteCurrentPieces(i);
             return 0;
         }
-        if (AllPatternUsedMemoryIsOverToSave() != 0) {
+        used += PiecePatternUsedMemoryGet(piece);
+        if (used > UsedMemoryLimit) {
             deleteCurrentPieces(i + 1);
             return 0;
         }

@@ -208,6 +208,8 @@ TEST_F(PieceModel, MemoryEstimateBoundary)
         p->RepeatCount = c.repeat;
         EXPECT_EQ(AllPatternUsedMemoryIsOverToSave(), c.over) << c.name;
         EXPECT_EQ(AllPatternUsedMemoryIsOverToSaveBeforeCheck(), c.overRepeat) << c.name;
+        EXPECT_EQ(PiecePatternUsedMemoryGet(p), c.pathBytes + 300) << c.name;
+        EXPECT_EQ(AllPatternUsedMemoryGet(), 2560 + c.pathBytes + 300) << c.name;
     }
 }
 
