@@ -16,6 +16,7 @@
 //   - the XML loader on its own (both content modes): every event with the element's name, both views
 //     of its attributes, the text of data and CDATA nodes, and the arena's free bytes at that moment;
 //   - everything the engine printed on standard error.
+// Three more lines pin the arena's face on its own (ArenaFaceRun).
 // A difference names the document and the field. To record new goldens (only when a change of output
 // is intended), run the test with CONVERSION_GOLDEN_UPDATE=1 and commit the file; to look at the
 // documents, CONVERSION_GOLDEN_DUMP=<folder> writes them there.
@@ -852,6 +853,75 @@ std::string Outcome(const Document &doc)
     return line.str();
 }
 
+// The arena's face on its own: a long seeded run of allocations, copies, resizes and releases of every
+// size up to exhaustion, and a nested run of blocks freed last first; every answer (as an offset into
+// the arena, or a failure) and the free bytes along the way.
+std::string ArenaFaceRun(uint64_t seed)
+{
+    Rng r(seed);
+    HeapReset(0);
+    const unsigned char *base = Buffer_x[0].Base;
+    std::vector<void *> live;
+    Sha256 h;
+    auto note = [&](const void *p) {
+        h.addWord(p == nullptr ? ~uint64_t{0} : static_cast<uint64_t>(static_cast<const unsigned char *>(p) - base));
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const int op = r.below(100);
+        const int sizeKind = r.below(10);
+        const int len = sizeKind < 5 ? r.below(64) : sizeKind < 8 ? r.below(2000) : sizeKind < 9 ? r.below(40000) : r.below(300000);
+        if (op < 40 || live.empty()) {
+            void *p = vroxmalloc(len);
+            note(p);
+            if (p != nullptr)
+                live.push_back(p);
+        } else if (op < 45) {
+            void *p = vroxcalloc(static_cast<uint64_t>(len), 2);
+            note(p);
+            if (p != nullptr)
+                live.push_back(p);
+        } else if (op < 50) {
+            std::string text(static_cast<size_t>(len % 500), 'x');
+            void *p = vroxstrdup(text.c_str());
+            note(p);
+            if (p != nullptr)
+                live.push_back(p);
+        } else if (op < 62) {
+            const size_t k = static_cast<size_t>(r.below(static_cast<int>(live.size())));
+            void *p = vroxRealloc(live[k], static_cast<uint64_t>(len));
+            note(p);
+            if (p != nullptr)
+                live[k] = p;
+        } else if (op < 64) {
+            note(vroxRealloc(const_cast<unsigned char *>(base) + 16 * r.below(65536), 8)); // no block of the face
+            h.addWord(static_cast<uint64_t>(vroxfree(const_cast<unsigned char *>(base) + 16 * r.below(65536))));
+        } else {
+            // Mostly the newest blocks, sometimes any.
+            const int n = static_cast<int>(live.size());
+            const size_t k = static_cast<size_t>(r.chance(60) ? n - 1 - r.below(std::min(n, 4)) : r.below(n));
+            h.addWord(static_cast<uint64_t>(vroxfree(live[k])));
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        if (step % 50 == 0)
+            h.addWord(freesizeget());
+    }
+    for (int depth = 0; depth < 3000; ++depth)
+        note(vroxmalloc(24));
+    HeapReset(0);
+    std::vector<void *> nest;
+    for (int depth = 0; depth < 3000; ++depth) {
+        nest.push_back(vroxmalloc(8 + depth % 40));
+        note(nest.back());
+    }
+    while (!nest.empty()) {
+        vroxfree(nest.back());
+        nest.pop_back();
+    }
+    h.addWord(freesizeget());
+    h.addWord(mallocmain == nullptr ? 0 : 1);
+    return ArenaShape() + " run=" + h.hex().substr(0, 32);
+}
+
 std::string GoldenPath() { return std::string(TEST_FIXTURE_DIR) + "/goldens/conversion_golden.txt"; }
 
 TEST(ConversionGolden, EveryOutputIsTheRecordedOne)
@@ -870,6 +940,8 @@ TEST(ConversionGolden, EveryOutputIsTheRecordedOne)
     std::vector<std::pair<std::string, std::string>> lines;
     for (const Document &doc : corpus)
         lines.emplace_back(doc.name, Outcome(doc));
+    for (uint64_t seed : {1u, 2u, 3u})
+        lines.emplace_back("arena/" + std::to_string(seed), ArenaFaceRun(seed));
 
     if (std::getenv("CONVERSION_GOLDEN_UPDATE") != nullptr) {
         std::filesystem::create_directories(std::filesystem::path(GoldenPath()).parent_path());
