@@ -117,22 +117,53 @@ HeapInfo *rowContaining(const void *p)
     return nullptr;
 }
 
-// The class of a free block of s units: the last class whose lower bound is not above s.
+// The class of a free block of s units: the last class whose lower bound is not above s (class 0 for
+// anything below the bound of class 1). The bounds rise, so a binary search finds it.
 int classOfSize(uint64_t s)
 {
-    int n = 0;
-    while (n + 1 < VroxFreeListNum && static_cast<uint64_t>(bufferSizes[n + 1]) <= s)
-        ++n;
-    return n;
+    int lo = 0, hi = VroxFreeListNum - 1;   // bufferSizes[lo] <= s or lo == 0; answer in [lo, hi]
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (static_cast<uint64_t>(bufferSizes[mid]) <= s)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
 }
 
-// The first class whose lower bound is at least need (need <= VroxMaxAllocUnits).
+// The first class whose lower bound is at least need (need <= VroxMaxAllocUnits, the last bound).
 int classForNeed(uint64_t need)
 {
-    int n = 0;
-    while (static_cast<uint64_t>(bufferSizes[n]) < need)
-        ++n;
-    return n;
+    int lo = 0, hi = VroxFreeListNum - 1;   // answer in [lo, hi]
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (static_cast<uint64_t>(bufferSizes[mid]) < need)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// Bit c of a row's word is set while the row's class list c holds a free block, so that an allocation
+// finds the first non-empty list at or above a class without looking at the empty ones. It follows every
+// change of the lists, all of which go through freeListInsert, freeListUnlink and MemReset_core.
+uint32_t nonEmptyClasses[VroxHeapRowNum] = {0, 0, 0};
+
+// After an unlink: a list whose last block went now links its head to itself on both sides, and the
+// block's two old neighbours are that same head.
+void noteIfListEmptied(const HeapFreeLink *prev, const HeapFreeLink *next)
+{
+    if (prev != next)
+        return;
+    for (int r = 0; r < VroxHeapRowNum; ++r) {
+        const HeapFreeLists *lists = Buffer_x[r].FreeLists;
+        if (lists != nullptr && prev >= lists->head && prev < lists->head + VroxFreeListNum) {
+            nonEmptyClasses[r] &= ~(uint32_t{1} << (prev - lists->head));
+            return;
+        }
+    }
 }
 
 void freeListUnlink(HeapBlockHeader *h)
@@ -140,6 +171,7 @@ void freeListUnlink(HeapBlockHeader *h)
     HeapFreeLink *link = blockLink(h);
     link->prev->next = link->next;
     link->next->prev = link->prev;
+    noteIfListEmptied(link->prev, link->next);
 }
 
 // Resolves a handle value to its row and slot; false when it is no handle of a configured row.
@@ -202,11 +234,11 @@ void blockTrim(HeapBlockHeader *h, uint64_t need)
 // Takes a block of at least need units from the class lists (unlinked, FREE cleared, trimmed).
 HeapBlockHeader *blockTake(HeapInfo *row, uint64_t need)
 {
-    // Every block of class k and above fits, so no list is walked; class k - 1 is never searched.
-    for (int c = classForNeed(need); c < VroxFreeListNum; ++c) {
-        HeapFreeLink *head = &row->FreeLists->head[c];
-        if (head->next == head)
-            continue;
+    // Every block of class k and above fits, so no list is walked; class k - 1 is never searched. The
+    // first non-empty class at or above k is the lowest set bit of the row's word from bit k on.
+    const uint32_t candidates = nonEmptyClasses[rowIndex(row)] & (~uint32_t{0} << classForNeed(need));
+    if (candidates != 0) {
+        HeapFreeLink *head = &row->FreeLists->head[__builtin_ctz(candidates)];
         HeapBlockHeader *h = blockOfPayload(head->next);
         freeListUnlink(h);
         blockClearFree(h);
@@ -403,6 +435,7 @@ uint32_t MemReset_core(uint64_t size, int heap)
     for (HeapFreeLink &head : row->FreeLists->head)
         head.next = head.prev = &head;
     row->FreeLists->endMark = 0;
+    nonEmptyClasses[rowIndex(row)] = 0;
 
     uint64_t first = size == 0 ? 1 : ((size + 15) >> 4) + 1;
     uint64_t freeUnits = units - 1 - first;
@@ -433,7 +466,9 @@ void freeListInsert(HeapBlockHeader *header)
     HeapInfo *row = rowContaining(header);
     ENGINE_ASSERT_AS(row != nullptr, "0", "freeListInsert");
     *header |= HeapBlockFree;
-    HeapFreeLink *head = &row->FreeLists->head[classOfSize(blockSize(header))];
+    const int c = classOfSize(blockSize(header));
+    HeapFreeLink *head = &row->FreeLists->head[c];
+    nonEmptyClasses[rowIndex(row)] |= uint32_t{1} << c;
     HeapFreeLink *link = blockLink(header);
     link->next = head->next;
     link->prev = head;
