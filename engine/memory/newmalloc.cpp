@@ -305,6 +305,72 @@ void slotFollow(HeapInfo *row, HeapBlockHeader *h)
         row->PtrTbl[slot] = blockPayload(h);
 }
 
+// ---- The face's index over its tracking list --------------------------------------------------------------
+//
+// The tracking nodes form one singly linked list in allocation order (mallocmain). Appending walks to its
+// end and vroxfree / vroxRealloc search it by user address, each as many steps as blocks are live. An
+// index beside the list gives the same answers in constant time:
+//   - the last node of the list;
+//   - per payload unit of heap 12: for a user block, the payload unit of its node; for a node, the
+//     payload unit of the node before it (0 for the first); and a bit where a listed node begins.
+// A user address finds the node its unit names, provided that node is listed and names that address;
+// since no two listed nodes name the same user block (checked as they are made), that is the node the
+// walk finds first. The index follows the list while the face alone changes it: HeapReset starts it
+// empty, and it is given up (the walks answer, as they did, until the next HeapReset) when anything else
+// changed the list or the arena under it: mallocmain set from outside, a core reset or compaction of
+// heap 12, or a node that would name a block another listed node names already.
+
+constexpr uint64_t ArenaUnits = VroxArenaSize / VroxUnitSize;   // units fit in 16 bits
+
+struct FaceIndex {
+    bool valid = true;              // describes the list (it is empty at start, as the list is)
+    MallocNode *head = nullptr;     // mallocmain as the face left it
+    MallocNode *tail = nullptr;
+    uint16_t nodeOfUser[ArenaUnits];
+    uint16_t prevOfNode[ArenaUnits];
+    uint64_t listed[ArenaUnits / 64];
+};
+FaceIndex faceIndex;
+
+uint32_t unitOf(const void *p)
+{
+    return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(Heap_A)) / VroxUnitSize);
+}
+MallocNode *nodeAtUnit(uint32_t unit) { return reinterpret_cast<MallocNode *>(Heap_A + unit * VroxUnitSize); }
+bool isListed(uint32_t unit) { return (faceIndex.listed[unit / 64] >> (unit % 64) & 1) != 0; }
+void setListed(uint32_t unit, bool on)
+{
+    const uint64_t bit = uint64_t{1} << (unit % 64);
+    faceIndex.listed[unit / 64] = on ? faceIndex.listed[unit / 64] | bit : faceIndex.listed[unit / 64] & ~bit;
+}
+
+void faceIndexStart()
+{
+    std::memset(faceIndex.listed, 0, sizeof faceIndex.listed);
+    faceIndex.head = faceIndex.tail = nullptr;
+    faceIndex.valid = true;
+}
+
+bool faceIndexUsable()
+{
+    if (faceIndex.valid && mallocmain != faceIndex.head)
+        faceIndex.valid = false;   // the list was changed from outside
+    return faceIndex.valid;
+}
+
+// The listed node whose user address is ptr, NULL when none (the index must be usable).
+MallocNode *indexedNodeOf(const void *ptr)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(ptr) - reinterpret_cast<uintptr_t>(Heap_A);
+    if (at >= VroxArenaSize || at % VroxUnitSize != 0)
+        return nullptr;   // no payload of the arena: no node names it
+    const uint32_t v = faceIndex.nodeOfUser[at / VroxUnitSize];
+    if (v == 0 || !isListed(v))
+        return nullptr;
+    MallocNode *node = nodeAtUnit(v);
+    return node->userPtr == ptr ? node : nullptr;
+}
+
 // Appends a tracking node for the block a (payload pa). When the node cannot be had the answer is NULL
 // and the block stays allocated, unreachable, until the next reset empties the arena.
 void *nodeAppend(uint32_t a, void *pa)
@@ -317,6 +383,21 @@ void *nodeAppend(uint32_t a, void *pa)
     node->userPtr = pa;
     node->nodeHandle = b;
     node->next = nullptr;
+    if (faceIndexUsable() && indexedNodeOf(pa) != nullptr)
+        faceIndex.valid = false;   // another listed node names this block: the arena was used behind the face
+    if (faceIndex.valid) {
+        const uint32_t v = unitOf(node);
+        if (faceIndex.tail == nullptr)
+            mallocmain = node;
+        else
+            faceIndex.tail->next = node;
+        faceIndex.prevOfNode[v] = faceIndex.tail == nullptr ? 0 : static_cast<uint16_t>(unitOf(faceIndex.tail));
+        faceIndex.nodeOfUser[unitOf(pa)] = static_cast<uint16_t>(v);
+        setListed(v, true);
+        faceIndex.tail = node;
+        faceIndex.head = mallocmain;
+        return pa;
+    }
     if (mallocmain == nullptr) {
         mallocmain = node;
     } else {
@@ -330,6 +411,14 @@ void *nodeAppend(uint32_t a, void *pa)
 
 MallocNode *nodeFind(const void *ptr, MallocNode **before)
 {
+    if (faceIndexUsable()) {
+        MallocNode *node = indexedNodeOf(ptr);
+        if (node != nullptr) {
+            const uint32_t p = faceIndex.prevOfNode[unitOf(node)];
+            *before = p == 0 ? nullptr : nodeAtUnit(p);
+        }
+        return node;
+    }
     MallocNode *prev = nullptr;
     for (MallocNode *n = mallocmain; n != nullptr; prev = n, n = n->next) {
         if (n->userPtr == ptr) {
@@ -340,6 +429,36 @@ MallocNode *nodeFind(const void *ptr, MallocNode **before)
     return nullptr;
 }
 
+// Takes node (found by nodeFind, with the node before it) out of the list.
+void nodeUnlink(MallocNode *node, MallocNode *before)
+{
+    if (before == nullptr)
+        mallocmain = node->next;
+    else
+        before->next = node->next;
+    if (!faceIndex.valid)
+        return;
+    const uint32_t v = unitOf(node);
+    setListed(v, false);
+    if (node->next != nullptr)
+        faceIndex.prevOfNode[unitOf(node->next)] = faceIndex.prevOfNode[v];
+    if (faceIndex.tail == node)
+        faceIndex.tail = before;
+    faceIndex.head = mallocmain;
+}
+
+// The node's user block has moved to ptr.
+void nodeMoved(MallocNode *node, void *ptr)
+{
+    if (faceIndex.valid && ptr != node->userPtr) {
+        if (indexedNodeOf(ptr) != nullptr)
+            faceIndex.valid = false;   // another listed node names the new place
+        else
+            faceIndex.nodeOfUser[unitOf(ptr)] = static_cast<uint16_t>(unitOf(node));
+    }
+    node->userPtr = ptr;
+}
+
 } // namespace
 
 // ---- The face -----------------------------------------------------------------------------------------------
@@ -347,8 +466,10 @@ MallocNode *nodeFind(const void *ptr, MallocNode **before)
 void HeapReset(uint64_t size)
 {
     // A refused size leaves the heap as it was, and with it the nodes that describe its live blocks.
-    if (MemReset_core(size, VroxMainHeap) != VroxHandleFail)
+    if (MemReset_core(size, VroxMainHeap) != VroxHandleFail) {
         mallocmain = nullptr;
+        faceIndexStart();
+    }
 }
 
 void *vroxmalloc(int len)
@@ -393,7 +514,7 @@ void *vroxRealloc(void *ptr, uint64_t len)
     if (h == VroxHandleFail)
         return nullptr;  // the block and its node are as they were
     node->userHandle = h;
-    node->userPtr = MemPtrGet_core(&h);
+    nodeMoved(node, MemPtrGet_core(&h));
     return node->userPtr;
 }
 
@@ -403,10 +524,7 @@ int vroxfree(void *ptr)
     MallocNode *node = nodeFind(ptr, &before);
     if (node == nullptr)
         return 0;
-    if (before == nullptr)
-        mallocmain = node->next;
-    else
-        before->next = node->next;
+    nodeUnlink(node, before);
     uint32_t user = static_cast<uint32_t>(node->userHandle);
     uint32_t own = static_cast<uint32_t>(node->nodeHandle);
     MemFree_core(&user);
@@ -432,6 +550,8 @@ uint32_t MemReset_core(uint64_t size, int heap)
     if (size > (units - 2) * VroxUnitSize)
         return VroxHandleFail;
 
+    if (row == &Buffer_x[0])
+        faceIndex.valid = false;   // the face's nodes are left behind (HeapReset starts the index again)
     for (HeapFreeLink &head : row->FreeLists->head)
         head.next = head.prev = &head;
     row->FreeLists->endMark = 0;
@@ -662,6 +782,8 @@ int MemClean_core(int heap)
     HeapInfo *row = heapRow(heap);
     if (row->Base == nullptr)
         return 0;
+    if (row == &Buffer_x[0])
+        faceIndex.valid = false;   // payloads move under the face's nodes
     slotsIntoHeaders(row);
 
     // Exact fits: a free block takes the contents of the first later allocated block of its size.
@@ -695,6 +817,8 @@ void SwapFreeBlocks(uint64_t arenaSize, int row)
     HeapInfo *r = rowWithArena(row);
     if (r == nullptr)
         return;
+    if (r == &Buffer_x[0])
+        faceIndex.valid = false;   // payloads move under the face's nodes
     HeapBlockHeader *end = blockAtUnit(r, arenaSize / VroxUnitSize - 1);
     HeapBlockHeader *h = blockAtUnit(r, 0);
     while (h < end && !blockIsFree(h))

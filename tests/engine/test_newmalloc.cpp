@@ -630,3 +630,75 @@ TEST(ArenaHeapDeathTest, HeapNumberOutsideTheRows)
     EXPECT_DEATH(MemCleanOnlyMerge_core(3), "row < VroxHeapRowNum");
     EXPECT_DEATH(SwapFreeBlocks(VroxArenaSize, -1), "row >= 0");
 }
+
+// The face's tracking list against a model of it (the user addresses in allocation order): after every
+// call the list read from mallocmain is the model, where a release or resize takes the first entry of
+// its address, as a walk of the list finds it. The same when the list was emptied from outside, and when
+// a user block was freed behind the face and its place handed out again (two nodes then name it).
+TEST(ArenaFace, AnswersAsAWalkOfItsList)
+{
+    struct Case {
+        const char *behaviour;
+        int disturbance;
+    } cases[] = {
+        {"the face alone", 0},
+        {"the list emptied from outside halfway", 1},
+        {"a user block freed behind the face halfway", 2},
+    };
+    for (const Case &c : cases) {
+        HeapReset(0);
+        std::mt19937 rng(7);
+        std::vector<void *> model;
+        auto first = [&model](void *p) {
+            for (size_t k = 0; k < model.size(); ++k)
+                if (model[k] == p)
+                    return static_cast<int>(k);
+            return -1;
+        };
+        for (int step = 0; step < 3000; ++step) {
+            if (step == 1500 && c.disturbance == 1) {
+                mallocmain = nullptr;
+                model.clear();
+            }
+            if (step == 1500 && c.disturbance == 2) {
+                void *a = vroxmalloc(100);
+                ASSERT_NE(a, nullptr);
+                model.push_back(a);
+                uint32_t h = Vrox_MemHandleGetFromPtr(a);
+                MemFree_core(&h);
+                void *again = vroxmalloc(100);
+                ASSERT_EQ(again, a) << "the place is handed out again, and a second node names it";
+                model.push_back(again);
+                vroxfree(a);   // the walk finds the first node, whose block is gone
+                model.erase(model.begin() + first(a));
+            }
+            const unsigned op = rng() % 10;
+            const int len = static_cast<int>(rng() % (rng() % 8 == 0 ? 20000 : 200));
+            if (op < 4 || model.empty()) {
+                void *p = vroxmalloc(len);
+                if (p != nullptr)
+                    model.push_back(p);
+            } else if (op < 6) {
+                void *old = model[rng() % model.size()];
+                void *p = vroxRealloc(old, static_cast<uint64_t>(len));
+                if (p != nullptr)
+                    model[static_cast<size_t>(first(old))] = p;
+            } else {
+                // A tracked address, usually a recent one, or one the face never handed out.
+                void *p = rng() % 8 == 0 ? static_cast<void *>(base() + 16 * (rng() % 65536))
+                                         : model[model.size() - 1 - rng() % std::min<size_t>(model.size(), 5)];
+                vroxfree(p);
+                const int k = first(p);
+                if (k >= 0)
+                    model.erase(model.begin() + k);
+            }
+            std::vector<void *> listed;
+            for (const MallocNode *n = mallocmain; n != nullptr && listed.size() <= model.size(); n = n->next)
+                listed.push_back(n->userPtr);
+            ASSERT_EQ(listed, model) << c.behaviour << ", step " << step;
+        }
+        if (c.disturbance == 0)
+            expectConsistent();
+    }
+    HeapReset(0);
+}
