@@ -214,14 +214,29 @@ struct AreaLines {
     // A solid line from (px, py) to (qx, qy); the pen moves to (qx, qy).
     void To(int32_t &px, int32_t &py, int32_t qx, int32_t qy, int32_t colour) const
     {
-        DspSegment s = {px, py, qx, qy};
-        if (colour == ColorBmpMake && Inside(px, py) && Inside(qx, qy))
-            LineDrawForBmpMake(&s);
-        else
+        if (colour == ColorBmpMake && Inside(px, py) && Inside(qx, qy)) {
+            // The rasteriser's walk of an inside line visits both its end cells, so the cell a line
+            // ended in is drawn already: a line of that one cell again changes nothing.
+            if (!(endDrawn && qx == px && qy == py && qx == endX && qy == endY)) {
+                const DspSegment s = {px, py, qx, qy};
+                LineDrawForBmpMake(&s);
+                endDrawn = true;
+                endX = qx;
+                endY = qy;
+            }
+        } else {
+            DspSegment s = {px, py, qx, qy};
             LineDrawInRect(&s, colour, rect, 0);
+            endDrawn = false;
+        }
         px = qx;
         py = qy;
     }
+
+private:
+    mutable bool endDrawn = false;   // the thumbnail cell (endX, endY) was visited by the last line
+    mutable int32_t endX = 0;
+    mutable int32_t endY = 0;
 };
 
 // Maps a stored point to the area and truncates it to a pixel; f receives the mapped point itself.
@@ -505,6 +520,11 @@ void LineDrawForBmpMake(const DspSegment *segment)
     int64_t c[4] = {segment->x1, segment->y1, segment->x2, segment->y2};
     for (int64_t &v : c)
         if (v < 0) v = 0;
+    // A segment of one cell (most chords of a small outline): the walk would plot just its start.
+    if (c[0] == c[2] && c[1] == c[3]) {
+        SetThumbCell(c[0], c[1]);
+        return;
+    }
     StepLine(c[0], c[1], c[2], c[3], ThumbBuffWidth, ThumbBuffHeight,
              [](int64_t x, int64_t y, int64_t) { SetThumbCell(x, y); });
 }
