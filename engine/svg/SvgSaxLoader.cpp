@@ -212,24 +212,59 @@ bool SaxBufAddAscii(SaxBuf &b, const unsigned char *bytes, uint32_t n)
     return true;
 }
 
-// Takes the run of printable ASCII bytes at the read position that contains none of stop1, stop2 into
-// b in one step (the bulk of a path's d attribute); anything else is left to the character reader.
-bool SaxTakeAsciiRun(SaxReader &r, SaxBuf &b, unsigned stop1, unsigned stop2)
+bool IsNameChar(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == ':' || c >= 0x80;
+}
+
+// Byte classes for the runs below: which bytes a run of plain ASCII takes in one step (bytes that the
+// character reader would hand back one by one as themselves, and that the caller would add to its
+// buffer one by one).
+struct SaxRunTables {
+    bool name[256] = {};          // ASCII name characters
+    bool quoted[2][256] = {};     // printable ASCII but "&" and the quote: [0] for '"', [1] for '\''
+    constexpr SaxRunTables()
+    {
+        for (int c = 0x20; c < 0x80; ++c) {
+            name[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '.' || c == '_' || c == ':';
+            quoted[0][c] = c != '"' && c != '&';
+            quoted[1][c] = c != '\'' && c != '&';
+        }
+    }
+};
+constexpr SaxRunTables kRuns;
+
+// Takes the run of bytes at the read position that the table takes into b in one step (the bulk of a
+// path's d attribute, the names); anything else is left to the character reader.
+bool SaxTakeRun(SaxReader &r, SaxBuf &b, const bool (&takes)[256])
 {
     if (r.pushed != kNone)
         return true;
     const uint32_t start = r.pos;
     uint32_t p = start;
-    while (p < r.length) {
-        const unsigned ch = r.text[p];
-        if (ch >= 0x80 || ch < 0x20 || ch == stop1 || ch == stop2)
-            break;
+    while (p < r.length && takes[r.text[p]])
         ++p;
-    }
     if (p == start)
         return true;
     r.pos = p;
     return SaxBufAddAscii(b, r.text + start, p - start);
+}
+
+// Adds the name characters from the read position on to b; answers the first character after them (or
+// kEnd / kFault), or kFault when b cannot grow.
+int SaxReadNameRest(SaxReader &r, SaxBuf &b)
+{
+    for (;;) {
+        if (!SaxTakeRun(r, b, kRuns.name))
+            return kFault;
+        const int c = SaxGetc(r);
+        if (c < 0 || !IsNameChar(c))
+            return c;
+        if (!SaxBufAdd(b, c))
+            return kFault;
+    }
 }
 
 bool SaxBufAddText(SaxBuf &b, const char *s)
@@ -341,12 +376,6 @@ void Emit(SaxLoad &L, mxml_node_t *node, mxml_sax_event_t event)
 {
     if (L.sax)
         L.sax(node, event, L.saxData);
-}
-
-bool IsNameChar(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == ':' || c >= 0x80;
 }
 
 mxml_type_t ContentType(SaxLoad &L, mxml_node_t *node)
@@ -503,11 +532,8 @@ Step CloseElement(SaxLoad &L, mxml_node_t *node)
 // After "</".
 Step ReadCloseTag(SaxLoad &L)
 {
-    int c;
     SaxBufClear(L.text);
-    while ((c = SaxGetc(L.in)) >= 0 && IsNameChar(c))
-        if (!SaxBufAdd(L.text, c))
-            return Step::Fault;
+    int c = SaxReadNameRest(L.in, L.text);
     while (c >= 0 && IsXmlBlank(c))
         c = SaxGetc(L.in);
     if (c == kFault)
@@ -531,16 +557,27 @@ Step ReadCloseTag(SaxLoad &L)
     return CloseElement(L, node);
 }
 
+// Whether the library now holds the attribute name (just set; no attribute of that name was there, and
+// count attributes were) with a value, as mxmlElementGetAttr tells. The set appends it, so it is looked
+// for at its place first, in one step; anything else is asked by name.
+bool AttrWasSet(mxml_node_t *node, int count, const char *name)
+{
+    if (mxmlElementGetAttrCount(node) == count + 1) {
+        const char *found = nullptr;
+        if (mxmlElementGetAttrByIndex(node, count, &found) != nullptr && found != nullptr && strcmp(found, name) == 0)
+            return true;
+    }
+    return mxmlElementGetAttr(node, name) != nullptr;
+}
+
 // Reads one attribute whose name starts with c and sets it on node.
 Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
 {
     SaxBufClear(L.aname);
     SaxBufClear(L.avalue);
-    do {
-        if (!SaxBufAdd(L.aname, c))
-            return Step::Fault;
-        c = SaxGetc(L.in);
-    } while (c >= 0 && IsNameChar(c));
+    if (!SaxBufAdd(L.aname, c))
+        return Step::Fault;
+    c = SaxReadNameRest(L.in, L.aname);
     while (c >= 0 && IsXmlBlank(c))
         c = SaxGetc(L.in);
     if (c == kFault)
@@ -558,7 +595,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
     if (c == '"' || c == '\'') {
         int quote = c;
         for (;;) {
-            if (!SaxTakeAsciiRun(L.in, L.avalue, (unsigned)quote, '&'))
+            if (!SaxTakeRun(L.in, L.avalue, kRuns.quoted[quote == '"' ? 0 : 1]))
                 return Step::Fault;
             if ((c = SaxGetc(L.in)) < 0 || c == quote)
                 break;
@@ -594,8 +631,9 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
         SaxMessage("Duplicate attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
         return Step::Fault;
     }
+    const int count = mxmlElementGetAttrCount(node);
     mxmlElementSetAttr(node, L.aname.data, L.avalue.data);
-    if (!mxmlElementGetAttr(node, L.aname.data)) {
+    if (!AttrWasSet(node, count, L.aname.data)) {
         SaxMessage("Unable to add attribute '%s' to element %s!", L.aname.data, mxmlGetElement(node));
         return Step::Fault;
     }
@@ -606,11 +644,9 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
 Step ReadOpenTag(SaxLoad &L, int c)
 {
     SaxBufClear(L.text);
-    do {
-        if (!SaxBufAdd(L.text, c))
-            return Step::Fault;
-        c = SaxGetc(L.in);
-    } while (c >= 0 && IsNameChar(c));
+    if (!SaxBufAdd(L.text, c))
+        return Step::Fault;
+    c = SaxReadNameRest(L.in, L.text);
     if (c == kFault)
         return Step::Fault;
     if (c == kEnd) {

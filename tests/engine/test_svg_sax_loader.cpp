@@ -379,6 +379,13 @@ const OracleCase kOracleCases[] = {
     {"entities, quotes and markup characters in values",
      "<svg a='x\"y' b=\"&lt;&amp;&gt;&#65;&#x263a;\" c = \"p>q\"\n d=\"1\tline\nnext\">&quot;t&apos;</svg>", false},
     {"names with namespace prefixes, digits and dots", "<a:b x.y-z=\"1\" _k=\"2\"><c1.d/></a:b>", false},
+    {"names with characters beyond ASCII among plain ones",
+     "<\xC3\xA9l\xC3\xA9ment a\xE2\x98\xBA" "b=\"1\" \xF0\x9F\x98\x80z=\"2\"><x\xC3\xA9y/></\xC3\xA9l\xC3\xA9ment>", false},
+    {"names longer than the loader's first buffers",
+     "<element-with-a-name-that-is-longer-than-sixty-four-characters-by-quite-a-few-more.x "
+     "attribute-with-a-name-that-is-longer-than-sixty-four-characters-by-quite-a-few\xC3\xA9-more=\"v\">"
+     "</element-with-a-name-that-is-longer-than-sixty-four-characters-by-quite-a-few-more.x>",
+     false},
     {"a byte-order mark and non-ASCII text", "\xEF\xBB\xBF<svg><text>Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5</text></svg>", false},
     {"comments with inner hyphens and an arrow", "<a><!-- a-b --><!--->--><!-- <b> --></a>", false},
     {"empty elements with and without blanks", "<a><b/><c /><d x=\"1\"/><e x=\"1\" /></a>", false},
