@@ -169,6 +169,44 @@ TEST(SvgPieceBuffer, RoundingHalvesAwayFromZeroAndSaturates)
         EXPECT_EQ(roundfloatvalues(c.v), c.expect) << c.behaviour;
 }
 
+// Against the rounding written out step by step in single precision as the reader states it: cut the
+// size toward zero, add one when the cut-off part is at least a half (that sum itself rounded to float,
+// so 0.99999994 gives 2), put the sign back. Every float of the ranges with a fraction to look at, on both
+// sides of zero, and floats spread over the whole int32 range.
+TEST(SvgPieceBuffer, RoundingAgreesWithTheStepsInSinglePrecision)
+{
+    auto steps = [](float v) {
+        volatile float w = v > 0.0f ? v : -v;
+        int32_t i = static_cast<int32_t>(w);
+        if (w - static_cast<float>(i) >= 0.5f) {
+            volatile float one = 1.0f;
+            volatile float sum = w + one;
+            i = static_cast<int32_t>(sum);
+        }
+        return v > 0.0f ? i : -i;
+    };
+    auto check = [&steps](float v) { ASSERT_EQ(roundfloatvalues(v), steps(v)) << v; };
+    EXPECT_EQ(roundfloatvalues(0.99999994f), 2) << "the sum 1.99999994 is the float 2";
+    for (float v = 0.0f; v < 4096.0f; v = std::nextafter(v, 1e9f)) {
+        if (v >= 3.0f && v < 4000.0f)
+            v = 4000.0f;   // the low floats and those just below 4096 one by one
+        check(v);
+        check(-v);
+    }
+    for (float v = 8388000.0f; v <= 8388700.0f; v = std::nextafter(v, 1e9f)) {
+        check(v);
+        check(-v);
+    }
+    uint32_t seed = 99;
+    for (int k = 0; k < 200000; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        float v;
+        const uint32_t bits = (seed & 0x807FFFFFu) | ((seed >> 8) % 31 + 96) << 23;   // exponents 2^-31 .. 2^30
+        std::memcpy(&v, &bits, sizeof v);
+        check(v);
+    }
+}
+
 TEST(SvgPieceBuffer, LineRoundTrip)
 {
     // A line from (0, 0) to (100, 0) outside any group, as the line parser writes it.
