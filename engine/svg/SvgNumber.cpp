@@ -23,11 +23,12 @@ locale_t CLocale()
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads a plain decimal number (sign, digits, one point, exponent) whose significant digits fit in 2^53
-// and whose decimal exponent lies within +-22: both the digits and the power of ten are then exact
-// doubles, so one multiplication or division gives the correctly rounded value, as strtod does. Answers
-// false, having read nothing, for every other text (hexadecimal, infinity, nan, long or huge numbers,
-// no digits at all), which strtod then reads.
+// Reads a plain decimal number (sign, digits, one point, exponent) of at most 19 digits (leading zeros
+// included) whose value as an integer is at most 2^53 and whose decimal exponent lies within +-22: both
+// the digits and the power of ten are then exact doubles, so one multiplication or division gives the
+// correctly rounded value, as strtod does. Answers false, having read nothing, for every other text
+// (hexadecimal, infinity, nan, long or huge numbers, no digits at all), which strtod then reads: both
+// give the same value, so where the line between them falls changes no answer.
 bool ReadShortDecimal(const char *text, double *value, const char **end)
 {
     static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -40,32 +41,24 @@ bool ReadShortDecimal(const char *text, double *value, const char **end)
         ++p;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
         return false;  // hexadecimal
+    // Up to 19 digits cannot overflow 64 bits: they are taken as they come and counted afterwards.
     uint64_t digits = 0;
-    int significant = 0;  // digits taken into `digits`, leading zeros not counted
-    int scale = 0;        // decimal exponent of the last digit taken
-    bool any = false;
-    for (; IsDigit(*p); ++p) {
-        any = true;
-        if (digits == 0 && *p == '0')
-            continue;
-        if (++significant > 19)
-            return false;
+    const char *first = p;
+    for (; IsDigit(*p); ++p)
         digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    }
+    int count = static_cast<int>(p - first);
+    int scale = 0;  // decimal exponent of the last digit taken
     if (*p == '.') {
-        ++p;
-        for (; IsDigit(*p); ++p) {
-            any = true;
-            --scale;
-            if (digits == 0 && *p == '0')
-                continue;
-            if (++significant > 19)
-                return false;
+        const char *fraction = ++p;
+        for (; IsDigit(*p) && p - fraction < 20; ++p)
             digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-        }
+        if (IsDigit(*p))
+            return false;  // more than 19 fraction digits
+        scale = -static_cast<int>(p - fraction);
+        count += static_cast<int>(p - fraction);
     }
-    if (!any)
-        return false;
+    if (count == 0 || count > 19)
+        return false;  // no digits, or too many for 64 bits (the integer part may have wrapped)
     if (*p == 'e' || *p == 'E') {
         const char *q = p + 1;
         const bool expNegative = *q == '-';
