@@ -1,8 +1,6 @@
 // The piece buffer's write cursor, writers, completion, rounding and walker. See SvgPieceBuffer.h.
 #include "svg/SvgPieceBuffer.h"
 
-#include <cmath>
-
 #include "memory/EngineAssert.h"
 
 uint32_t parseresult = 0;
@@ -128,25 +126,6 @@ void UpdatePathelementfillcolor(uint32_t *firstRecord, int count, uint32_t value
         r[PathSegHeader] = value;
         r += 1 + r[PathSegSize] / 4;
     }
-}
-
-int32_t roundfloatvalues(float v)
-{
-    // Saturate first: a float beyond the int32 range (or NaN) must never reach a conversion.
-    if (v != v)
-        return 0;
-    if (v >= 2147483648.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    // The size is rounded and the sign put back: (int)|v|, or (int)(|v| + 1) when the part cut off is at
-    // least one half (|v| + 1 is the same float as 1 - v for a negative v). Both sides are formed without
-    // a branch on the sign or on the half, which the points of a drawing take at random.
-    const float w = std::fabs(v);
-    const int32_t cut = static_cast<int32_t>(w);
-    const float up = w - static_cast<float>(cut) >= 0.5f ? 1.0f : 0.0f;
-    const int32_t i = static_cast<int32_t>(w + up);   // w + 0 is w; w + 1 only below 2^23, where it is exact
-    return v > 0.0f ? i : -i;
 }
 
 void CompleteSvgPiece(const SvgPieceSlots *slots, const FRect *pieceRect)

@@ -22,6 +22,7 @@
 // read and written through SvgWordFloatGet / SvgWordFloatSet.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -144,8 +145,28 @@ void UpdatePathelementfillcolor(uint32_t *firstRecord, int count, uint32_t value
 // ---- Rounding and completion -----------------------------------------------------------------------------
 
 // The reader's rounding to int32: nearest, halves away from zero, in single precision. Values beyond
-// the int32 range saturate to INT32_MIN / INT32_MAX; NaN gives 0.
-int32_t roundfloatvalues(float v);
+// the int32 range saturate to INT32_MIN / INT32_MAX; NaN gives 0. Inline: the transform step rounds
+// every coordinate with it.
+inline int32_t roundfloatvalues(float v)
+{
+    // Saturate first: a float beyond the int32 range (or NaN) must never reach a conversion.
+    if (v != v)
+        return 0;
+    if (v >= 2147483648.0f)
+        return INT32_MAX;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    // The size is rounded and the sign put back: (int)|v|, or (int)(|v| + 1) when the part cut off is at
+    // least one half (|v| + 1 is the same float as 1 - v for a negative v). Both sides are formed without
+    // a branch on the sign or on the half, which the points of a drawing take at random.
+    const float w = std::fabs(v);
+    const int32_t cut = static_cast<int32_t>(w);
+    const float up = w - static_cast<float>(cut) >= 0.5f ? 1.0f : 0.0f;
+    // w + 0 is w; w + 1 is formed only where a half was cut off (below 2^23, so in range), and rounded to
+    // float as it always was (0.99999994 gives 2).
+    const int32_t i = static_cast<int32_t>(w + up);
+    return v > 0.0f ? i : -i;
+}
 
 // Completes a piece made by one element: x, y, width, height from the rounded rectangle, colour
 // SvgPieceColourDrawn, size word := bytes from the size word to the write position. A piece whose header
