@@ -336,11 +336,8 @@ size_t SvgPathNormalize(const char *value, size_t n, char *t)
             continue;
         // The rest of a run of plain characters (the digits and points of a number) goes as it stands:
         // no replacement applies inside it.
-        const size_t from = i;
         while (i < n && classOf(value[i]) == kPlain)
-            ++i;
-        std::memcpy(t + w, value + from, i - from);
-        w += i - from;
+            t[w++] = value[i++];
     }
     if (!(k == 0 && left == kExponent))
         t[w++] = ' ';
