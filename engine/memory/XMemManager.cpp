@@ -98,6 +98,29 @@ void recordFill(MemControl *m, MemHandle h, unsigned char *next, MemControl *pre
 
 HandleSecondTbl *tableOf(const MemTB *tb, MemHandle h) { return tb->HandleFirstTbl[HandleFirstGet(h)]; }
 
+// Where the search for a free entry of a second-level table may start: no entry below `from` of
+// `table` holds HANDLE_FREE_VAL. Entries become free only through HandleTableSet and a table's creation,
+// which lower it; a search leaves it at the entry it finds. Kept per heap and slot for the table that
+// was there, so that a table moved or replaced (compaction, reset) is searched from its start again.
+// Without it every allocation walked all entries in use before the first free one.
+struct FreeEntryHint {
+    const HandleSecondTbl *table;
+    uint16_t from;
+};
+FreeEntryHint freeEntryHints[HeapHandleNum][HandleFirstNum];
+
+unsigned freeSearchStart(unsigned heap, unsigned slot, const HandleSecondTbl *t)
+{
+    const FreeEntryHint &hint = freeEntryHints[heap][slot];
+    const unsigned first = slot == 0 ? 1 : 0;   // entry 0 of slot 0 is reserved
+    return hint.table == t && hint.from > first ? hint.from : first;
+}
+
+void freeSearchFound(unsigned heap, unsigned slot, const HandleSecondTbl *t, unsigned entry)
+{
+    freeEntryHints[heap][slot] = FreeEntryHint{t, static_cast<uint16_t>(entry)};
+}
+
 bool tableIsEmpty(const HandleSecondTbl *t)
 {
     for (uint64_t e : t->Entry)
@@ -163,6 +186,10 @@ void HandleTableSet(MemHandle h, MemTB *tb, uint64_t value)
     if (value == HANDLE_FREE_VAL) {
         t->EntryState[e] = IS_FREE;
         t->FullFlag = 0;
+        const unsigned heap = HeapHandleGet(h);
+        FreeEntryHint &hint = freeEntryHints[heap][HandleFirstGet(h)];
+        if (HeapTbl[heap] == tb && hint.table == t && e < hint.from)
+            hint.from = static_cast<uint16_t>(e);
     } else if (value == HANDLE_RELEASED_VAL) {
         t->EntryState[e] = IS_RELEASED;
     } else {
@@ -189,13 +216,18 @@ MemHandle MemHandleGet_(unsigned heap, MemTB *tb)
         }
         if (t->FullFlag != 0)
             continue;
-        for (unsigned e = s == 0 ? 1 : 0; e < HandleSecondNum; ++e) {
+        const bool hinted = HeapTbl[heap] == tb;
+        for (unsigned e = hinted ? freeSearchStart(heap, s, t) : (s == 0 ? 1 : 0); e < HandleSecondNum; ++e) {
             if (t->Entry[e] == HANDLE_FREE_VAL) {
                 if (e == HandleSecondNum - 1)
                     t->FullFlag = 0xFFFF;
+                if (hinted)
+                    freeSearchFound(heap, s, t, e);
                 return MemHandleMake(heap, s, e);
             }
         }
+        if (hinted)
+            freeSearchFound(heap, s, t, HandleSecondNum);
         t->FullFlag = 0xFFFF;
     }
     if (freeSlot < 0)
@@ -226,6 +258,8 @@ MemHandle MemHandleGet_(unsigned heap, MemTB *tb)
     freeGuardWrite(tb);
 
     tb->HandleFirstTbl[freeSlot] = t;
+    if (HeapTbl[heap] == tb)
+        freeSearchFound(heap, static_cast<unsigned>(freeSlot), t, freeSlot == 0 ? 1 : 0);
     if (freeSlot == 0) {
         t->Entry[0] = 0;  // reserved: handle 0 names no block
         return MemHandleMake(heap, 0, 1);

@@ -2,6 +2,7 @@
 // block, compaction, and the assertions on broken invariants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -357,6 +358,56 @@ TEST(BlockManager, SmallOperations)
     EXPECT_EQ(copy.Data, &copy + 1);
     EXPECT_STREQ(copy.Label, "test");
     EXPECT_EQ(copy.Size, 8);
+}
+
+// Every new block gets the handle a search of the tables from their start gives: the first free entry of
+// the first table that has one, else entry 0 (slot 0: entry 1) of a new table in the first empty slot;
+// through frees, releases by the alloc-all block, compactions that move and drop tables, and resets.
+TEST(BlockManager, NewHandlesAreTheFirstFreeEntries)
+{
+    auto expected = [](const MemTB *tb) -> MemHandle {
+        for (unsigned s = 0; s < HandleFirstNum; ++s) {
+            const HandleSecondTbl *t = tb->HandleFirstTbl[s];
+            if (t == nullptr)
+                continue;
+            for (unsigned e = s == 0 ? 1 : 0; e < HandleSecondNum; ++e)
+                if (t->Entry[e] == HANDLE_FREE_VAL)
+                    return MemHandleMake(1, s, e);
+        }
+        for (unsigned s = 0; s < HandleFirstNum; ++s)
+            if (tb->HandleFirstTbl[s] == nullptr)
+                return MemHandleMake(1, s, s == 0 ? 1 : 0);
+        return 0;
+    };
+    uint32_t seed = 5;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    reset1();
+    std::vector<MemHandle> live;
+    for (int step = 0; step < 30000; ++step) {
+        const uint32_t op = next(100);
+        if (op < 55 || live.empty()) {
+            const MemHandle want = expected(heap1());
+            const MemHandle h = alloc(1, 1 + next(64));
+            ASSERT_EQ(h, want) << "step " << step;
+            live.push_back(h);
+        } else if (op < 97) {
+            const size_t k = live.size() - 1 - next(static_cast<uint32_t>(std::min<size_t>(live.size(), 3000)));
+            MemFree(live[k]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        } else if (op < 98) {
+            const MemHandle all = MemAllocAllX_(1, "all", __FILE__, __LINE__);
+            if (all != 0)
+                MemFree(all);
+        } else if (op < 99) {
+            MemCleanX(1);
+        } else if (next(20) == 0) {
+            reset1();
+            live.clear();
+        }
+    }
 }
 
 TEST(BlockManagerDeathTest, BrokenInvariantsAbort)
