@@ -7,7 +7,8 @@
 //
 // One point is one path unit whatever the screen says: the font is bound to a 72-dpi paint device
 // before anything is laid out. A character the font lacks (and a lone surrogate half) gets the path of
-// a blank, a single move-to at the origin, instead of the font's missing-glyph box.
+// a blank, a single move-to at the origin, instead of the font's missing-glyph box; nor does that box
+// enter the whole text's path (right to left), its box (the baseline and height) or a prefix.
 #pragma once
 
 #include <QFont>

@@ -62,6 +62,7 @@ class TestGlyphLayout : public QObject
 private slots:
     void layoutTable();
     void kernedPairEndsWhereItEndsInThePair();
+    void missingGlyphBoxesLeftOut();
     void pointsWhateverTheScreen();
     void windowLaysOutItsText();
 };
@@ -75,7 +76,7 @@ void TestGlyphLayout::layoutTable()
         bool rightToLeft;
         const char *blanks;    // one letter per code unit: b for a blank path, x for an outline
         bool placedByLayout;   // one glyph per code unit: positions checked against QTextLayout
-        bool allSupported;     // the height is the span of the characters' own boxes
+        bool ownPaths;         // every outline of the whole text is on a character's path of its own
     };
     const Case cases[] = {
         {"a single character sits at 0", testFont("DejaVu Sans"), "A", false, "x", true, true},
@@ -85,12 +86,11 @@ void TestGlyphLayout::layoutTable()
         {"a trailing blank: the width is the first left edge", testFont("Liberation Sans"), "AB ", false,
          "xxb", true, true},
         {"a leading blank: the first left edge is 0", testFont("DejaVu Sans"), " A", false, "bx", true, true},
-        {"a first glyph left of its origin, then a blank", testFont("DejaVu Sans"), "j ", false, "xb", true,
-         true},
+        {"a first glyph left of its origin, then a blank", testFont("DejaVu Sans"), "j ", false, "xb", true, true},
         {"letter spacing carries over", testFont("DejaVu Sans", 72, 10), "AVB", false, "xxx", true, true},
         {"a small size", testFont("DejaVu Serif", 36), "Wave", false, "xxxx", true, true},
         {"a missing character is a blank", testFont("DejaVu Sans"), QString::fromUtf8("A\u4e00B"), false, "xbx",
-         true, false},
+         true, true},
         {"outside the BMP: two halves, each a blank", testFont("DejaVu Sans"),
          QString::fromUcs4(U"A\U0001F600B"), false, "xbbx", false, false},
         {"a combining mark alone where it ends", testFont("DejaVu Sans"), QString::fromUtf8("e\u0301"), false,
@@ -148,8 +148,10 @@ void TestGlyphLayout::layoutTable()
                 QVERIFY2(qAbs(r.right() - prefix.boundingRect().right()) < kTolerance, qPrintable(what));
             }
         }
-        // The top of the highest outline is at y = 0.
-        if (c.allSupported) {
+        // The top of the highest outline is at y = 0, and the height is the span of the outlines: a
+        // character the font lacks adds no missing-glyph box to either. A character outside the BMP
+        // that the font has is drawn in the whole text only, and its box counts.
+        if (c.ownPaths) {
             QVERIFY2(qAbs(top) < kTolerance, c.behaviour);
             QVERIFY2(qAbs(height - (bottom - top)) < kTolerance, c.behaviour);
         } else {
@@ -179,6 +181,55 @@ void TestGlyphLayout::kernedPairEndsWhereItEndsInThePair()
     QVERIFY(paths[1].boundingRect().right() < unkernedRight - 1);
     // The whole width: the V's right edge plus the A's left edge.
     QCOMPARE(width, pair.boundingRect().right() + paths[0].boundingRect().x());
+}
+
+// The right-to-left path and the whole text's box are laid out as one string: a character the font
+// lacks must not bring FreeType's missing-glyph box into them. For Latin letters (laid out left to
+// right inside the right-to-left field) the path holds, in order, exactly the outlines that the left-
+// to-right layout gives each letter on its own, placed through its own checks above.
+void TestGlyphLayout::missingGlyphBoxesLeftOut()
+{
+    struct Case {
+        const char *behaviour;
+        QFont font;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a missing character between letters", testFont("DejaVu Sans"), QString::fromUtf8("AV\u4e00B")},
+        {"a missing character first, in a serif face", testFont("Liberation Serif"), QString::fromUtf8("\u4e00To.")},
+        {"a missing character outside the BMP last", testFont("DejaVu Sans"), QString::fromUcs4(U"Wa\U00020000")},
+        {"letter spacing across a missing character", testFont("DejaVu Sans", 72, 10), QString::fromUtf8("A\u4e00V")},
+        {"only missing characters", testFont("DejaVu Sans"), QString::fromUtf8("\u4e00\u4e01")},
+    };
+    for (const Case &c : cases) {
+        double rtlHeight = -1, rtlWidth = -1, height = -1, width = -1;
+        const QList<QPainterPath> rtl = layoutGlyphPaths(c.font, c.text, true, rtlHeight, rtlWidth);
+        const QList<QPainterPath> ltr = layoutGlyphPaths(c.font, c.text, false, height, width);
+        QVERIFY2(rtl.size() == 1, c.behaviour);
+
+        QPainterPath letters;
+        for (const QPainterPath &path : ltr)
+            if (!isSingleMoveToAtOrigin(path))
+                letters.addPath(path);
+        if (letters.elementCount() == 0) {
+            QVERIFY2(isSingleMoveToAtOrigin(rtl[0]), c.behaviour);
+            QVERIFY2(rtlHeight == 0 && rtlWidth == 0 && height == 0 && width == 0, c.behaviour);
+            continue;
+        }
+        QVERIFY2(rtl[0].elementCount() == letters.elementCount(),
+                 qPrintable(QStringLiteral("%1: %2 elements, the letters have %3")
+                                .arg(c.behaviour).arg(rtl[0].elementCount()).arg(letters.elementCount())));
+        for (int e = 0; e < letters.elementCount(); ++e) {
+            const QPainterPath::Element a = rtl[0].elementAt(e), b = letters.elementAt(e);
+            QVERIFY2(a.type == b.type && qAbs(a.x - b.x) < kTolerance && qAbs(a.y - b.y) < kTolerance,
+                     qPrintable(QStringLiteral("%1: element %2").arg(c.behaviour).arg(e)));
+        }
+        // The same box: the top outline at y = 0, the height that of the letters alone.
+        const QRectF box = letters.boundingRect();
+        QVERIFY2(qAbs(box.top()) < kTolerance, c.behaviour);
+        QVERIFY2(qAbs(rtlHeight - box.height()) < kTolerance && qAbs(height - box.height()) < kTolerance, c.behaviour);
+        QVERIFY2(qAbs(rtlWidth - box.right()) < kTolerance, c.behaviour);
+    }
 }
 
 void TestGlyphLayout::pointsWhateverTheScreen()
