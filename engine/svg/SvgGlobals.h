@@ -102,7 +102,7 @@ extern int32_t m_IsSvgElementfound;    // -1 once the first `svg` element was re
 extern int32_t nsvgcount;              // `svg` elements read (reset 0)
 extern int32_t Groupindex;             // nesting depth of `g` elements (reset 0)
 extern int32_t m_IsGroupIndexFlag;     // -1 while the elements read belong to a group piece (reset 0)
-extern int32_t b_IsFirstgelement;      // -1 from an outermost `g` open until its piece opens (not reset)
+extern int32_t b_IsFirstgelement;      // -1 from an outermost `g` open until its piece opens (reset 0)
 extern int32_t bIsOutofscopeelement_g; // -1 while a subtree of an unlisted element is skipped (reset 0)
 // Name of the element whose subtree is skipped (not reset); room for 49 characters.
 constexpr int SvgOutofscopeNameSize = 50;
