@@ -183,6 +183,14 @@ void CopyLabel(char *label, const char *text)
     label[n] = '\0';
 }
 
+// The span max - min of a mask, taken modulo 2^32: the file holds it as an unsigned 32-bit field, where
+// the span of a mask that reaches across more than INT32_MAX units (coordinates near both ends of the
+// int32 range) is then exact, and no signed subtraction overflows.
+int32_t MaskSpan(int32_t min, int32_t max)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(max) - static_cast<uint32_t>(min));
+}
+
 } // namespace
 
 // --- Mat data -------------------------------------------------------------------------------------
@@ -245,8 +253,8 @@ PiecePattern *PiecePatternNewForSVGFile(const uint8_t *pathData, uint32_t size, 
     PieceMask mask = {0, 0, 0, 0};
     PiecePatternPathToMaskWithAffine(piece, &mask);
     piece->OrgMask = mask;
-    piece->Width = mask.xmax - mask.xmin;
-    piece->Height = mask.ymax - mask.ymin;
+    piece->Width = MaskSpan(mask.xmin, mask.xmax);
+    piece->Height = MaskSpan(mask.ymin, mask.ymax);
     piece->EditMask = mask;
     GlobalCurMatData->CurPiece = h;
     return piece;

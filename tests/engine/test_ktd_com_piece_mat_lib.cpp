@@ -138,6 +138,22 @@ TEST_F(PieceModel, BoundingBoxes)
     }
 }
 
+// A piece reaching from near one end of the int32 range to the other: its span does not fit an int32,
+// and the file's unsigned size fields hold it exactly.
+TEST_F(PieceModel, SpanBeyondInt32IsExactAsUnsigned)
+{
+    const int32_t lo = -2147483000, hi = 2147483000;
+    PiecePattern *p = MakePiece({{7, {lo, 100}, {{pathdata::TypePolyline, {{hi, -100}, {1000, 0}}}}}});
+    ASSERT_NE(p, nullptr);
+    // The coordinates pass through floats (spacing 128 near 2^31), so the mask is taken from them.
+    const int64_t xmin = static_cast<int32_t>(static_cast<float>(lo));
+    const int64_t xmax = static_cast<int32_t>(static_cast<float>(hi));
+    EXPECT_EQ(p->OrgMask.xmin, xmin);
+    EXPECT_EQ(p->OrgMask.xmax, xmax);
+    EXPECT_EQ(static_cast<uint32_t>(p->Width), static_cast<uint64_t>(xmax - xmin));
+    EXPECT_EQ(p->Height, 200);
+}
+
 TEST_F(PieceModel, SeamAllowanceAndPointListsWidenTheMask)
 {
     PiecePattern *p = MakePiece({pathdata::ClosedRect(0, 0, 100, 100)});
