@@ -198,6 +198,10 @@ HeapBlockHeader *liveBlock(uint32_t handle)
     return blockOfPayload(row->PtrTbl[index]);
 }
 
+// Per row: every slot below it holds a block, so the search for the lowest free slot starts there. The
+// search raises it past the slot it takes, a free lowers it to the slot it frees, a reset clears it.
+uint64_t occupiedBelow[VroxHeapRowNum] = {0, 0, 0};
+
 // Takes a slot for payload and answers the block's handle.
 uint32_t slotTake(HeapInfo *row, void *payload)
 {
@@ -207,10 +211,11 @@ uint32_t slotTake(HeapInfo *row, void *payload)
     } else {
         // The fill mark reached the end: search the lowest free slot. One always exists, since at most
         // Size / 32 blocks fit in the arena and the table is larger than that.
-        slot = 0;
+        slot = occupiedBelow[rowIndex(row)];
         while (slot < row->PtrTblSize && row->PtrTbl[slot] != nullptr)
             ++slot;
         ENGINE_ASSERT(slot < row->PtrTblSize);
+        occupiedBelow[rowIndex(row)] = slot + 1;
     }
     row->PtrTbl[slot] = payload;
     return MemHandle_Create(static_cast<uint32_t>(rowIndex(row)), static_cast<uint32_t>(slot));
@@ -574,6 +579,7 @@ uint32_t MemReset_core(uint64_t size, int heap)
     // Slots at and above the fill mark were never used since the last reset and are still NULL.
     std::memset(row->PtrTbl, 0, row->PtrTblUsed * sizeof(void *));
     row->PtrTblUsed = 0;
+    occupiedBelow[rowIndex(row)] = 0;
     if (size == 0)
         return 1;
     row->PtrTbl[0] = blockPayload(blockAtUnit(row, 0));
@@ -664,6 +670,8 @@ void MemFree_core(uint32_t *handleVar)
         return;
     HeapBlockHeader *h = blockOfPayload(row->PtrTbl[index]);
     row->PtrTbl[index] = nullptr;
+    if (index < occupiedBelow[rowIndex(row)])
+        occupiedBelow[rowIndex(row)] = index;
 
     uint64_t size = blockSize(h);
     HeapBlockHeader *prev = blockBefore(h);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -449,6 +450,29 @@ TEST(ArenaHeap, SlotsAreSearchedOnceTheFillMarkIsFull)
     uint32_t b = MemAlloc_core(0, 12);
     EXPECT_EQ(a, 0xC0000000u) << "lowest free slot";
     EXPECT_EQ(b, 0xC0000001u);
+    EXPECT_EQ(ArenaCheck(false), "");
+
+    // Frees in any order, then takes: each take is the lowest slot that no live block holds, as a set
+    // of the live slots kept here tells.
+    std::set<uint32_t> live = {0, 1};
+    std::vector<uint32_t> handles = {a, b};
+    std::mt19937 rng(7);
+    for (int step = 0; step < 4000; ++step) {
+        if (!handles.empty() && rng() % 2 == 0) {
+            const size_t k = rng() % handles.size();
+            live.erase(handles[k] & 0xFFFFu);
+            MemFree_core(&handles[k]);
+            handles.erase(handles.begin() + k);
+        } else {
+            uint32_t expected = 0;
+            while (live.count(expected) != 0)
+                ++expected;
+            const uint32_t h = MemAlloc_core(0, 12);
+            ASSERT_EQ(h, 0xC0000000u | expected) << "step " << step;
+            live.insert(expected);
+            handles.push_back(h);
+        }
+    }
     EXPECT_EQ(ArenaCheck(false), "");
     HeapReset(0);
     EXPECT_EQ(Buffer_x[0].PtrTblUsed, 0u);
