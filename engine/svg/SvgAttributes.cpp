@@ -239,7 +239,8 @@ void ParseElementViewBox(char *value)
     } while (pos < len);
 }
 
-// The class names of an element: each non-empty name starts one class pass over the whole document.
+// The class names of an element: each non-empty name starts one class pass over the whole document,
+// within the look-up budget of the parse.
 void ParseClassNames(char *value)
 {
     ReplaceChars(value, "\n", '\0');
@@ -249,7 +250,7 @@ void ParseClassNames(char *value)
     while (pos < len) {
         const char *sep = strchr(value + pos, '=');
         int n = sep ? (int)(sep - (value + pos)) : len - pos;
-        if (n > 0) {
+        if (n > 0 && SvgLookupPassTake()) {
             StringCopy(m_gradientlink, n + 1 < SvgGradientLinkSize ? n + 1 : SvgGradientLinkSize, value + pos);
             m_isgradationflag = 0;
             m_Classgradationresult = -1;

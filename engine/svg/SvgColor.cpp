@@ -335,6 +335,8 @@ uint32_t HexColour(const char *text)
 void ParseClassandLinearGradation(const char *text)
 {
     m_gradientlink_Classflag = 0;
+    if (!SvgLookupPassTake())
+        return;  // beyond the look-up budget: the reference finds nothing
     SvgSaxLoadString(nullptr, text, MXML_NO_CALLBACK, ParseClassandLinearGradation_Callback, &m_Classgradationresult,
                      m_filelength);
 }

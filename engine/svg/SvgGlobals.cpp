@@ -41,6 +41,24 @@ char m_gradientlink[SvgGradientLinkSize] = {};
 int32_t m_isgradationflag = 0;
 int32_t m_gradientlink_Classflag = 0;
 
+namespace {
+uint64_t s_lookupBytesRead = 0;  // bytes the look-up passes of this parse were charged
+}
+
+bool SvgLookupPassTake(void)
+{
+    const uint64_t length = m_filelength > 0 ? (uint64_t)m_filelength : 0;
+    if (s_lookupBytesRead + length > SvgLookupReadBudget)
+        return false;
+    s_lookupBytesRead += length;
+    return true;
+}
+
+void SvgLookupBudgetReset(void)
+{
+    s_lookupBytesRead = 0;
+}
+
 float m_SvgCoordinateMinX = 0.0f;
 float m_SvgCoordinateMinY = 0.0f;
 float m_SvgCoordinateMaxX = 0.0f;

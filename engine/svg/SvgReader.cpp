@@ -139,6 +139,7 @@ void resetReaderState()
     m_Userefdata = nullptr;
     s_useNesting = 0;
     s_useBytesRead = 0;
+    SvgLookupBudgetReset();
 }
 
 } // namespace

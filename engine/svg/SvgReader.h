@@ -17,6 +17,7 @@
 //   - use passes nest at most SvgUseMaxNesting deep, never into a reference already being read (a
 //     `use` inside its own referenced subtree draws nothing there), and together re-read at most
 //     SvgUseReadBudget bytes per parse; a `use` beyond these bounds draws nothing;
+//   - the class and gradient look-up passes together read at most SvgLookupReadBudget bytes per parse;
 //   - the group piece is completed (or rolled back when it holds no path) at the close of the outermost
 //     `g`, or at the end of the text when that close never came;
 //   - at most 300 pieces: the 301st stops the parse with SvgErrorTooManyPieces.

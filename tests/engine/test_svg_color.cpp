@@ -24,6 +24,7 @@ void StartDocument(const std::string &doc)
     m_Classgradationresult = -1;
     styledatagroup = {};
     temptransform = {nullptr, 1, 0, 0, 1, 0, 0, 0};
+    SvgLookupBudgetReset();
 }
 
 void EndDocument()
@@ -293,6 +294,44 @@ TEST(SvgColor, ClassDeclarationsTakeEffectAtTheClassAttribute)
         });
         EXPECT_STREQ(styledatagroup.fill, c.fill);
     }
+    EndDocument();
+}
+
+// Class and gradient look-ups each re-read the whole document; together they are charged its length
+// against one budget per parse. The text here ends at a NUL within a length of 1 MiB, so every pass is
+// short to run but charged 1 MiB.
+TEST(SvgColor, LookupPassesStayWithinTheBudgetOfAParse)
+{
+    std::string doc = "<svg><style><![CDATA[.k1{fill:red}.k2{stroke:blue}]]></style><defs>"
+                      "<linearGradient id=\"a\"><stop stop-color=\"red\"/></linearGradient></defs><rect/></svg>";
+    doc.resize(1u << 20, '\0');
+    StartDocument(doc);
+    const uint64_t fit = SvgLookupReadBudget / doc.size();
+    ASSERT_EQ(fit, 64u);
+
+    // fit - 2 class passes, then the gradient, then the last one that fits: all of them take effect.
+    std::string classes;
+    for (uint64_t i = 0; i + 2 < fit; ++i)
+        classes += "k1 ";
+    Parseotherelements("class", &classes[0]);
+    EXPECT_STREQ(styledatagroup.fill, "red");
+    EXPECT_EQ(Colour("url(#a)"), 0x0000FFu);
+    std::string last = "k2";
+    Parseotherelements("class", &last[0]);
+    EXPECT_STREQ(styledatagroup.stroke, "blue");
+
+    // The budget is spent: a further class changes nothing and a gradient reference finds nothing.
+    strcpy(styledatagroup.fill, "green");
+    std::string more = "k1";
+    Parseotherelements("class", &more[0]);
+    EXPECT_STREQ(styledatagroup.fill, "green");
+    EXPECT_EQ(Colour("url(#a)"), 0u);
+
+    // A new parse starts a new budget.
+    SvgLookupBudgetReset();
+    more = "k1";
+    Parseotherelements("class", &more[0]);
+    EXPECT_STREQ(styledatagroup.fill, "red");
     EndDocument();
 }
 
