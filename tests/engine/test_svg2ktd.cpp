@@ -1,6 +1,8 @@
-// The svg2ktd driver as a whole process: exit codes, messages, the short name and the atomic write.
+// The svg2ktd driver as a whole process: exit codes, messages, the short name, the atomic write, and the
+// targets it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +54,67 @@ std::string readFile(const std::string &path)
 void writeFile(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool isKtdImage(const std::string &path)
+{
+    const std::string image = readFile(path);
+    return ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.data()), image.size()).ok();
+}
+
+// The names below a folder, hidden ones and those in its subfolders included ("sub/name"), sorted. Links
+// are listed, not followed.
+std::vector<std::string> entriesOf(const std::string &dir, const std::string &prefix = "")
+{
+    std::vector<std::string> names;
+    if (DIR *d = ::opendir(dir.c_str())) {
+        while (const dirent *e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            names.push_back(prefix + name);
+            struct stat st{};
+            if (::lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                const std::vector<std::string> inner = entriesOf(dir + "/" + name, prefix + name + "/");
+                names.insert(names.end(), inner.begin(), inner.end());
+            }
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A sorted list of names with one more name in it, if it was not there yet.
+std::vector<std::string> withName(std::vector<std::string> names, const std::string &name)
+{
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a path names, without following a link: kind, inode, device numbers and permissions, and a
+// link's text. Equal before and after a run when the run left the path as it was.
+std::string identityOf(const std::string &path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "missing";
+    std::string id = std::to_string(st.st_ino) + " mode " + std::to_string(st.st_mode) + " rdev " +
+                     std::to_string(major(st.st_rdev)) + "," + std::to_string(minor(st.st_rdev));
+    if (S_ISLNK(st.st_mode)) {
+        char text[4096];
+        const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+        id += " -> " + std::string(text, n < 0 ? 0 : static_cast<size_t>(n));
+    }
+    return id;
+}
+
+mode_t permissionsOf(const std::string &path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 class Svg2Ktd : public ::testing::Test {
@@ -111,6 +176,8 @@ TEST_F(Svg2Ktd, FailuresExitWithTheirCodesAndLeaveTheOldFile)
         const ToolRun r = runTool(c.args, dir);
         EXPECT_EQ(r.status, c.status) << c.behaviour;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.behaviour << ": " << r.err;
+        EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"empty.svg", "in.svg", "old.ktd", "stderr.txt"}))
+            << c.behaviour << ": nothing is left beside the old file";
         EXPECT_EQ(readFile(dir + "/old.ktd"), "previous contents") << c.behaviour;
     }
     // A folder that cannot be written to keeps its old file and gains no temporary one (root may write
@@ -121,6 +188,7 @@ TEST_F(Svg2Ktd, FailuresExitWithTheirCodesAndLeaveTheOldFile)
         ::chmod(dir.c_str(), 0755);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(readFile(dir + "/old.ktd"), "previous contents");
+        EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"empty.svg", "in.svg", "old.ktd", "stderr.txt"}));
     }
 }
 
@@ -135,6 +203,131 @@ TEST_F(Svg2Ktd, ReplacesAnExistingFileWhole)
     ASSERT_EQ(::stat((dir + "/out.ktd").c_str(), &st), 0);
     EXPECT_EQ(static_cast<size_t>(st.st_size), image.size());
     EXPECT_EQ(runTool({dir + "/in.svg", dir + "/out.ktd"}, dir).status, 0);
-    EXPECT_EQ(std::system(("ls " + shellQuote(dir) + " | grep -q 'out.ktd.'").c_str()) != 0, true)
+    EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"empty.svg", "in.svg", "out.ktd", "stderr.txt"}))
         << "no temporary file is left behind";
+}
+
+TEST_F(Svg2Ktd, RefusesATargetThatIsNoRegularFileAndLeavesItAsItIs)
+{
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((dir + "/folder").c_str(), 0755), 0);
+    // A device: root makes its own null device here, so that a tool that replaced it would harm nothing;
+    // anyone else uses the system's, which only root could replace.
+    std::string device = "/dev/null";
+    if (::geteuid() == 0) {
+        device = dir + "/null";
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    ASSERT_EQ(::symlink("fifo", (dir + "/to-fifo").c_str()), 0);
+    ASSERT_EQ(::symlink(device.c_str(), (dir + "/to-device").c_str()), 0);
+    ASSERT_EQ(::symlink("to-fifo", (dir + "/to-link-to-fifo").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-b", (dir + "/loop-a").c_str()), 0);
+    ASSERT_EQ(::symlink("loop-a", (dir + "/loop-b").c_str()), 0);
+    const std::vector<std::string> before = withName(entriesOf(dir), "stderr.txt");
+    struct Case {
+        const char *behaviour;
+        std::string target;
+        std::vector<std::string> untouched;  // the target and every link on the way
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", dir + "/fifo", {dir + "/fifo"}, "not a regular file"},
+        {"a character device", device, {device}, "not a regular file"},
+        {"a folder", dir + "/folder", {dir + "/folder"}, "Is a directory"},
+        {"a link to a FIFO", dir + "/to-fifo", {dir + "/to-fifo", dir + "/fifo"}, "not a regular file"},
+        {"a link to a device", dir + "/to-device", {dir + "/to-device", device}, "not a regular file"},
+        {"a chain of links to a FIFO", dir + "/to-link-to-fifo",
+         {dir + "/to-link-to-fifo", dir + "/to-fifo", dir + "/fifo"}, "not a regular file"},
+        {"a loop of links", dir + "/loop-a", {dir + "/loop-a", dir + "/loop-b"}, "Too many levels of symbolic links"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> ids;
+        for (const std::string &path : c.untouched)
+            ids.push_back(identityOf(path));
+        const ToolRun r = runTool({dir + "/in.svg", c.target}, dir);
+        EXPECT_EQ(r.status, 2) << c.behaviour;
+        EXPECT_EQ(r.err, "svg2ktd: cannot write " + c.target + ": " + c.reason + "\n") << c.behaviour;
+        for (size_t i = 0; i < c.untouched.size(); ++i)
+            EXPECT_EQ(identityOf(c.untouched[i]), ids[i]) << c.behaviour << ": " << c.untouched[i];
+        EXPECT_EQ(entriesOf(dir), before) << c.behaviour << ": nothing is left behind";
+    }
+}
+
+TEST_F(Svg2Ktd, ReplacesTheFileALinkNamesAndKeepsTheLink)
+{
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir + "/other").c_str(), 0755), 0);
+    struct Case {
+        const char *behaviour;
+        const char *link;    // below the folder
+        std::string text;    // what the link says
+        const char *named;   // the file it names in the end, below the folder
+        bool exists;         // whether that file is there before the run
+    };
+    const Case cases[] = {
+        {"a link beside its file", "a.ktd", "a-real.ktd", "a-real.ktd", true},
+        {"a link with an absolute path", "b.ktd", dir + "/b-real.ktd", "b-real.ktd", true},
+        {"a link counted from its own folder", "sub/c.ktd", "../other/c-real.ktd", "other/c-real.ktd", true},
+        {"a chain of links", "d.ktd", "sub/d-hop.ktd", "other/d-real.ktd", true},
+        {"a link to a file not made yet", "e.ktd", "other/e-new.ktd", "other/e-new.ktd", false},
+    };
+    ASSERT_EQ(::symlink("../other/d-real.ktd", (dir + "/sub/d-hop.ktd").c_str()), 0);
+    for (const Case &c : cases) {
+        const std::string link = dir + "/" + c.link;
+        const std::string named = dir + "/" + c.named;
+        if (c.exists)
+            writeFile(named, "previous contents");
+        ASSERT_EQ(::symlink(c.text.c_str(), link.c_str()), 0) << c.behaviour;
+        const std::string linkBefore = identityOf(link);
+        const std::vector<std::string> after = withName(withName(entriesOf(dir), c.named), "stderr.txt");
+        const ToolRun r = runTool({dir + "/in.svg", link}, dir);
+        EXPECT_EQ(r.status, 0) << c.behaviour << ": " << r.err;
+        EXPECT_EQ(identityOf(link), linkBefore) << c.behaviour << ": the link stays";
+        EXPECT_TRUE(isKtdImage(named)) << c.behaviour << ": the file it names holds the image";
+        EXPECT_EQ(entriesOf(dir), after) << c.behaviour << ": the named file is made, no temporary one is left";
+    }
+}
+
+TEST_F(Svg2Ktd, KeepsThePermissionsOfTheFileReplaced)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct Case {
+        const char *behaviour;
+        bool exists;
+        mode_t before;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"a private file stays private", true, 0600, 0600},
+        {"a group-readable file stays so", true, 0640, 0640},
+        {"a read-only file stays read-only", true, 0444, 0444},
+        {"an executable file stays executable", true, 0755, 0755},
+        {"set-id bits stay with the rest of the mode", true, 06755, 06755},
+        {"a new file takes the umask", false, 0, 0666 & ~mask},
+    };
+    for (const Case &c : cases) {
+        const std::string out = dir + "/out.ktd";
+        ::unlink(out.c_str());
+        if (c.exists) {
+            writeFile(out, "previous contents");
+            ASSERT_EQ(::chmod(out.c_str(), c.before), 0) << c.behaviour;
+        }
+        const ToolRun r = runTool({dir + "/in.svg", out}, dir);
+        EXPECT_EQ(r.status, 0) << c.behaviour << ": " << r.err;
+        EXPECT_TRUE(isKtdImage(out)) << c.behaviour;
+        EXPECT_EQ(permissionsOf(out), c.after) << c.behaviour;
+    }
+}
+
+TEST_F(Svg2Ktd, WritesAnOutputWhoseNameIsAsLongAsTheSystemAllows)
+{
+    for (const size_t length : {249u, 250u, 254u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".ktd";
+        const ToolRun r = runTool({dir + "/in.svg", dir + "/" + name}, dir);
+        EXPECT_EQ(r.status, 0) << length << "-byte name: " << r.err;
+        EXPECT_TRUE(isKtdImage(dir + "/" + name)) << length;
+        EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"empty.svg", "in.svg", name, "stderr.txt"})) << length;
+        ::unlink((dir + "/" + name).c_str());
+    }
 }

@@ -3,9 +3,11 @@
 //   svg2ktd INPUT.svg OUTPUT.ktd [--name SHORTNAME]
 //
 // The short name the file keeps defaults to OUTPUT's base name up to its first dot. The output is written
-// to a temporary file beside OUTPUT and renamed over it, so a failed write never leaves a half file in
-// place of an old one. Exit status: 0 written, 1 the conversion failed (nothing written), 2 usage errors,
-// unreadable input or an output that cannot be written.
+// to a temporary file beside the file OUTPUT names and renamed over it, so a failed write never leaves a
+// half file in place of an old one. OUTPUT may be a symbolic link: the file it names is replaced and the
+// link stays. The file replaced keeps its mode; an OUTPUT that names a device, a FIFO or anything
+// else that is no regular file is refused and left as it is. Exit status: 0 written, 1 the conversion failed
+// (nothing written), 2 usage errors, unreadable input or an output that cannot be written.
 #include "ktd/KtdEngine.h"
 
 #include <cerrno>
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr uint64_t kOutputBufferSize = 0x1400000;  // 20 MiB, as the application gives
+constexpr int kMostLinks = 40;                     // links followed from OUTPUT, as many as the kernel follows
 
 int usage()
 {
@@ -69,18 +72,65 @@ bool writeAll(int fd, const unsigned char *data, uint64_t size)
     return true;
 }
 
-// Writes the image beside the target and renames it into place; the old file stays on any failure.
-bool writeAtomically(const std::string &target, const unsigned char *data, uint64_t size)
+// The folder part of a path, its last slash included; empty for a bare name.
+std::string folderOf(const std::string &path)
 {
-    std::string temp = target + ".XXXXXX";
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool readLink(const std::string &path, std::string &text)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<size_t>(n));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Follows path through symbolic links to the name they end at; a relative link counts from its own
+// folder. found tells whether a file of that name exists (st describes it): a link to a name not there
+// yet names the file to make. Answers false with errno set when a link cannot be read, a folder on the
+// way cannot be searched, or the links go on for more than kMostLinks steps.
+bool followLinks(std::string &path, struct stat &st, bool &found)
+{
+    for (int links = 0;; ++links) {
+        if (::lstat(path.c_str(), &st) != 0) {
+            found = false;
+            return errno == ENOENT;
+        }
+        found = true;
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        if (links == kMostLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string text;
+        if (!readLink(path, text))
+            return false;
+        path = !text.empty() && text[0] == '/' ? text : folderOf(path) + text;
+    }
+}
+
+// Writes the image to a temporary file in the target's folder and renames it over the target; the old
+// file stays on any failure. The temporary name is short and fixed in length, so it fits wherever the
+// target's own name fits.
+bool writeAtomically(const std::string &target, mode_t mode, const unsigned char *data, uint64_t size)
+{
+    std::string temp = folderOf(target) + ".svg2ktd-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data, size) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = ::rename(name.data(), target.c_str()) == 0;
@@ -90,6 +140,32 @@ bool writeAtomically(const std::string &target, const unsigned char *data, uint6
         errno = saved;
     }
     return ok;
+}
+
+// The permissions a new file gets: read and write for everyone, less the umask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes the image in place of the file the output names, through any links; a file replaced keeps its
+// mode. Answers an empty string, or why the image was not written.
+std::string writeOutput(const std::string &output, const unsigned char *data, uint64_t size)
+{
+    std::string target = output;
+    struct stat st{};
+    bool found = false;
+    if (!followLinks(target, st, found))
+        return std::strerror(errno);
+    if (found && S_ISDIR(st.st_mode))
+        return std::strerror(EISDIR);
+    // Renaming over a device, a FIFO or a socket would remove it.
+    if (found && !S_ISREG(st.st_mode))
+        return "not a regular file";
+    const mode_t mode = found ? st.st_mode & 07777 : newFileMode();
+    return writeAtomically(target, mode, data, size) ? std::string() : std::strerror(errno);
 }
 
 } // namespace
@@ -138,8 +214,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "svg2ktd: conversion failed\n");
         return 1;
     }
-    if (!writeAtomically(output, out.get(), length)) {
-        std::fprintf(stderr, "svg2ktd: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
+    const std::string unwritten = writeOutput(output, out.get(), length);
+    if (!unwritten.empty()) {
+        std::fprintf(stderr, "svg2ktd: cannot write %s: %s\n", output.c_str(), unwritten.c_str());
         return 2;
     }
     return 0;
