@@ -1,8 +1,9 @@
-// The svg2ktd driver as a whole process: exit codes, messages, the short name, the atomic write, and the
-// targets it refuses.
+// The svg2ktd driver as a whole process: exit codes, messages, the short name, the atomic write, the
+// targets it refuses and the input length it takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -33,9 +35,28 @@ std::string shellQuote(const std::string &s)
     return q + "'";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The longest SVG text the converter takes.
+constexpr uint64_t kLongestInput = INT32_MAX;
+
 ToolRun runTool(const std::vector<std::string> &args, const std::string &dir)
 {
-    std::string cmd = shellQuote(SVG2KTD_PATH);
+    // The tool runs with its address space capped at 4 GiB, so that a tool reading without bound fails
+    // here rather than taking the machine's memory. The address sanitizer reserves far more address space
+    // than that for itself, so its builds run the tool without the cap.
+    std::string cmd = kAddressSanitizer ? std::string() : std::string("ulimit -v 4194304; ");
+    cmd += shellQuote(SVG2KTD_PATH);
     for (const std::string &a : args)
         cmd += " " + shellQuote(a);
     cmd += " 2>" + shellQuote(dir + "/stderr.txt");
@@ -238,7 +259,8 @@ TEST_F(Svg2Ktd, RefusesATargetThatIsNoRegularFileAndLeavesItAsItIs)
         {"a link to a device", dir + "/to-device", {dir + "/to-device", device}, "not a regular file"},
         {"a chain of links to a FIFO", dir + "/to-link-to-fifo",
          {dir + "/to-link-to-fifo", dir + "/to-fifo", dir + "/fifo"}, "not a regular file"},
-        {"a loop of links", dir + "/loop-a", {dir + "/loop-a", dir + "/loop-b"}, "Too many levels of symbolic links"},
+        {"a loop of links", dir + "/loop-a", {dir + "/loop-a", dir + "/loop-b"},
+         "Too many levels of symbolic links"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> ids;
@@ -329,5 +351,44 @@ TEST_F(Svg2Ktd, WritesAnOutputWhoseNameIsAsLongAsTheSystemAllows)
         EXPECT_TRUE(isKtdImage(dir + "/" + name)) << length;
         EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"empty.svg", "in.svg", name, "stderr.txt"})) << length;
         ::unlink((dir + "/" + name).c_str());
+    }
+}
+
+TEST_F(Svg2Ktd, RefusesAnInputLongerThanTheConverterTakes)
+{
+    writeFile(dir + "/old.ktd", "previous contents");
+    const timespec longAgo[2] = {{946684800, 0}, {UTIME_OMIT, 0}};  // access time 2000-01-01
+    struct Case {
+        const char *behaviour;
+        std::string input;
+        uint64_t sparseSize;  // a regular file of this many bytes, all a hole; 0: input as it is
+    };
+    const Case cases[] = {
+        {"a regular file one byte too long, refused from its size", dir + "/long.svg", kLongestInput + 1},
+        {"a regular file of a terabyte, refused from its size", dir + "/huge.svg", uint64_t(1) << 40},
+        {"a stream without end, read up to the bound", "/dev/zero", 0},
+    };
+    for (const Case &c : cases) {
+        if (c.sparseSize != 0) {
+            const int fd = ::open(c.input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0) << c.behaviour;
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.sparseSize)), 0) << c.behaviour;
+            ASSERT_EQ(::futimens(fd, longAgo), 0) << c.behaviour;
+            ::close(fd);
+        }
+        const ToolRun r = runTool({c.input, dir + "/old.ktd"}, dir);
+        EXPECT_EQ(r.status, 2) << c.behaviour;
+        EXPECT_EQ(r.err, "svg2ktd: cannot read " + c.input + ": longer than the " + std::to_string(kLongestInput) +
+                             " bytes the converter takes\n")
+            << c.behaviour;
+        EXPECT_EQ(readFile(dir + "/old.ktd"), "previous contents") << c.behaviour;
+        if (c.sparseSize != 0) {
+            // Reading the file would move its access time on (relatime moves it when it is older than the
+            // modification time); a file refused from its size keeps it.
+            struct stat st{};
+            ASSERT_EQ(::stat(c.input.c_str(), &st), 0);
+            EXPECT_EQ(st.st_atim.tv_sec, longAgo[0].tv_sec) << c.behaviour << ": not read";
+            ::unlink(c.input.c_str());
+        }
     }
 }

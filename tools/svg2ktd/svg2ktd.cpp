@@ -6,10 +6,12 @@
 // to a temporary file beside the file OUTPUT names and renamed over it, so a failed write never leaves a
 // half file in place of an old one. OUTPUT may be a symbolic link: the file it names is replaced and the
 // link stays. The file replaced keeps its mode; an OUTPUT that names a device, a FIFO or anything
-// else that is no regular file is refused and left as it is. Exit status: 0 written, 1 the conversion failed
-// (nothing written), 2 usage errors, unreadable input or an output that cannot be written.
+// else that is no regular file is refused and left as it is. An input longer than the converter takes is
+// refused (a regular file from its size, before it is read). Exit status: 0 written, 1 the conversion
+// failed (nothing written), 2 usage errors, unreadable input or an output that cannot be written.
 #include "ktd/KtdEngine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr uint64_t kOutputBufferSize = 0x1400000;  // 20 MiB, as the application gives
+constexpr size_t kLongestInput = INT32_MAX;        // the converter's reader takes a signed 32-bit length
 constexpr int kMostLinks = 40;                     // links followed from OUTPUT, as many as the kernel follows
 
 int usage()
@@ -34,18 +37,60 @@ int usage()
     return 2;
 }
 
-bool readWholeFile(const char *path, std::vector<char> &bytes)
+// The input's bytes. They live on the C heap so that growing a large buffer can move its pages instead
+// of copying them.
+struct InputText {
+    char *bytes = nullptr;
+    size_t size = 0;
+    ~InputText() { std::free(bytes); }
+};
+
+// Reads the whole input, at most kLongestInput bytes. A regular file longer than that is refused from its
+// size; any other input is read until it ends or passes the bound. Answers an empty string, or why the
+// input was not read.
+std::string readInput(const char *path, InputText &text)
 {
-    FILE *f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return false;
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    const std::string tooLong =
+        "longer than the " + std::to_string(kLongestInput) + " bytes the converter takes";
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    std::string reason;
+    size_t capacity = 0;
+    size_t first = 65536;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        reason = std::strerror(errno);
+    else if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kLongestInput)
+        reason = tooLong;
+    else if (S_ISREG(st.st_mode))
+        first = static_cast<size_t>(st.st_size) + 1;  // one byte more, so that the end is read without growing
+    while (reason.empty()) {
+        if (text.size == capacity) {
+            // The buffer ends one byte past the bound: filling it means the input is too long.
+            if (capacity > kLongestInput) {
+                reason = tooLong;
+                break;
+            }
+            const size_t grown = capacity == 0 ? first : std::min(capacity * 2, kLongestInput + 1);
+            char *bytes = static_cast<char *>(std::realloc(text.bytes, grown));
+            if (bytes == nullptr) {
+                reason = std::strerror(ENOMEM);
+                break;
+            }
+            text.bytes = bytes;
+            capacity = grown;
+        }
+        const ssize_t n = ::read(fd, text.bytes + text.size, capacity - text.size);
+        if (n == 0)
+            break;
+        if (n > 0)
+            text.size += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            reason = std::strerror(errno);
+    }
+    ::close(fd);
+    return reason;
 }
 
 // The file name without its folders, up to its first dot.
@@ -195,9 +240,10 @@ int main(int argc, char **argv)
     if (!nameGiven)
         name = shortNameOf(output);
 
-    std::vector<char> svg;
-    if (!readWholeFile(input.c_str(), svg)) {
-        std::fprintf(stderr, "svg2ktd: cannot read %s: %s\n", input.c_str(), std::strerror(errno));
+    InputText svg;
+    const std::string unread = readInput(input.c_str(), svg);
+    if (!unread.empty()) {
+        std::fprintf(stderr, "svg2ktd: cannot read %s: %s\n", input.c_str(), unread.c_str());
         return 2;
     }
 
@@ -208,7 +254,7 @@ int main(int argc, char **argv)
     }
 
     SetParameters(400000001, "1TTF", 100);
-    const uint64_t length = CreateKTDData(svg.data(), svg.size(), out.get(), kOutputBufferSize, name.data(),
+    const uint64_t length = CreateKTDData(svg.bytes, svg.size, out.get(), kOutputBufferSize, name.data(),
                                           static_cast<int32_t>(name.size() > INT32_MAX ? INT32_MAX : name.size()));
     if (length == 0) {
         std::fprintf(stderr, "svg2ktd: conversion failed\n");
