@@ -325,7 +325,7 @@ TEST_F(Svg2Ktd, KeepsThePermissionsOfTheFileReplaced)
         {"a group-readable file stays so", true, 0640, 0640},
         {"a read-only file stays read-only", true, 0444, 0444},
         {"an executable file stays executable", true, 0755, 0755},
-        {"set-id bits stay with the rest of the mode", true, 06755, 06755},
+        {"set-id bits are not carried over to new contents", true, 06755, 0755},
         {"a new file takes the umask", false, 0, 0666 & ~mask},
     };
     for (const Case &c : cases) {

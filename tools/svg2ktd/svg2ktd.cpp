@@ -5,7 +5,7 @@
 // The short name the file keeps defaults to OUTPUT's base name up to its first dot. The output is written
 // to a temporary file beside the file OUTPUT names and renamed over it, so a failed write never leaves a
 // half file in place of an old one. OUTPUT may be a symbolic link: the file it names is replaced and the
-// link stays. The file replaced keeps its mode; an OUTPUT that names a device, a FIFO or anything
+// link stays. The file replaced keeps its permissions; an OUTPUT that names a device, a FIFO or anything
 // else that is no regular file is refused and left as it is. An input longer than the converter takes is
 // refused (a regular file from its size, before it is read). Exit status: 0 written, 1 the conversion
 // failed (nothing written), 2 usage errors, unreadable input or an output that cannot be written.
@@ -196,7 +196,7 @@ mode_t newFileMode()
 }
 
 // Writes the image in place of the file the output names, through any links; a file replaced keeps its
-// mode. Answers an empty string, or why the image was not written.
+// permission bits. Answers an empty string, or why the image was not written.
 std::string writeOutput(const std::string &output, const unsigned char *data, uint64_t size)
 {
     std::string target = output;
@@ -209,7 +209,8 @@ std::string writeOutput(const std::string &output, const unsigned char *data, ui
     // Renaming over a device, a FIFO or a socket would remove it.
     if (found && !S_ISREG(st.st_mode))
         return "not a regular file";
-    const mode_t mode = found ? st.st_mode & 07777 : newFileMode();
+    // The permission bits carry over; set-id bits do not, since the new contents are no program.
+    const mode_t mode = found ? st.st_mode & 0777 : newFileMode();
     return writeAtomically(target, mode, data, size) ? std::string() : std::strerror(errno);
 }
 
