@@ -299,17 +299,24 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
 
 void MainWindow::on_btnSave_clicked()
 {
+    // The power-off hook closes every window, this one too, while a dialog or warning of the road
+    // waits for the user: from then on the road ends at once and writes nothing. (The user cannot
+    // close the window meanwhile: the dialogs are modal.)
+    const bool shown = isVisible();
+    const auto closed = [&] { return shown && !isVisible(); };
     for (;;) {
         const QString name = MakeKtdFileName();
         const QString proposal =
             savePath.isEmpty() ? name : QFileInfo(savePath).path() + QLatin1Char('/') + name;
         const QString chosen = saveDialog(this, strSaveAs, proposal, strKtdFilter);
-        if (chosen.isEmpty()) // cancelled
+        if (chosen.isEmpty() || closed()) // cancelled
             return;
         if (checkFileName(chosen)) {
             savePath = chosen;
             break;
         }
+        if (closed())
+            return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // A size typed but not yet confirmed takes effect first.

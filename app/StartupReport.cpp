@@ -4,7 +4,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +20,8 @@
 namespace {
 
 const char *const kReportVariable = "TTF2KTD_STARTUP_REPORT";
+// Marks a dialog or box the save road's report has seen.
+const char *const kReported = "ttf2ktdReported";
 
 void line(const char *key, const QString &value)
 {
@@ -32,6 +37,45 @@ QString childText(QWidget *window, const char *name)
     return QString();
 }
 
+// Types the text, presses Save and answers what the save road shows, watching the windows from
+// inside every event loop (the dialogs run their own).
+void goDownTheSaveRoad(QWidget *window)
+{
+    if (auto *text = window->findChild<QLineEdit *>(QStringLiteral("textEdit")))
+        text->setText(qEnvironmentVariable("TTF2KTD_SAVE_TEXT"));
+    if (!qEnvironmentVariableIsEmpty("TTF2KTD_SAVE_SIZE")) {
+        if (auto *size = window->findChild<QLineEdit *>(QStringLiteral("lineSize")))
+            size->setText(qEnvironmentVariable("TTF2KTD_SAVE_SIZE"));
+    }
+    QStringList answers =
+        qEnvironmentVariable("TTF2KTD_SAVE_ANSWERS").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    auto *watch = new QTimer(window);
+    QObject::connect(watch, &QTimer::timeout, [answers]() mutable {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->property(kReported).toBool())
+                continue;
+            if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                dialog->setProperty(kReported, true);
+                line("save-dialog", dialog->windowTitle());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (answers.isEmpty() || !name) {
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                } else {
+                    name->setText(answers.takeFirst());
+                    // Later, outside this pass: accepting may ask before it replaces a file.
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                }
+            } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                box->setProperty(kReported, true);
+                line("warning", box->text());
+            }
+            std::fflush(stderr);
+        }
+    });
+    watch->start(20);
+    QMetaObject::invokeMethod(window, "on_btnSave_clicked", Qt::QueuedConnection);
+}
+
 } // namespace
 
 bool startupReportRequested()
@@ -42,7 +86,7 @@ bool startupReportRequested()
 void scheduleStartupReport(const QString &localeName, const QTranslator &toolkitTranslator,
                            QWidget *mainWindow)
 {
-    const bool openAbout = qEnvironmentVariable(kReportVariable) == QLatin1String("about");
+    const QString mode = qEnvironmentVariable(kReportVariable);
     const QString catalogue = toolkitTranslator.filePath();
     const bool empty = toolkitTranslator.isEmpty();
     QPointer<QWidget> window = mainWindow;
@@ -57,7 +101,7 @@ void scheduleStartupReport(const QString &localeName, const QTranslator &toolkit
         line("cancel-button", buttons.button(QDialogButtonBox::Cancel)->text());
         line("unit", childText(window, "inch_mm"));
         line("save-button", childText(window, "btnSave"));
-        if (openAbout) {
+        if (mode == QLatin1String("about")) {
             QMetaObject::invokeMethod(window, "on_actionAbout_triggered");
             int visible = 0;
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -66,6 +110,8 @@ void scheduleStartupReport(const QString &localeName, const QTranslator &toolkit
         }
         std::fprintf(stderr, "ready\n");
         std::fflush(stderr);
+        if (mode == QLatin1String("save"))
+            goDownTheSaveRoad(window);
     });
 }
 

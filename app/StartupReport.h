@@ -3,6 +3,12 @@
 // event loop runs, what it settled at start (the locale name, the toolkit catalogue, a standard button
 // and the main window's texts), then "ready"; after the loop, "exit=<code>". With the value "about" it
 // first opens the About dialog as the Help menu would. Otherwise nothing is written.
+//
+// With the value "save" it then goes down the save road as a user would: it types the text of
+// TTF2KTD_SAVE_TEXT (and the size of TTF2KTD_SAVE_SIZE, when set, without confirming it) and presses
+// Save. Every save dialog that shows is reported ("save-dialog=<caption>") and answered with the next
+// name of TTF2KTD_SAVE_ANSWERS (names separated by "|", typed into the dialog's name field), or
+// cancelled once they are used up; every warning box is reported ("warning=<text>") and left open.
 #pragma once
 
 #include <QString>

@@ -9,6 +9,7 @@
 #include "KtdReader.h"
 #include "ui_MainWindow.h"
 
+#include "ProgramRun.h"
 #include "TestPaths.h"
 
 #include <QDomDocument>
@@ -144,6 +145,7 @@ private slots:
     void atomicWrite();
     void saveRoad();
     void savedFileDecodes();
+    void powerOffDuringAWarning();
 };
 
 void TestSaveRoad::fileNameCheck()
@@ -694,6 +696,48 @@ void TestSaveRoad::savedFileDecodes()
         QVERIFY2(qAbs(piece.width - r.width() * 2540 / 72) <= 1 && qAbs(piece.height - r.height() * 2540 / 72) <= 1,
                  qPrintable(QStringLiteral("piece %1: %2 x %3 for %4 x %5").arg(i).arg(piece.width).arg(piece.height)
                                 .arg(r.width() * 2540 / 72).arg(r.height() * 2540 / 72)));
+    }
+}
+
+void TestSaveRoad::powerOffDuringAWarning()
+{
+    // The program as a whole: Save pressed, the real save dialog answered, and SIGTERM once a warning
+    // box is open. Had the road gone on, the next dialog would be answered with a good name.
+    struct Case {
+        const char *behaviour;
+        const char *text;
+        const char *size;
+        QString answers; // typed into the save dialogs in turn, separated by "|"
+        const char *warning;
+    };
+    QTemporaryDir dir;
+    const Case cases[] = {
+        {"the invalid-name warning", "Hello", "", "a+b.ktd|good.ktd", "The file name contains invalid characters."},
+        {"the too-large warning", "WWWWWWWWWW", "999", "large.ktd|good.ktd",
+         "Cannot save the file since the pattern is larger than the cutting area of Morvanta machine. Please "
+         "reduce the characters or the font size."},
+        {"the failed-save warning", "Hello", "", dir.filePath("missing/failed.ktd") + "|good.ktd",
+         "Failed to save KTD file."},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir work;
+        QProcessEnvironment report;
+        report.insert("TTF2KTD_STARTUP_REPORT", "save");
+        report.insert("TTF2KTD_SAVE_TEXT", c.text);
+        report.insert("TTF2KTD_SAVE_SIZE", c.size);
+        report.insert("TTF2KTD_SAVE_ANSWERS", c.answers);
+        const ProgramRun run = runProgram({}, "C.UTF-8", report, "warning=", SIGTERM, work.path());
+        QVERIFY2(run.reached, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.errors)));
+        QVERIFY2(run.values("warning") == QStringList{c.warning}, c.behaviour);
+        // One dialog only: no Save As after the windows were closed...
+        QVERIFY2(run.values("save-dialog") == QStringList{"Save As"},
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.values("save-dialog").join(", "))));
+        // ...the event loop ended by itself with 0...
+        QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0 && run.report.value("exit") == "0",
+                 c.behaviour);
+        // ...and nothing was written.
+        QVERIFY2(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), c.behaviour);
+        QVERIFY2(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), c.behaviour);
     }
 }
 

@@ -2,63 +2,20 @@
 // toolkit's options, the toolkit catalogue it loads (with the Taiwan fallback), the unit it selects,
 // and SIGTERM / SIGHUP closing every window so that the process ends normally with 0. The program
 // writes what it settled to standard error when TTF2KTD_STARTUP_REPORT is set.
-#include <QElapsedTimer>
-#include <QMap>
-#include <QProcess>
+#include "ProgramRun.h"
+
 #include <QtTest>
 
 #include <csignal>
 
 namespace {
 
-struct Run {
-    QMap<QString, QString> report; // key=value lines of the start-up report
-    bool ready = false;            // the report was complete before the signal was sent
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    int exitCode = -1;
-};
-
-// Starts the program with the arguments and the system locale, waits for its report, sends the
-// signal and waits for the end.
-Run runProgram(const QStringList &arguments, const QString &systemLocale, const QString &reportMode, int sig)
+// The program with its report: the mode, and the system locale.
+ProgramRun runProgram(const QStringList &arguments, const QString &systemLocale, const QString &reportMode, int sig)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", systemLocale);
-    env.insert("LANG", systemLocale);
-    env.remove("LANGUAGE");
-    env.insert("TTF2KTD_STARTUP_REPORT", reportMode);
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setReadChannel(QProcess::StandardError);
-    process.start(TTF2KTD_EXECUTABLE, arguments);
-
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    QByteArray err;
-    QElapsedTimer clock;
-    clock.start();
-    while (!err.contains("\nready\n") && process.state() == QProcess::Running && clock.elapsed() < 30000) {
-        process.waitForReadyRead(100);
-        err += process.readAllStandardError();
-    }
-    run.ready = err.contains("\nready\n");
-    if (process.state() == QProcess::Running)
-        ::kill(static_cast<pid_t>(process.processId()), sig);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    err += process.readAllStandardError();
-    for (const QByteArray &line : err.split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            run.report.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    run.status = process.exitStatus();
-    run.exitCode = process.exitCode();
-    return run;
+    QProcessEnvironment report;
+    report.insert("TTF2KTD_STARTUP_REPORT", reportMode);
+    return runProgram(arguments, systemLocale, report, "ready\n", sig);
 }
 
 } // namespace
@@ -103,8 +60,8 @@ void TestStartup::localeNameAndToolkitCatalogue()
          "en_US", "qt_en.qm", "Cancel", "Zoll", "Speichern"},
     };
     for (const Case &c : cases) {
-        const Run run = runProgram(c.arguments, c.systemLocale, "1", SIGTERM);
-        QVERIFY2(run.ready, c.behaviour);
+        const ProgramRun run = runProgram(c.arguments, c.systemLocale, "1", SIGTERM);
+        QVERIFY2(run.reached, c.behaviour);
         const QString catalogue = *c.catalogue ? QStringLiteral(":/translations/") + c.catalogue : QString();
         QVERIFY2(run.report.value("locale") == QLatin1String(c.localeName), c.behaviour);
         QVERIFY2(run.report.value("toolkit-catalogue") == catalogue,
@@ -130,8 +87,8 @@ void TestStartup::shutdownSignalClosesEveryWindow()
         {"SIGHUP with the About dialog open", SIGHUP},
     };
     for (const Case &c : cases) {
-        const Run run = runProgram({}, "C.UTF-8", "about", c.sig);
-        QVERIFY2(run.ready, c.behaviour);
+        const ProgramRun run = runProgram({}, "C.UTF-8", "about", c.sig);
+        QVERIFY2(run.reached, c.behaviour);
         // The About dialog was open beside the main window...
         QVERIFY2(run.report.value("other-windows-visible") == "1", c.behaviour);
         // ...and both were closed: the event loop ended by itself and main returned 0.
