@@ -28,6 +28,9 @@
 
 namespace {
 
+// Added by the save dialog to a name typed without a suffix.
+const QString kKtdSuffix = QStringLiteral("ktd");
+
 // Room for the engine's file image, from the system heap for each export.
 const uint64_t kKtdImageCapacity = 0x1400000;
 
@@ -97,9 +100,17 @@ double withEvenTie(double v)
 } // namespace
 
 QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
-                         const QString &filter)
+                         const QString &filter, const QString &defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(parent, caption, proposal, filter, nullptr, QFileDialog::Options());
+    // What QFileDialog::getSaveFileName does, with the default suffix it cannot be given.
+    QFileDialog dialog(parent, caption, proposal, filter);
+    dialog.setSupportedSchemes({QStringLiteral("file")});
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 void modalWarningBox(const QString &title, const QString &text)
@@ -308,7 +319,7 @@ void MainWindow::on_btnSave_clicked()
         const QString name = MakeKtdFileName();
         const QString proposal =
             savePath.isEmpty() ? name : QFileInfo(savePath).path() + QLatin1Char('/') + name;
-        const QString chosen = saveDialog(this, strSaveAs, proposal, strKtdFilter);
+        const QString chosen = saveDialog(this, strSaveAs, proposal, strKtdFilter, kKtdSuffix);
         if (chosen.isEmpty() || closed()) // cancelled
             return;
         if (checkFileName(chosen)) {

@@ -23,15 +23,18 @@ class QSvgGenerator;
 class QWidget;
 
 // The save dialog and the warning box, as the main window reaches them (tests answer them instead).
-using SaveDialogFunction = std::function<QString(QWidget *parent, const QString &caption,
-                                                 const QString &proposal, const QString &filter)>;
+// The dialog adds defaultSuffix (after a dot) to a typed name that has no suffix of its own, before
+// it asks whether to replace an existing file, and answers the full name.
+using SaveDialogFunction =
+    std::function<QString(QWidget *parent, const QString &caption, const QString &proposal,
+                          const QString &filter, const QString &defaultSuffix)>;
 using WarningBoxFunction = std::function<void(const QString &title, const QString &text)>;
 // The engine's conversion as the export calls it (CreateKTDData; tests make it fail on purpose).
 using KtdConverterFunction = std::function<uint64_t(const char *svg, uint64_t svgLength, unsigned char *out,
                                                     uint64_t outSize, const char *name, int32_t nameLength)>;
 // The platform's native save dialog: no selected-filter output, no options; empty when cancelled.
 QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
-                         const QString &filter);
+                         const QString &filter, const QString &defaultSuffix);
 // A modal warning box without parent window, with the platform's default OK button.
 void modalWarningBox(const QString &title, const QString &text);
 

@@ -13,6 +13,7 @@
 #include "TestPaths.h"
 
 #include <QDomDocument>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
@@ -124,6 +125,25 @@ QStringList documentDs(const QByteArray &document)
     return ds;
 }
 
+// Types name into the name field of the next save dialog that shows and accepts it, as a user would.
+void typeIntoNextSaveDialog(const QString &name)
+{
+    auto *watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, [watch, name] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            dialog->findChild<QLineEdit *>("fileNameEdit")->setText(name);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            watch->deleteLater();
+            watch->stop();
+            return;
+        }
+    });
+    watch->start(10);
+}
+
 } // namespace
 
 class TestSaveRoad : public QObject
@@ -146,6 +166,7 @@ private slots:
     void saveRoad();
     void savedFileDecodes();
     void powerOffDuringAWarning();
+    void typedNameGetsTheSuffix();
 };
 
 void TestSaveRoad::fileNameCheck()
@@ -613,10 +634,11 @@ void TestSaveRoad::saveRoad()
         QList<Warning> warnings;
         bool cursorOnInDialogs = false;
         bool dialogAsSpecified = true;
-        w->saveDialog = [&](QWidget *parent, const QString &caption, const QString &proposal, const QString &filter) {
+        w->saveDialog = [&](QWidget *parent, const QString &caption, const QString &proposal, const QString &filter,
+                            const QString &defaultSuffix) {
             cursorOnInDialogs |= QApplication::overrideCursor() != nullptr;
             dialogAsSpecified &= parent == w.get() && caption == QLatin1String("Save As")
-                && filter == QLatin1String("KTD files (*.ktd)");
+                && filter == QLatin1String("KTD files (*.ktd)") && defaultSuffix == QLatin1String("ktd");
             offered << proposal;
             return answers.isEmpty() ? QString() : answers.takeFirst();
         };
@@ -675,7 +697,7 @@ void TestSaveRoad::savedFileDecodes()
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
     w->ui->textEdit->setText("Hello");
     const QString path = dir.filePath("Hello.ktd");
-    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
     QStringList warnings;
     w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
     w->on_btnSave_clicked();
@@ -738,6 +760,39 @@ void TestSaveRoad::powerOffDuringAWarning()
         // ...and nothing was written.
         QVERIFY2(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), c.behaviour);
         QVERIFY2(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), c.behaviour);
+    }
+}
+
+void TestSaveRoad::typedNameGetsTheSuffix()
+{
+    // The real save dialog, typed into: a name without a suffix is saved with ".ktd", and the name
+    // check sees the full name. A name that has a suffix of its own keeps it (the dialog's rule).
+    struct Case {
+        const char *behaviour;
+        const char *typed;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"no suffix: .ktd added", "plain", "plain.ktd"},
+        {"with .ktd: kept", "done.ktd", "done.ktd"},
+        {"blanks and parentheses, no suffix", "my file (2)", "my file (2).ktd"},
+        {"a suffix of its own: kept", "my.file", "my.file"},
+    };
+    QTemporaryDir dir;
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->ui->textEdit->setText("Hi");
+    w->savePath = dir.filePath("first.ktd"); // proposals in the test folder
+    QStringList checked;
+    w->warningBox = [&](const QString &, const QString &text) { checked << text; };
+    for (const Case &c : cases) {
+        typeIntoNextSaveDialog(QString::fromUtf8(c.typed));
+        w->on_btnSave_clicked();
+        const QString saved = dir.filePath(QString::fromUtf8(c.saved));
+        QVERIFY2(w->savePath == saved, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, w->savePath)));
+        QVERIFY2(checked.isEmpty(), c.behaviour);
+        const QByteArray image = contents(saved);
+        QVERIFY2(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.constData()), image.size()).ok(),
+                 c.behaviour);
     }
 }
 
