@@ -297,6 +297,9 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
     // is not enough: it renames even after a short write or a failed flush of its buffer, so both
     // are checked first.
     QSaveFile file(path);
+    // A folder that cannot be written has no room for the temporary file: an existing file that can
+    // be written is then truncated and written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(reinterpret_cast<const char *>(data), size) != size || !file.flush()) {

@@ -86,5 +86,7 @@ QString closeSubpaths(const QString &d);
 bool rewriteForEngine(const QByteArray &document, QByteArray &svgText);
 
 // Writes size bytes to path through a temporary file that replaces the old file only once all is
-// written; on any failure the old file stays as it was. Answers whether the file now holds the bytes.
+// written; on any failure the old file stays as it was. In a folder that cannot be written, where no
+// temporary file can be made, an existing file that can be written is truncated and written in place
+// instead (a failure then leaves it incomplete). Answers whether the file now holds the bytes.
 bool writeFileImage(const QString &path, const unsigned char *data, qint64 size);

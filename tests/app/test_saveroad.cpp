@@ -25,6 +25,7 @@
 #include <locale.h>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +164,7 @@ private slots:
     void unreadableDocument();
     void exportTools();
     void atomicWrite();
+    void writeInAFolderThatCannotBeWritten();
     void saveRoad();
     void savedFileDecodes();
     void powerOffDuringAWarning();
@@ -575,6 +577,60 @@ void TestSaveRoad::atomicWrite()
         QVERIFY2(QDir(dir.path()).entryList(QDir::Files) == QStringList{"out.ktd"}, c.behaviour);
     }
     QVERIFY(!writeFileImage(dir.filePath("missing/out.ktd"), nullptr, 0));
+}
+
+void TestSaveRoad::writeInAFolderThatCannotBeWritten()
+{
+    if (::geteuid() == 0)
+        QSKIP("running as root, which writes in any folder whatever its permissions");
+    // No temporary file can be made beside the target: a file that can be written is written in
+    // place, truncated first; nothing else can be done there.
+    struct Case {
+        const char *behaviour;
+        const char *old;   // the file beforehand, nullptr: none
+        bool fileWritable;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a writable file over a longer one", "a previous file longer than the new image ...", true, true},
+        {"a writable file over a shorter one", "old", true, true},
+        {"a file that cannot be written stays", "old", false, false},
+        {"no file: none can be made", nullptr, false, false},
+    };
+    const QByteArray image(40, 'k');
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.ktd");
+        if (c.old) {
+            QVERIFY2(touch(path, c.old), c.behaviour);
+            if (!c.fileWritable)
+                QVERIFY2(QFile::setPermissions(path, QFile::ReadOwner), c.behaviour);
+        }
+        QVERIFY2(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner), c.behaviour);
+        const bool result = writeFileImage(path, reinterpret_cast<const unsigned char *>(image.constData()), image.size());
+        QVERIFY2(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+                 c.behaviour);
+        QVERIFY2(result == c.written, c.behaviour);
+        QVERIFY2(QFile::exists(path) == (c.old != nullptr), c.behaviour);
+        if (c.old)
+            QVERIFY2(contents(path) == (c.written ? image : QByteArray(c.old)), c.behaviour);
+    }
+
+    // The whole road: the file decodes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Hello.ktd");
+    QVERIFY(touch(path, "old"));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->ui->textEdit->setText("Hello");
+    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
+    QStringList warnings;
+    w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
+    w->on_btnSave_clicked();
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(warnings, QStringList());
+    const QByteArray bytes = contents(path);
+    QVERIFY(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()).ok());
 }
 
 void TestSaveRoad::saveRoad()
