@@ -159,17 +159,18 @@ QString svgTitleForFileName(const QString &fileName)
 {
     QString title;
     title.reserve(fileName.size());
-    for (const QChar c : fileName) {
-        if (c.category() == QChar::Other_Control)
+    // By code point: a noncharacter beyond the first plane is a surrogate pair.
+    for (const uint c : fileName.toUcs4()) {
+        if (QChar::category(c) == QChar::Other_Control || QChar::isNonCharacter(c))
             continue;
-        if (c == QLatin1Char('&'))
+        if (c == '&')
             title += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
+        else if (c == '<')
             title += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>'))
+        else if (c == '>')
             title += QStringLiteral("&gt;");
         else
-            title += c;
+            title += QString::fromUcs4(&c, 1);
     }
     return title;
 }

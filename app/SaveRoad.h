@@ -53,7 +53,8 @@ bool isValidKtdBaseName(const QString &path);
 QSize svgCanvasSize(const QList<QPainterPath> &paths, double width, double height);
 
 // The document title for a file name: "&", "<" and ">" escaped for character data, control
-// characters dropped (they cannot appear in XML at all).
+// characters and noncharacters (U+FDD0 to U+FDEF, and the last two code points of every plane)
+// dropped: the ones XML cannot hold at all, and the rest alike.
 QString svgTitleForFileName(const QString &fileName);
 
 // Sets the tools of an export: a solid pen with round caps and joins, and a brush of transparent black

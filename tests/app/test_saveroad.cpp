@@ -419,6 +419,13 @@ void TestSaveRoad::titles()
         {"a CDATA end", "x.]]>.ktd", "x.]]&gt;.ktd", "x.]]>.ktd"},
         {"control characters dropped", QString::fromLatin1("x.\x01\x1f\t\n\x7f.ktd"), "x..ktd", "x..ktd"},
         {"non-ASCII kept", QString::fromUtf8("x.ü€.ktd"), QString::fromUtf8("x.ü€.ktd"), QString::fromUtf8("x.ü€.ktd")},
+        {"U+FFFE and U+FFFF dropped", QString::fromUtf8("x.\uFFFE\uFFFF.ktd"), "x..ktd", "x..ktd"},
+        {"U+FDD0 to U+FDEF dropped", QString::fromUtf8("x.\uFDD0a\uFDEF.ktd"), "x.a.ktd", "x.a.ktd"},
+        {"noncharacters beyond the first plane dropped", QString::fromUtf8("x.\U0001FFFE\U0001FFFFb\U0010FFFF.ktd"),
+         "x.b.ktd", "x.b.ktd"},
+        {"their neighbours kept", QString::fromUtf8("x.\uFDCF\uFDF0\uFFFD\U0001FFFD\U0001F600.ktd"),
+         QString::fromUtf8("x.\uFDCF\uFDF0\uFFFD\U0001FFFD\U0001F600.ktd"),
+         QString::fromUtf8("x.\uFDCF\uFDF0\uFFFD\U0001FFFD\U0001F600.ktd")},
     };
     for (const Case &c : cases) {
         const QString title = svgTitleForFileName(c.fileName);
@@ -671,8 +678,8 @@ void TestSaveRoad::saveRoad()
          "abc.d&e<f>]]>.ktd", "abc.d&e<f>]]>.ktd"},
         {"control characters after the first dot: saved", "Hi", 72, {"ctl.\x01\x1b.ktd"}, false, 0,
          {"@TTF0002.ktd"}, {}, "ctl.\x01\x1b.ktd", "ctl.\x01\x1b.ktd"},
-        {"a name the document cannot hold: a warning, no file", "Hi", 72, {QString::fromUtf8("bad.\uFFFE.ktd")},
-         false, 0, {"@TTF0002.ktd"}, {Failed}, QString::fromUtf8("bad.\uFFFE.ktd"), nullptr},
+        {"noncharacters after the first dot: saved", "Hi", 72, {QString::fromUtf8("nonchar.\uFFFE\uFFFF.ktd")},
+         false, 0, {"@TTF0002.ktd"}, {}, QString::fromUtf8("nonchar.\uFFFE\uFFFF.ktd"), "nonchar.\uFFFE\uFFFF.ktd"},
     };
 
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
