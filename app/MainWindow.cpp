@@ -4,6 +4,7 @@
 
 #include "Catalogues.h"
 #include "FontFace.h"
+#include "SlotsByName.h"
 #include "ktd/KtdEngine.h"
 #include "ui_MainWindow.h"
 
@@ -41,7 +42,11 @@ MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *paren
         translator, chooseUiCatalogue(QLocale::system().uiLanguages(), this->localeName));
     QCoreApplication::installTranslator(&translator);
 
-    ui->setupUi(this);
+    {
+        // CreateMenu connects the About action, which has no object name.
+        const SlotsWithoutObject connectedByHand({"on_actionAbout_triggered()"});
+        ui->setupUi(this);
+    }
     sizeValidator = new QIntValidator(0, 999, nullptr);
     ui->lineSize->setValidator(sizeValidator);
     updateFamilies();

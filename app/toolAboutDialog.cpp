@@ -2,6 +2,7 @@
 #include "toolAboutDialog.h"
 
 #include "Catalogues.h"
+#include "SlotsByName.h"
 #include "ui_AboutDialog.h"
 
 #include <QApplication>
@@ -12,7 +13,11 @@ toolAboutDialog::toolAboutDialog(QWidget *parent) : QDialog(parent), ui(new Ui_A
 {
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    ui->setupUi(this);
+    {
+        // The form has no button named btnOK: nothing triggers on_btnOK_clicked.
+        const SlotsWithoutObject neverTriggered({"on_btnOK_clicked()"});
+        ui->setupUi(this);
+    }
     // Through icons, so that a double-resolution screen gets the @2x variants.
     ui->lblLogo->setPixmap(QIcon(QStringLiteral(":/img/logo_quorvel.png")).pixmap(108, 24));
     ui->lblIcon->setPixmap(QIcon(QStringLiteral(":/img/About_icon_mac.png")).pixmap(64, 64));

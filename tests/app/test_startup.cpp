@@ -73,6 +73,8 @@ void TestStartup::localeNameAndToolkitCatalogue()
         QVERIFY2(run.report.value("save-button") == QLatin1String(c.save), c.behaviour);
         QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, c.behaviour);
         QVERIFY2(run.report.value("exit") == "0", c.behaviour);
+        // Slots that are connected by hand or never triggered raise no connect-by-name warning.
+        QVERIFY2(!run.errors.contains("connectSlotsByName"), qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.errors)));
     }
 }
 
