@@ -28,6 +28,13 @@ const uint32_t kKtdMachineVersion = 100;
 // Sizes up to this are not offered and not accepted from the size field.
 const int kLargestRefusedSize = 35;
 
+// The About action's label where it stays in the Help menu (a desktop without an application menu):
+// the title of the dialog it opens, from the program's catalogue installed at the time.
+QString aboutActionLabel()
+{
+    return QCoreApplication::translate("AboutDialog", "About Morvanta Type Converter");
+}
+
 } // namespace
 
 MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *parent)
@@ -242,15 +249,17 @@ void MainWindow::retranslateUi()
     strInvalidName = tr("The file name contains invalid characters.");
     strTooLarge = tr("Cannot save the file since the pattern is larger than the cutting area of "
                      "Morvanta machine. Please reduce the characters or the font size.");
+    if (aboutAction) // built by CreateMenu, after the first fetch
+        aboutAction->setText(aboutActionLabel());
 }
 
 void MainWindow::CreateMenu()
 {
     QMenu *help = ui->menuBar->addMenu(QStringLiteral("Help"));
-    QAction *about = new QAction(QStringLiteral("about.*"), ui->menuBar);
-    about->setMenuRole(QAction::AboutRole);
-    help->addAction(about);
-    connect(about, &QAction::triggered, this, &MainWindow::on_actionAbout_triggered);
+    aboutAction = new QAction(aboutActionLabel(), ui->menuBar);
+    aboutAction->setMenuRole(QAction::AboutRole);
+    help->addAction(aboutAction);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::on_actionAbout_triggered);
 }
 
 void MainWindow::on_actionAbout_triggered()

@@ -87,6 +87,8 @@ private:
     QFont curFont;
     QString savePath;
     QActionGroup *langGroup = nullptr;
+    // The Help menu's About action (a child of the menu bar), relabelled with the language.
+    QAction *aboutAction = nullptr;
     QString langCode;
     QString localeName;
     QPen pen;

@@ -2,11 +2,14 @@
 #include "StartupReport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
@@ -101,6 +104,12 @@ void scheduleStartupReport(const QString &localeName, const QTranslator &toolkit
         line("cancel-button", buttons.button(QDialogButtonBox::Cancel)->text());
         line("unit", childText(window, "inch_mm"));
         line("save-button", childText(window, "btnSave"));
+        // The Help menu's only entry.
+        if (auto *menuBar = window->findChild<QMenuBar *>()) {
+            const QList<QAction *> menus = menuBar->actions();
+            if (!menus.isEmpty() && menus.first()->menu() && !menus.first()->menu()->actions().isEmpty())
+                line("about-action", menus.first()->menu()->actions().first()->text());
+        }
         if (mode == QLatin1String("about")) {
             QMetaObject::invokeMethod(window, "on_actionAbout_triggered");
             int visible = 0;

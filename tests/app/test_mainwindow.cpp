@@ -398,7 +398,7 @@ void TestMainWindow::helpMenuOpensAbout()
     QCOMPARE(menus[0]->text(), QStringLiteral("Help"));
     const QList<QAction *> items = menus[0]->menu()->actions();
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items[0]->text(), QStringLiteral("about.*"));
+    QCOMPARE(items[0]->text(), QStringLiteral("About Morvanta Type Converter"));
     QCOMPARE(items[0]->menuRole(), QAction::AboutRole);
 
     QVERIFY(!w->aboutDlg.isVisible());
@@ -438,12 +438,14 @@ void TestMainWindow::languageMenu()
         const char *save;
         const char *saveAs;
         const char *unit; // locale name en_US: inches
+        const char *about; // the Help menu's About action
     };
     const Case cases[] = {
-        {"German", 1, "Speichern", "Speichern unter", "Zoll"},
-        {"Dutch lacks the unit: English", 3, "Opslaan", "Opslaan als", "inch"},
-        {"Korean", 11, "\uc800\uc7a5", "\ub2e4\ub978 \uc774\ub984\uc73c\ub85c \uc800\uc7a5", "\uc778\uce58"},
-        {"English again", 0, "Save", "Save As", "inch"},
+        {"German", 1, "Speichern", "Speichern unter", "Zoll", "Über Morvanta Type Converter"},
+        {"Dutch lacks the unit: English", 3, "Opslaan", "Opslaan als", "inch", "Over Morvanta Type Converter"},
+        {"Korean", 11, "\uc800\uc7a5", "\ub2e4\ub978 \uc774\ub984\uc73c\ub85c \uc800\uc7a5", "\uc778\uce58",
+         "Morvanta Type Converter \uc815\ubcf4"},
+        {"English again", 0, "Save", "Save As", "inch", "About Morvanta Type Converter"},
     };
     for (const Case &c : cases) {
         languages[c.index]->trigger();
@@ -451,6 +453,12 @@ void TestMainWindow::languageMenu()
         QVERIFY2(ui(*w)->btnSave->text() == QString::fromUtf8(c.save), c.behaviour);
         QVERIFY2(w->strSaveAs == QString::fromUtf8(c.saveAs), c.behaviour);
         QVERIFY2(ui(*w)->inch_mm->text() == QString::fromUtf8(c.unit), c.behaviour);
+        // The About action reads as the title of the dialog it opens.
+        QAction *about = menus[0]->menu()->actions().first();
+        QVERIFY2(about->text() == QString::fromUtf8(c.about), qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, about->text())));
+        w->on_actionAbout_triggered();
+        QVERIFY2(w->aboutDlg.windowTitle() == about->text(), c.behaviour);
+        w->aboutDlg.close();
         QVERIFY2(w->isInch, c.behaviour);
         int ticked = 0;
         for (QAction *a : languages)
@@ -474,13 +482,16 @@ void TestMainWindow::languageSwitchByLocaleName()
         const char *langCode;
         bool inch;
         const char *unit;
+        const char *about; // the Help menu's About action
     };
     // The system locale of the test is C: Chinese goes Simplified.
     const Case cases[] = {
-        {"Japanese in millimetres", "ja_JP", "ja", false, "mm"},
-        {"US English in inches", "en_US", "en", true, "inch"},
-        {"Chinese on a non-Chinese system: Simplified", "zh_TW", "zh_s", false, "\u6beb\u7c73"},
-        {"no catalogue: English", "sv_SE", "en", false, "mm"},
+        {"Japanese in millimetres", "ja_JP", "ja", false, "mm", "Morvanta Type Converter \u306b\u3064\u3044\u3066"},
+        {"US English in inches", "en_US", "en", true, "inch", "About Morvanta Type Converter"},
+        {"Chinese on a non-Chinese system: Simplified", "zh_TW", "zh_s", false, "\u6beb\u7c73",
+         "\u5173\u4e8e Morvanta Type Converter"},
+        {"French", "fr_FR", "fr", false, "mm", "\u00c0 propos de Morvanta Type Converter"},
+        {"no catalogue: English", "sv_SE", "en", false, "mm", "About Morvanta Type Converter"},
     };
     auto w = window();
     for (const Case &c : cases) {
@@ -489,6 +500,8 @@ void TestMainWindow::languageSwitchByLocaleName()
         QVERIFY2(w->localeName == QLatin1String(c.localeName), c.behaviour);
         QVERIFY2(w->isInch == c.inch, c.behaviour);
         QVERIFY2(ui(*w)->inch_mm->text() == QString::fromUtf8(c.unit), c.behaviour);
+        const QAction *about = ui(*w)->menuBar->actions().first()->menu()->actions().first();
+        QVERIFY2(about->text() == QString::fromUtf8(c.about), qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, about->text())));
     }
 }
 

@@ -41,23 +41,28 @@ void TestStartup::localeNameAndToolkitCatalogue()
         QString cancel;        // a standard button's text
         const char *unit;
         const char *save; // the program's own catalogue follows the system's UI language
+        const char *about; // the Help menu's About action, in the program's language
     };
+    const char *const aboutEn = "About Morvanta Type Converter";
+    const char *const aboutDe = "\u00dcber Morvanta Type Converter";
     const Case cases[] = {
         {"no argument, German system: qt_de", {}, "de_DE.UTF-8", "de_DE", "qt_de.qm", "Abbrechen", "mm",
-         "Speichern"},
-        {"en_US: inches and qt_en", {"en_US"}, "C.UTF-8", "en_US", "qt_en.qm", "Cancel", "inch", "Save"},
+         "Speichern", aboutDe},
+        {"en_US: inches and qt_en", {"en_US"}, "C.UTF-8", "en_US", "qt_en.qm", "Cancel", "inch", "Save", aboutEn},
         {"an encoding suffix finds qt_en, but only en_US is inches", {"en_US.UTF-8"}, "C.UTF-8",
-         "en_US.UTF-8", "qt_en.qm", "Cancel", "mm", "Save"},
-        {"zh_HK gets the Taiwan catalogue", {"zh_HK"}, "C.UTF-8", "zh_HK", "qt_zh_TW.qm", cancelZh, "mm", "Save"},
-        {"zh_MO gets the Taiwan catalogue", {"zh_MO"}, "C.UTF-8", "zh_MO", "qt_zh_TW.qm", cancelZh, "mm", "Save"},
-        {"zh_CN gets its own", {"zh_CN"}, "C.UTF-8", "zh_CN", "qt_zh_CN.qm", cancelZh, "mm", "Save"},
-        {"nl_NL: no Dutch toolkit catalogue", {"nl_NL"}, "C.UTF-8", "nl_NL", "", "Cancel", "mm", "Save"},
+         "en_US.UTF-8", "qt_en.qm", "Cancel", "mm", "Save", aboutEn},
+        {"zh_HK gets the Taiwan catalogue", {"zh_HK"}, "C.UTF-8", "zh_HK", "qt_zh_TW.qm", cancelZh, "mm", "Save",
+         aboutEn},
+        {"zh_MO gets the Taiwan catalogue", {"zh_MO"}, "C.UTF-8", "zh_MO", "qt_zh_TW.qm", cancelZh, "mm", "Save",
+         aboutEn},
+        {"zh_CN gets its own", {"zh_CN"}, "C.UTF-8", "zh_CN", "qt_zh_CN.qm", cancelZh, "mm", "Save", aboutEn},
+        {"nl_NL: no Dutch toolkit catalogue", {"nl_NL"}, "C.UTF-8", "nl_NL", "", "Cancel", "mm", "Save", aboutEn},
         {"a toolkit option before the locale name is taken out", {"-reverse", "zh_TW"}, "C.UTF-8", "zh_TW",
-         "qt_zh_TW.qm", cancelZh, "mm", "Save"},
+         "qt_zh_TW.qm", cancelZh, "mm", "Save", aboutEn},
         {"a second argument is ignored", {"de_DE", "en_US"}, "C.UTF-8", "de_DE", "qt_de.qm", "Abbrechen",
-         "mm", "Save"},
+         "mm", "Save", aboutEn},
         {"the argument replaces the system's locale name, not the UI language", {"en_US"}, "de_DE.UTF-8",
-         "en_US", "qt_en.qm", "Cancel", "Zoll", "Speichern"},
+         "en_US", "qt_en.qm", "Cancel", "Zoll", "Speichern", aboutDe},
     };
     for (const Case &c : cases) {
         const ProgramRun run = runProgram(c.arguments, c.systemLocale, "1", SIGTERM);
@@ -71,6 +76,8 @@ void TestStartup::localeNameAndToolkitCatalogue()
         QVERIFY2(run.report.value("cancel-button") == c.cancel, c.behaviour);
         QVERIFY2(run.report.value("unit") == QLatin1String(c.unit), c.behaviour);
         QVERIFY2(run.report.value("save-button") == QLatin1String(c.save), c.behaviour);
+        QVERIFY2(run.report.value("about-action") == QString::fromUtf8(c.about),
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.report.value("about-action"))));
         QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0, c.behaviour);
         QVERIFY2(run.report.value("exit") == "0", c.behaviour);
         // Slots that are connected by hand or never triggered raise no connect-by-name warning.
