@@ -324,7 +324,7 @@ void MainWindow::on_btnSave_clicked()
         const QString proposal =
             savePath.isEmpty() ? name : QFileInfo(savePath).path() + QLatin1Char('/') + name;
         const QString chosen = saveDialog(this, strSaveAs, proposal, strKtdFilter, kKtdSuffix);
-        if (chosen.isEmpty() || closed()) // cancelled
+        if (chosen.isEmpty() || closed()) // cancelled, or closed with the window
             return;
         if (checkFileName(chosen)) {
             savePath = chosen;
