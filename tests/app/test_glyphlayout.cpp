@@ -9,6 +9,7 @@
 
 #include "TestPaths.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRawFont>
@@ -53,6 +54,52 @@ QVector<QPointF> penPositions(const QFont &font72, const QString &text)
     return positions;
 }
 
+// A path as one line of text: a letter per element (M move-to, L line-to, C curve-to, D curve data)
+// and its coordinates, written so that they read back as the same doubles.
+QString pathLine(const QPainterPath &path)
+{
+    static const char kTypes[] = {'M', 'L', 'C', 'D'};
+    QStringList words;
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element element = path.elementAt(e);
+        words << QString(QLatin1Char(kTypes[element.type])) << QString::number(element.x, 'g', 17)
+              << QString::number(element.y, 'g', 17);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// A recorded layout: the width and height, then one line per path.
+struct RecordedLayout {
+    QString extent;
+    QStringList paths;
+};
+
+QString extentLine(double width, double height)
+{
+    return QString::number(width, 'g', 17) + QLatin1Char(' ') + QString::number(height, 'g', 17);
+}
+
+const char kRecordedOutlines[] = TEST_FIXTURE_DIR "/glyph_layout_outlines.txt";
+
+QMap<QString, RecordedLayout> readRecordedOutlines()
+{
+    QMap<QString, RecordedLayout> recorded;
+    QFile file(QString::fromLatin1(kRecordedOutlines));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return recorded;
+    QString current;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+        if (line.startsWith(QLatin1String("case ")))
+            current = line.mid(5);
+        else if (line.startsWith(QLatin1String("extent ")))
+            recorded[current].extent = line.mid(7);
+        else if (line.startsWith(QLatin1String("path ")))
+            recorded[current].paths << line.mid(5);
+    }
+    return recorded;
+}
+
 } // namespace
 
 class TestGlyphLayout : public QObject
@@ -61,6 +108,7 @@ class TestGlyphLayout : public QObject
 
 private slots:
     void layoutTable();
+    void ordinaryTextAsRecorded();
     void kernedPairEndsWhereItEndsInThePair();
     void missingGlyphBoxesLeftOut();
     void pointsWhateverTheScreen();
@@ -159,6 +207,88 @@ void TestGlyphLayout::layoutTable()
         }
         QVERIFY2(qAbs(width - (lastRight + firstLeft)) < kTolerance,
                  qPrintable(QStringLiteral("%1: width %2").arg(c.behaviour).arg(width)));
+    }
+}
+
+// Ordinary text (kerned pairs, blanks, several faces and sizes, characters the font lacks, right to
+// left) keeps exactly the outlines, width and height recorded in tests/fixtures, element by element.
+// To record them anew (only for an intended change of output), run this test with
+// GLYPH_LAYOUT_OUTLINES_UPDATE=1 and commit the file.
+void TestGlyphLayout::ordinaryTextAsRecorded()
+{
+    struct Case {
+        const char *behaviour;
+        QFont font;
+        QString text;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"a kerned pair", testFont("DejaVu Sans"), "AV", false},
+        {"a period kerned under T", testFont("DejaVu Sans"), "T.", false},
+        {"a period kerned under Y", testFont("DejaVu Sans"), "Y.", false},
+        {"a period after r", testFont("DejaVu Sans"), "r.", false},
+        {"kerned pairs in a serif face", testFont("Liberation Serif", 120), "To. T. Y. r. AV", false},
+        {"two words in a serif face", testFont("Liberation Serif", 120), "Hello World", false},
+        {"the fifty characters of the benchmark", testFont("DejaVu Sans"),
+         "The quick brown fox jumps over the lazy dog 123456", false},
+        {"blanks leading, between and trailing", testFont("Liberation Sans", 36), " AB j  x ", false},
+        {"a single blank", testFont("DejaVu Sans"), " ", false},
+        {"the largest size", testFont("DejaVu Serif", 999), "Wa", false},
+        {"a fixed-pitch face", testFont("Liberation Mono", 48), "Hello, World!", false},
+        {"a missing character between letters", testFont("DejaVu Sans"), QString::fromUtf8("AV\u4e00B"), false},
+        {"a missing character first", testFont("Liberation Serif"), QString::fromUtf8("\u4e00To."), false},
+        {"a missing character outside the BMP last", testFont("DejaVu Sans"), QString::fromUcs4(U"Wa\U00020000"),
+         false},
+        {"only missing characters", testFont("DejaVu Sans"), QString::fromUtf8("\u4e00\u4e01"), false},
+        {"right to left", testFont("DejaVu Sans"), "AB C", true},
+        {"right to left with a missing character", testFont("DejaVu Sans"), QString::fromUtf8("AV\u4e00B"), true},
+    };
+
+    QMap<QString, RecordedLayout> now;
+    for (const Case &c : cases) {
+        double height = -1, width = -1;
+        RecordedLayout &laid = now[QString::fromLatin1(c.behaviour)];
+        for (const QPainterPath &path : layoutGlyphPaths(c.font, c.text, c.rightToLeft, height, width))
+            laid.paths << pathLine(path);
+        laid.extent = extentLine(width, height);
+    }
+
+    if (qEnvironmentVariableIsSet("GLYPH_LAYOUT_OUTLINES_UPDATE")) {
+        QFile file(QString::fromLatin1(kRecordedOutlines));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        QByteArray text = "# Outlines of ordinary text from the glyph layout, one case after another: its name, the\n"
+                          "# width and height, and one line per path (M move-to, L line-to, C curve-to, D curve data,\n"
+                          "# each with x and y). Written by tests/app/test_glyphlayout (ordinaryTextAsRecorded).\n";
+        for (const Case &c : cases) {
+            const RecordedLayout &laid = now[QString::fromLatin1(c.behaviour)];
+            text += "case " + QByteArray(c.behaviour) + "\nextent " + laid.extent.toUtf8() + '\n';
+            for (const QString &path : laid.paths)
+                text += "path " + path.toUtf8() + '\n';
+        }
+        QVERIFY(file.write(text) == text.size());
+        QSKIP("recorded the outlines anew");
+    }
+
+    const QMap<QString, RecordedLayout> recorded = readRecordedOutlines();
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.behaviour);
+        QVERIFY2(recorded.contains(name), qPrintable(QStringLiteral("%1: not recorded").arg(name)));
+        const RecordedLayout &was = recorded[name];
+        const RecordedLayout &is = now[name];
+        QVERIFY2(is.extent == was.extent,
+                 qPrintable(QStringLiteral("%1: width and height %2, recorded %3").arg(name, is.extent, was.extent)));
+        QVERIFY2(is.paths.size() == was.paths.size(), qPrintable(name));
+        for (int i = 0; i < is.paths.size(); ++i) {
+            const QStringList isWords = is.paths[i].split(QLatin1Char(' '));
+            const QStringList wasWords = was.paths[i].split(QLatin1Char(' '));
+            QVERIFY2(isWords.size() == wasWords.size(),
+                     qPrintable(QStringLiteral("%1: path %2 has %3 elements, recorded %4")
+                                    .arg(name).arg(i).arg(isWords.size() / 3).arg(wasWords.size() / 3)));
+            for (int w = 0; w < isWords.size(); ++w)
+                QVERIFY2(isWords[w] == wasWords[w],
+                         qPrintable(QStringLiteral("%1: path %2, element %3: %4, recorded %5")
+                                        .arg(name).arg(i).arg(w / 3).arg(isWords[w], wasWords[w])));
+        }
     }
 }
 
