@@ -1,6 +1,7 @@
 // The export of a Save, from typed text to KTD file image: glyph layout, the generator's SVG document,
 // its rewrite into the engine's SVG text, and the engine's conversion; each step alone and all of
-// them together, for 50 characters at 72 pt and at 999 pt. Runs under the offscreen platform unless
+// them together, for 50 characters at 72 pt and at 999 pt. The layout's yardstick outlines the text
+// once as a whole and each character alone once, as QPainterPath::addText does it. Runs under the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise; the font is DejaVu Sans as the system's font configuration finds it.
 #include "GlyphLayout.h"
 #include "SaveRoad.h"
@@ -63,6 +64,21 @@ void BM_Layout(benchmark::State &state)
         benchmark::DoNotOptimize(layOut(int(state.range(0))).paths.size());
 }
 
+void BM_LayoutReference(benchmark::State &state)
+{
+    const QFont font = fontAt72Dpi(benchFont(int(state.range(0))));
+    for (auto _ : state) {
+        QPainterPath whole;
+        whole.addText(0, 0, font, kText);
+        benchmark::DoNotOptimize(whole.elementCount());
+        for (const QChar character : kText) {
+            QPainterPath alone;
+            alone.addText(0, 0, font, QString(character));
+            benchmark::DoNotOptimize(alone.elementCount());
+        }
+    }
+}
+
 void BM_SvgText(benchmark::State &state)
 {
     const Laid laid = layOut(int(state.range(0)));
@@ -94,6 +110,7 @@ void BM_Export(benchmark::State &state)
 }
 
 BENCHMARK(BM_Layout)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutReference)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgText)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
