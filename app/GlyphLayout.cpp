@@ -5,23 +5,10 @@
 #include "ui_MainWindow.h"
 
 #include <QGlyphRun>
-#include <QImage>
 #include <QRawFont>
 #include <QTextLayout>
 
 namespace {
-
-// A paint device of 72 dots per inch (2835 dots per metre rounds to it) that fonts are bound to.
-const QImage &device72Dpi()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(2835);
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    return device;
-}
 
 // The index of the first code unit of text that belongs to a character the font has no glyph for,
 // or is a lone surrogate half; the text's length when there is none.
@@ -94,7 +81,14 @@ QPainterPath characterPath(const QFont &font, const QRawFont &raw, QChar unit, Q
 
 QFont fontAt72Dpi(const QFont &font)
 {
-    return QFont(font, &device72Dpi());
+    // A pixel size equal to the point size is what a 72-dpi device gives, whatever the screen says.
+    // Binding the font to such a device instead would lose the absolute letter spacing: the toolkit
+    // scales it by the device's resolution over the screen's in whole numbers, which is 0 for any
+    // screen finer than 72 dpi.
+    QFont laid(font);
+    if (font.pointSizeF() > 0)
+        laid.setPixelSize(qMax(1, qRound(font.pointSizeF())));
+    return laid;
 }
 
 namespace {

@@ -54,6 +54,42 @@ QVector<QPointF> penPositions(const QFont &font72, const QString &text)
     return positions;
 }
 
+// Whether spaced is plain with the outline of code unit k moved right by k times spacing (as QFont keeps
+// it) and nothing else, consecutive letters moving apart by the amount asked for within QFont's 1/64 pt.
+// Writes the first difference to failure.
+bool movedApartBySpacing(const QList<QPainterPath> &plain, const QList<QPainterPath> &spaced, const QFont &font,
+                         double asked, QString &failure)
+{
+    if (plain.size() != spaced.size()) {
+        failure = QStringLiteral("%1 paths, %2 without spacing").arg(spaced.size()).arg(plain.size());
+        return false;
+    }
+    const double kept = font.letterSpacing();
+    if (qAbs(kept - asked) >= 1.0 / 64) {
+        failure = QStringLiteral("spacing %1 kept for %2").arg(kept).arg(asked);
+        return false;
+    }
+    for (int k = 0; k < plain.size(); ++k) {
+        const QPainterPath &a = plain[k], &b = spaced[k];
+        const bool blank = isSingleMoveToAtOrigin(a);
+        if (blank != isSingleMoveToAtOrigin(b) || a.elementCount() != b.elementCount()) {
+            failure = QStringLiteral("code unit %1 changed its outline").arg(k);
+            return false;
+        }
+        if (blank)
+            continue;
+        for (int e = 0; e < a.elementCount(); ++e) {
+            const double dx = b.elementAt(e).x - a.elementAt(e).x;
+            if (a.elementAt(e).type != b.elementAt(e).type || b.elementAt(e).y != a.elementAt(e).y
+                || qAbs(dx - k * kept) > 1e-6) {
+                failure = QStringLiteral("code unit %1, element %2 moved by %3, not %4").arg(k).arg(e).arg(dx).arg(k * kept);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // A path as one line of text: a letter per element (M move-to, L line-to, C curve-to, D curve data)
 // and its coordinates, written so that they read back as the same doubles.
 QString pathLine(const QPainterPath &path)
@@ -109,6 +145,7 @@ class TestGlyphLayout : public QObject
 private slots:
     void layoutTable();
     void ordinaryTextAsRecorded();
+    void spacingMovesTheLettersApart();
     void kernedPairEndsWhereItEndsInThePair();
     void missingGlyphBoxesLeftOut();
     void pointsWhateverTheScreen();
@@ -292,6 +329,60 @@ void TestGlyphLayout::ordinaryTextAsRecorded()
     }
 }
 
+// Absolute letter spacing puts its amount in points after every character: each outline is the one
+// without spacing moved right by the spacing once for every character before it, in the layout itself
+// and through the window's spin box in millimetres and in inches.
+void TestGlyphLayout::spacingMovesTheLettersApart()
+{
+    struct Case {
+        const char *behaviour;
+        const char *family;
+        int pointSize;
+        QString text;
+        double spacing; // points
+    };
+    const Case cases[] = {
+        {"10 pt between kerned capitals", "DejaVu Sans", 72, "AVB", 10},
+        {"2 mm in a serif face, across a blank", "Liberation Serif", 120, "Hello World", 2 * 72 / 25.4},
+        {"20 mm", "Liberation Serif", 120, "Hello World", 20 * 72 / 25.4},
+        {"0.20 inch at a small size", "DejaVu Sans", 36, "To.", 0.2 * 72},
+        {"a negative spacing brings the letters closer", "DejaVu Serif", 72, "Wave", -3.5},
+        {"across a missing character", "DejaVu Sans", 72, QString::fromUtf8("A\u4e00V"), 10},
+    };
+    for (const Case &c : cases) {
+        double height = 0, width = 0;
+        const QList<QPainterPath> plain = layoutGlyphPaths(testFont(c.family, c.pointSize), c.text, false, height, width);
+        const QFont font = testFont(c.family, c.pointSize, c.spacing);
+        const QList<QPainterPath> spaced = layoutGlyphPaths(font, c.text, false, height, width);
+        QString failure;
+        QVERIFY2(movedApartBySpacing(plain, spaced, font, c.spacing, failure),
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, failure)));
+    }
+
+    struct WindowCase {
+        const char *behaviour;
+        const char *localeName;
+        double value;
+        double points;
+    };
+    const WindowCase windowCases[] = {
+        {"2 mm in the spin box", "en_GB", 2, 2 * 72 / 25.4},
+        {"20 mm in the spin box", "en_GB", 20, 20 * 72 / 25.4},
+        {"0.20 inch in the spin box", "en_US", 0.2, 0.2 * 72},
+    };
+    for (const WindowCase &c : windowCases) {
+        auto w = std::make_unique<MainWindow>(QString::fromLatin1(c.localeName), false, nullptr);
+        w->ui->textEdit->setText("Hello World");
+        double height = 0, width = 0;
+        const QList<QPainterPath> plain = w->makePathData(height, width);
+        w->ui->dsbLetterSpace->setValue(c.value);
+        const QList<QPainterPath> spaced = w->makePathData(height, width);
+        QString failure;
+        QVERIFY2(movedApartBySpacing(plain, spaced, w->curFont, c.points, failure),
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, failure)));
+    }
+}
+
 void TestGlyphLayout::kernedPairEndsWhereItEndsInThePair()
 {
     const QFont font = testFont("DejaVu Sans");
@@ -394,7 +485,7 @@ void TestGlyphLayout::pointsWhateverTheScreen()
         QVERIFY2(paths[0].elementCount() == glyph.elementCount(), c.behaviour);
     }
 
-    // Without the binding the screen's resolution (100 dpi offscreen, or QT_FONT_DPI) would scale them.
+    // In the font as given the screen's resolution (100 dpi offscreen, or QT_FONT_DPI) would scale them.
     QPainterPath screen;
     screen.addText(0, 0, testFont("DejaVu Sans"), "A");
     double height = 0, width = 0;

@@ -13,6 +13,7 @@
 #include <QGraphicsItemGroup>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
+#include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,7 @@ private slots:
     void sceneAroundTheOutlines();
     void secondPreviewShowsOnlyItself();
     void previewSlotRunsTheDialog();
+    void spacingWidensThePreview();
     void screenshots();
 };
 
@@ -193,6 +195,48 @@ void TestPreviewDialog::previewSlotRunsTheDialog()
     QCOMPARE(label(w->previewDlg, "lblSize"),
              QStringLiteral("\u2195:%1 mm  \u2194:%2 mm").arg(size.second, 0, 'f', 1).arg(size.first, 0, 'f', 1));
     QCOMPARE(view(w->previewDlg)->scene()->items().size(), 3);
+}
+
+// Eleven characters have ten gaps: the spacing widens the previewed text ten times, in the window's
+// unit, and leaves its height. The label rounds each width to its last decimal (millimetres twice) and
+// QFont keeps the spacing in 1/64 pt.
+void TestPreviewDialog::spacingWidensThePreview()
+{
+    struct Case {
+        const char *behaviour;
+        const char *localeName;
+        double spacing;
+        double lastDecimal;
+        double pointsPerUnit;
+    };
+    const Case cases[] = {
+        {"2 mm", "en_GB", 2, 0.1, kPointsPerMm},
+        {"20 mm", "en_GB", 20, 0.1, kPointsPerMm},
+        {"-1 mm", "en_GB", -1, 0.1, kPointsPerMm},
+        {"0.20 inch", "en_US", 0.2, 0.01, 72},
+    };
+    // The size label of a preview run through the Preview button (closed at once), read back as height
+    // and width.
+    const auto previewedSize = [](MainWindow &w, QString &shown) {
+        QTimer::singleShot(0, [&] { w.previewDlg.close(); });
+        w.on_btnPreview_clicked();
+        shown = label(w.previewDlg, "lblSize");
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString::fromUtf8("^↕:([0-9.]+) \\S+  ↔:([0-9.]+) \\S+$")).match(shown);
+        return m.hasMatch() ? qMakePair(m.captured(1).toDouble(), m.captured(2).toDouble()) : qMakePair(-1.0, -1.0);
+    };
+    for (const Case &c : cases) {
+        auto w = std::make_unique<MainWindow>(QString::fromLatin1(c.localeName), false, nullptr);
+        w->ui->textEdit->setText("Hello World");
+        QString shown;
+        const QPair<double, double> plain = previewedSize(*w, shown);
+        w->ui->dsbLetterSpace->setValue(c.spacing);
+        const QPair<double, double> spaced = previewedSize(*w, shown);
+        QVERIFY2(plain.first > 0 && spaced.first == plain.first, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, shown)));
+        const double tolerance = 1.1 * c.lastDecimal + 10.0 / 64 / c.pointsPerUnit;
+        QVERIFY2(qAbs(spaced.second - plain.second - 10 * c.spacing) <= tolerance,
+                 qPrintable(QStringLiteral("%1: %2, %3 without spacing").arg(c.behaviour, shown).arg(plain.second)));
+    }
 }
 
 void TestPreviewDialog::screenshots()

@@ -169,6 +169,7 @@ private slots:
     void savedFileDecodes();
     void powerOffDuringAWarning();
     void typedNameGetsTheSuffix();
+    void spacingReachesTheSavedFile();
 };
 
 void TestSaveRoad::fileNameCheck()
@@ -856,6 +857,48 @@ void TestSaveRoad::typedNameGetsTheSuffix()
         const QByteArray image = contents(saved);
         QVERIFY2(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.constData()), image.size()).ok(),
                  c.behaviour);
+    }
+}
+
+// A Save with letter spacing: each piece's centre in the decoded file lies the spacing further right
+// (in hundredths of a millimetre, as QFont keeps it) for every character before it than without it.
+void TestSaveRoad::spacingReachesTheSavedFile()
+{
+    QTemporaryDir dir;
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->ui->textEdit->setText("Hello World");
+    QStringList warnings;
+    w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
+    const auto save = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) {
+            return path;
+        };
+        w->on_btnSave_clicked();
+        const QByteArray bytes = contents(path);
+        return ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    };
+    const ktdread::Result plain = save("plain.ktd");
+    w->ui->dsbLetterSpace->setValue(2);
+    const ktdread::Result spaced = save("spaced.ktd");
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(plain.ok() && spaced.ok(), (plain.report() + spaced.report()).c_str());
+
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = w->makePathData(height, width);
+    QCOMPARE(int(plain.image.pieces.size()), paths.size());
+    QCOMPARE(int(spaced.image.pieces.size()), paths.size());
+    const double perCharacter = w->curFont.letterSpacing() * 2540 / 72;
+    QVERIFY(qAbs(perCharacter - 200) < 2540.0 / 72 / 64);
+    const float plainFirst = plain.image.pieces[0].affine[4];
+    const float spacedFirst = spaced.image.pieces[0].affine[4];
+    for (int k = 1; k < paths.size(); ++k) {
+        if (paths[k].elementCount() == 1) // a blank
+            continue;
+        const double moved =
+            (spaced.image.pieces[k].affine[4] - spacedFirst) - (plain.image.pieces[k].affine[4] - plainFirst);
+        QVERIFY2(qAbs(moved - k * perCharacter) <= 2,
+                 qPrintable(QStringLiteral("piece %1 moved %2, not %3").arg(k).arg(moved).arg(k * perCharacter)));
     }
 }
 
