@@ -27,6 +27,25 @@ int firstLacking(const QRawFont &raw, const QString &text)
     return text.size();
 }
 
+// Lays text out on one line as QPainterPath::addText does (design metrics); answers the line.
+QTextLine layOutOneLine(QTextLayout &layout)
+{
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
+}
+
+// The outline of glyph at its place in a line laid out with its baseline at y = ascent, moved so that
+// the baseline comes to y = baseline.
+QPainterPath glyphPath(const QRawFont &raw, quint32 glyph, QPointF place, double ascent, double baseline)
+{
+    return raw.pathForGlyph(glyph).translated(place + QPointF(0, baseline - ascent));
+}
+
 // The outlines of text added at at, laid out on one line as QPainterPath::addText lays it out. When
 // the text lacks a character (withoutMissing), the glyphs are taken from the same layout one by one
 // and the font's missing-glyph box (glyph 0), which FreeType draws even without font merging, is left
@@ -39,21 +58,14 @@ QPainterPath textPath(const QFont &font, const QString &text, QPointF at, bool w
         return path;
     }
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    // The layout puts the baseline at the line's ascent; addText puts it at at.y().
-    const QPointF origin = at - QPointF(0, line.ascent());
+    const double ascent = layOutOneLine(layout).ascent();
     for (const QGlyphRun &run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         const QVector<quint32> glyphs = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
         for (int g = 0; g < glyphs.size(); ++g)
             if (glyphs[g] != 0)
-                path.addPath(raw.pathForGlyph(glyphs[g]).translated(origin + positions[g]));
+                path.addPath(glyphPath(raw, glyphs[g], positions[g] + QPointF(at.x(), 0), ascent, at.y()));
     }
     if (path.elementCount() == 0)
         path.moveTo(0, 0);  // no outline at all: the single move-to that addText leaves
@@ -65,16 +77,100 @@ double rightEdge(const QRectF &r)
     return r.x() + r.width();
 }
 
-// The path of one code unit alone. FreeType draws the missing-glyph box for a character the font
-// lacks, even without font merging; such a character is cut as nothing, like a blank.
-QPainterPath characterPath(const QFont &font, const QRawFont &raw, QChar unit, QPointF at)
+// Whether code unit i of text is half of a surrogate pair without its other half.
+bool isLoneSurrogate(const QString &text, int i)
 {
-    if (unit.isSurrogate() || !raw.supportsCharacter(unit)) {
-        QPainterPath blank;
-        blank.moveTo(0, 0);
-        return blank;
+    const QChar unit = text[i];
+    if (unit.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (unit.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+QPainterPath blankPath()
+{
+    QPainterPath blank;
+    blank.moveTo(0, 0);
+    return blank;
+}
+
+// A glyph of the text laid out as one line, at its place in that line.
+struct PlacedGlyph {
+    quint32 glyph;
+    QPointF place;
+    QRawFont raw;
+};
+
+// The text laid out once, as one line: for each code unit the glyphs drawn for it, at their places
+// in the line (baseline at y = ascent). The toolkit answers for a code unit the glyphs of its
+// cluster (a letter with its marks, a ligature, a surrogate pair) as far as the code unit reaches
+// into it; each glyph goes to the first code unit that it is answered for. So a cluster of one glyph
+// belongs to its first code unit, and a mark with a glyph of its own keeps that glyph. A code unit
+// whose glyphs all went to code units before it is drawn with them (drawnBefore). (A glyph run of
+// this toolkit carries no string indices, so the glyphs are asked for code unit by code unit; the
+// line is shaped once all the same.)
+struct WholeLine {
+    QVector<QVector<PlacedGlyph>> glyphs;
+    QVector<bool> drawnBefore;
+    double ascent = 0;
+};
+
+WholeLine layOutWhole(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    WholeLine whole;
+    whole.ascent = layOutOneLine(layout).ascent();
+    whole.glyphs.resize(text.size());
+    whole.drawnBefore.fill(false, text.size());
+    QVector<QPair<quint32, QPointF>> taken; // a cluster's glyphs are answered again for its later code units
+    for (int i = 0; i < text.size(); ++i) {
+        bool answered = false;
+        for (const QGlyphRun &run : layout.glyphRuns(i, 1)) {
+            const QVector<quint32> glyphs = run.glyphIndexes();
+            const QVector<QPointF> places = run.positions();
+            for (int g = 0; g < glyphs.size(); ++g) {
+                answered = true;
+                const QPair<quint32, QPointF> glyph(glyphs[g], places[g]);
+                if (taken.contains(glyph))
+                    continue;
+                taken.append(glyph);
+                whole.glyphs[i].append({glyphs[g], places[g], run.rawFont()});
+            }
+        }
+        whole.drawnBefore[i] = answered && whole.glyphs[i].isEmpty();
     }
-    return textPath(font, QString(unit), at);
+    return whole;
+}
+
+// The path of code unit i of text with its glyphs from the whole line. FreeType draws the missing-
+// glyph box (glyph 0) for a character the font lacks, even without font merging: it is left out, and a
+// code unit with no other glyph is cut as nothing, like a blank; so is a lone surrogate half, which
+// the layout shows as the replacement character. A character that is a glyph of its own, on the
+// baseline, is added alone at its place, exactly as the character alone is drawn; any other (a letter
+// carrying its marks, a ligature, a contextual form) gets the glyphs of the whole line.
+QPainterPath characterPath(const QFont &font, const QRawFont &raw, const QString &text, int i,
+                           const QVector<PlacedGlyph> &glyphs, double ascent, double baseline)
+{
+    if (isLoneSurrogate(text, i))
+        return blankPath();
+    const QChar unit = text[i];
+    QVector<PlacedGlyph> drawn;
+    for (const PlacedGlyph &g : glyphs)
+        if (g.glyph != 0)
+            drawn.append(g);
+    if (drawn.isEmpty())
+        return blankPath();
+    const PlacedGlyph &first = drawn.first();
+    QPainterPath path;
+    if (drawn.size() == 1 && !unit.isSurrogate() && first.place.y() == ascent
+        && raw.glyphIndexesForString(QString(unit)).value(0) == first.glyph) {
+        path.addText(QPointF(first.place.x(), baseline), font, QString(unit));
+        return path;
+    }
+    for (const PlacedGlyph &g : drawn)
+        path.addPath(glyphPath(g.raw, g.glyph, g.place, ascent, baseline));
+    return path;
 }
 
 } // namespace
@@ -91,24 +187,12 @@ QFont fontAt72Dpi(const QFont &font)
     return laid;
 }
 
-namespace {
-
-// lacking: the index of the text's first code unit without a glyph (firstLacking).
-double placeGlyph(const QFont &font, const QString &text, int i, double prevRight, double baseline, int lacking)
+double glyphPosition(const QFont &font, const QString &text, int i)
 {
-    if (i == 0)
+    const WholeLine whole = layOutWhole(font, text);
+    if (i < 0 || i >= text.size() || whole.glyphs[i].isEmpty())
         return 0;
-    const double prefixRight =
-        rightEdge(textPath(font, text.left(i + 1), QPointF(0, baseline), lacking <= i).boundingRect());
-    const double aloneRight = rightEdge(textPath(font, text.mid(i, 1), QPointF(prevRight, baseline)).boundingRect());
-    return prefixRight - aloneRight + prevRight;
-}
-
-} // namespace
-
-double glyphPosition(const QFont &font, const QString &text, int i, double prevRight, double baseline)
-{
-    return placeGlyph(font, text, i, prevRight, baseline, firstLacking(QRawFont::fromFont(font), text.left(i + 1)));
+    return whole.glyphs[i].first().place.x();
 }
 
 QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, bool rightToLeft,
@@ -116,8 +200,7 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
 {
     const QFont laid = fontAt72Dpi(font);
     const QRawFont raw = QRawFont::fromFont(laid);
-    const int lacking = firstLacking(raw, text);
-    const bool lacks = lacking < text.size();
+    const bool lacks = firstLacking(raw, text) < text.size();
     const QRectF whole = textPath(laid, text, QPointF(0, 0), lacks).boundingRect();
     const double baseline = -whole.y();
 
@@ -129,15 +212,17 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
         return paths;
     }
 
+    const WholeLine line = layOutWhole(laid, text);
     double prevRight = 0;
     double firstLeft = 0;
     double maxHeight = whole.height();
     for (int i = 0; i < text.size(); ++i) {
-        const double x = placeGlyph(laid, text, i, prevRight, baseline, lacking);
-        const QPainterPath path = characterPath(laid, raw, text[i], QPointF(x, baseline));
+        const QPainterPath path = characterPath(laid, raw, text, i, line.glyphs[i], line.ascent, baseline);
         paths.append(path);
         const QRectF r = path.boundingRect();
-        prevRight = rightEdge(r);
+        // A code unit drawn with the cluster before it ends where that cluster ends.
+        if (!line.drawnBefore[i])
+            prevRight = rightEdge(r);
         if (i == 0)
             firstLeft = r.x();
         maxHeight = qMax(r.height(), maxHeight);
@@ -155,5 +240,8 @@ QList<QPainterPath> MainWindow::makePathData(double &height, double &width)
 
 double MainWindow::CalcPos(QString text, int i, double prevRight, double baseline)
 {
-    return glyphPosition(fontAt72Dpi(curFont), text, i, prevRight, baseline);
+    // The whole line places every character: what was laid out before it does not enter.
+    Q_UNUSED(prevRight);
+    Q_UNUSED(baseline);
+    return glyphPosition(fontAt72Dpi(curFont), text, i);
 }

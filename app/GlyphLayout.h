@@ -1,15 +1,18 @@
 // Glyph layout: the typed text as outline paths, one path per UTF-16 code unit (one path for the whole
 // text when it runs right to left), in points with y growing downwards.
 //
-// Every character is placed so that its outline ends exactly where it ends when the text up to it is
-// laid out as one string: kerning, letter spacing and the preceding advances carry over although each
-// character becomes a path of its own. The top of the highest outline of the whole text lies at y = 0.
+// The text is laid out once, as one string, and every character is drawn exactly where that layout
+// puts it: kerning, letter spacing, marks on their letters and letters of the other direction are as
+// in the whole text, although each character becomes a path of its own. Where the whole text has one
+// glyph for several code units (a letter with its marks, a ligature, a surrogate pair), that glyph is
+// on the path of the first of them and the others get the blank path. The top of the highest outline
+// of the whole text lies at y = 0.
 //
 // One point is one path unit whatever the screen says: the text is laid out in a font whose pixel size
 // is its point size, as on a 72-dpi device, and the absolute letter spacing is added in points. A
 // character the font lacks (and a lone surrogate half) gets the path of a blank, a single move-to at
 // the origin, instead of the font's missing-glyph box; nor does that box enter the whole text's path
-// (right to left), its box (the baseline and height) or a prefix.
+// (right to left) or its box (the baseline and height).
 #pragma once
 
 #include <QFont>
@@ -24,12 +27,13 @@ QFont fontAt72Dpi(const QFont &font);
 
 // The outlines of text in font (laid out at 72 dpi here). rightToLeft gives one path for the whole text.
 // Writes the overall height and width in points: for left to right, width is the right edge of the
-// last character's path plus the left edge of the first's, height the tallest box (the whole text's
-// included); for right to left, the whole text's right edge and box height.
+// last character's path (of the path it is drawn on, for a code unit drawn with the one before it)
+// plus the left edge of the first's, height the tallest box (the whole text's included); for right to
+// left, the whole text's right edge and box height.
 QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, bool rightToLeft,
                                      double &height, double &width);
 
-// The x at which code unit i of text is added so that its outline ends where it ends in the prefix
-// text[0..i] laid out as one string; prevRight is the right edge of the previous character's path.
-// 0 for i = 0. font must already be laid out at 72 dpi (fontAt72Dpi).
-double glyphPosition(const QFont &font, const QString &text, int i, double prevRight, double baseline);
+// The x at which code unit i of text is added: where the text laid out as one string puts the first
+// glyph drawn for it (0 for the first code unit of a left-to-right text, and for a code unit without
+// a glyph of its own). font must already be laid out at 72 dpi (fontAt72Dpi).
+double glyphPosition(const QFont &font, const QString &text, int i);

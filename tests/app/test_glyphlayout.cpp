@@ -1,7 +1,9 @@
 // Glyph layout on the fixed test font set: one path per UTF-16 code unit, each placed where it sits in
-// the text laid out as one string (checked against Qt's own text layout with design metrics), blanks
-// and missing characters as the single move-to, right to left as one path, and outlines in points
-// whatever the screen's resolution (this file also runs under QT_FONT_DPI=144).
+// the text laid out as one string (checked against Qt's own text layout with design metrics and
+// against the whole text's outlines, marks and ligatures included), letter spacing in points, blanks
+// and missing characters as the single move-to, right to left as one path, the outlines of ordinary
+// text exactly as recorded, and outlines in points whatever the screen's resolution (this file also
+// runs under QT_FONT_DPI=144).
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 
@@ -146,6 +148,7 @@ private slots:
     void layoutTable();
     void ordinaryTextAsRecorded();
     void spacingMovesTheLettersApart();
+    void charactersTogetherAreTheWholeText();
     void kernedPairEndsWhereItEndsInThePair();
     void missingGlyphBoxesLeftOut();
     void pointsWhateverTheScreen();
@@ -160,28 +163,20 @@ void TestGlyphLayout::layoutTable()
         QString text;
         bool rightToLeft;
         const char *blanks;    // one letter per code unit: b for a blank path, x for an outline
-        bool placedByLayout;   // one glyph per code unit: positions checked against QTextLayout
-        bool ownPaths;         // every outline of the whole text is on a character's path of its own
     };
     const Case cases[] = {
-        {"a single character sits at 0", testFont("DejaVu Sans"), "A", false, "x", true, true},
-        {"a kerned pair", testFont("DejaVu Sans"), "AV", false, "xx", true, true},
-        {"kerning in a serif face", testFont("Liberation Serif"), "To.", false, "xxx", true, true},
-        {"a blank between letters", testFont("DejaVu Sans"), "A B", false, "xbx", true, true},
-        {"a trailing blank: the width is the first left edge", testFont("Liberation Sans"), "AB ", false,
-         "xxb", true, true},
-        {"a leading blank: the first left edge is 0", testFont("DejaVu Sans"), " A", false, "bx", true, true},
-        {"a first glyph left of its origin, then a blank", testFont("DejaVu Sans"), "j ", false, "xb", true, true},
-        {"letter spacing carries over", testFont("DejaVu Sans", 72, 10), "AVB", false, "xxx", true, true},
-        {"a small size", testFont("DejaVu Serif", 36), "Wave", false, "xxxx", true, true},
-        {"a missing character is a blank", testFont("DejaVu Sans"), QString::fromUtf8("A\u4e00B"), false, "xbx",
-         true, true},
-        {"outside the BMP: two halves, each a blank", testFont("DejaVu Sans"),
-         QString::fromUcs4(U"A\U0001F600B"), false, "xbbx", false, false},
-        {"a combining mark alone where it ends", testFont("DejaVu Sans"), QString::fromUtf8("e\u0301"), false,
-         "xx", false, true},
-        {"an empty text", testFont("DejaVu Sans"), "", false, "", true, true},
-        {"right to left: one path", testFont("DejaVu Sans"), "AB C", true, "x", false, true},
+        {"a single character sits at 0", testFont("DejaVu Sans"), "A", false, "x"},
+        {"a kerned pair", testFont("DejaVu Sans"), "AV", false, "xx"},
+        {"kerning in a serif face", testFont("Liberation Serif"), "To.", false, "xxx"},
+        {"a blank between letters", testFont("DejaVu Sans"), "A B", false, "xbx"},
+        {"a trailing blank: the width is the first left edge", testFont("Liberation Sans"), "AB ", false, "xxb"},
+        {"a leading blank: the first left edge is 0", testFont("DejaVu Sans"), " A", false, "bx"},
+        {"a first glyph left of its origin, then a blank", testFont("DejaVu Sans"), "j ", false, "xb"},
+        {"letter spacing carries over", testFont("DejaVu Sans", 72, 10), "AVB", false, "xxx"},
+        {"a small size", testFont("DejaVu Serif", 36), "Wave", false, "xxxx"},
+        {"a missing character is a blank", testFont("DejaVu Sans"), QString::fromUtf8("A\u4e00B"), false, "xbx"},
+        {"an empty text", testFont("DejaVu Sans"), "", false, ""},
+        {"right to left: one path", testFont("DejaVu Sans"), "AB C", true, "x"},
     };
 
     for (const Case &c : cases) {
@@ -221,27 +216,15 @@ void TestGlyphLayout::layoutTable()
                 continue;
             top = qMin(top, r.top());
             bottom = qMax(bottom, r.bottom());
-            if (c.placedByLayout) {
-                // The outline is the character's own, moved to its pen position in the whole text.
-                const QRectF alone = aloneBox(font72, c.text[i]);
-                QVERIFY2(qAbs(r.x() - (pens[i].x() + alone.x())) < kTolerance, qPrintable(what));
-                QVERIFY2(qAbs(r.width() - alone.width()) < kTolerance, qPrintable(what));
-            } else {
-                // It ends where it ends in the prefix laid out as one string.
-                QPainterPath prefix;
-                prefix.addText(0, 0, font72, c.text.left(i + 1));
-                QVERIFY2(qAbs(r.right() - prefix.boundingRect().right()) < kTolerance, qPrintable(what));
-            }
+            // The outline is the character's own, moved to its pen position in the whole text.
+            const QRectF alone = aloneBox(font72, c.text[i]);
+            QVERIFY2(qAbs(r.x() - (pens[i].x() + alone.x())) < kTolerance, qPrintable(what));
+            QVERIFY2(qAbs(r.width() - alone.width()) < kTolerance, qPrintable(what));
         }
         // The top of the highest outline is at y = 0, and the height is the span of the outlines: a
-        // character the font lacks adds no missing-glyph box to either. A character outside the BMP
-        // that the font has is drawn in the whole text only, and its box counts.
-        if (c.ownPaths) {
-            QVERIFY2(qAbs(top) < kTolerance, c.behaviour);
-            QVERIFY2(qAbs(height - (bottom - top)) < kTolerance, c.behaviour);
-        } else {
-            QVERIFY2(qAbs(height - box.height()) < kTolerance, c.behaviour);
-        }
+        // character the font lacks adds no missing-glyph box to either.
+        QVERIFY2(qAbs(top) < kTolerance, c.behaviour);
+        QVERIFY2(qAbs(height - (bottom - top)) < kTolerance, c.behaviour);
         QVERIFY2(qAbs(width - (lastRight + firstLeft)) < kTolerance,
                  qPrintable(QStringLiteral("%1: width %2").arg(c.behaviour).arg(width)));
     }
@@ -277,6 +260,8 @@ void TestGlyphLayout::ordinaryTextAsRecorded()
         {"a missing character outside the BMP last", testFont("DejaVu Sans"), QString::fromUcs4(U"Wa\U00020000"),
          false},
         {"only missing characters", testFont("DejaVu Sans"), QString::fromUtf8("\u4e00\u4e01"), false},
+        {"a lone surrogate half between letters", testFont("DejaVu Sans"), QString("AV") + QChar(0xD800) + "B", false},
+        {"a lone low surrogate half first", testFont("Liberation Serif"), QChar(0xDC00) + QString("To."), false},
         {"right to left", testFont("DejaVu Sans"), "AB C", true},
         {"right to left with a missing character", testFont("DejaVu Sans"), QString::fromUtf8("AV\u4e00B"), true},
     };
@@ -380,6 +365,73 @@ void TestGlyphLayout::spacingMovesTheLettersApart()
         QString failure;
         QVERIFY2(movedApartBySpacing(plain, spaced, w->curFont, c.points, failure),
                  qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, failure)));
+    }
+}
+
+// Every character sits exactly where the text laid out as one string puts it, marks, ligatures and
+// letters of another direction included: the outlines of all paths, in order, are the outlines of the
+// whole text (QPainterPath::addText) element by element. A cluster (a letter with its marks, a
+// ligature, a surrogate pair) is drawn on the path of its first code unit, where the whole text has
+// one glyph for it, and a mark with a glyph of its own keeps that glyph on its own path.
+void TestGlyphLayout::charactersTogetherAreTheWholeText()
+{
+    struct Case {
+        const char *behaviour;
+        QFont font;
+        QString text;
+        const char *outlines; // one letter per code unit: x for an outline, b for the blank path
+    };
+    const Case cases[] = {
+        {"W with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("W\u0301"), "xb"},
+        {"o with a combining diaeresis", testFont("DejaVu Sans"), QString::fromUtf8("o\u0308"), "xb"},
+        {"e with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("e\u0301"), "xb"},
+        {"marks among letters and a blank", testFont("DejaVu Sans"), QString::fromUtf8("Ke\u0301 W\u0301o\u0308"),
+         "xxbbxbxb"},
+        {"marks with letter spacing", testFont("DejaVu Sans", 72, 10), QString::fromUtf8("Ke\u0301W\u0301o\u0308"),
+         "xxbxbxb"},
+        {"a mark with a glyph of its own", testFont("DejaVu Sans"), QString::fromUtf8("q\u0301x"), "xxx"},
+        {"a mark that begins the text", testFont("DejaVu Sans"), QString::fromUtf8("\u0301a"), "xx"},
+        {"a ligature", testFont("DejaVu Sans"), "fit", "xbx"},
+        {"a character outside the BMP that the font has", testFont("DejaVu Sans"), QString::fromUcs4(U"A\U0001F600B"),
+         "xxbx"},
+        {"right-to-left letters in a left-to-right text", testFont("DejaVu Sans"), QString::fromUtf8("A\u05D0\u05D1B"),
+         "xxxx"},
+        {"kerned pairs", testFont("Liberation Serif", 120), "To. AV", "xxxbxx"},
+    };
+    for (const Case &c : cases) {
+        double height = -1, width = -1;
+        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.text, false, height, width);
+        QVERIFY2(paths.size() == int(qstrlen(c.outlines)), c.behaviour);
+
+        const QFont font72 = fontAt72Dpi(c.font);
+        QPainterPath whole;
+        whole.addText(0, 0, font72, c.text);
+        const QRectF box = whole.boundingRect();
+        QPainterPath expected;
+        expected.addText(0, -box.y(), font72, c.text);
+
+        // One path after the other, as the whole text adds one glyph after the other (a glyph's path
+        // may end with a lone move-to, which the next glyph's first move-to replaces).
+        QPainterPath all;
+        for (int i = 0; i < paths.size(); ++i) {
+            QVERIFY2(isSingleMoveToAtOrigin(paths[i]) == (c.outlines[i] == 'b'),
+                     qPrintable(QStringLiteral("%1: code unit %2").arg(c.behaviour).arg(i)));
+            if (c.outlines[i] == 'x')
+                all.addPath(paths[i]);
+        }
+        QVERIFY2(all.elementCount() == expected.elementCount(),
+                 qPrintable(QStringLiteral("%1: %2 elements, the whole text %3")
+                                .arg(c.behaviour).arg(all.elementCount()).arg(expected.elementCount())));
+        for (int e = 0; e < all.elementCount(); ++e) {
+            const QPainterPath::Element a = all.elementAt(e), b = expected.elementAt(e);
+            QVERIFY2(a.type == b.type && qAbs(a.x - b.x) < 1e-9 && qAbs(a.y - b.y) < 1e-9,
+                     qPrintable(QStringLiteral("%1: element %2 at %3,%4, in the whole text %5,%6")
+                                    .arg(c.behaviour).arg(e).arg(a.x).arg(a.y).arg(b.x).arg(b.y)));
+        }
+        // The text ends where the whole text ends; the height is the whole text's.
+        QVERIFY2(qAbs(width - (box.right() + paths[0].boundingRect().x())) < kTolerance,
+                 qPrintable(QStringLiteral("%1: width %2").arg(c.behaviour).arg(width)));
+        QVERIFY2(qAbs(height - box.height()) < kTolerance, c.behaviour);
     }
 }
 
