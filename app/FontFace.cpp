@@ -20,6 +20,14 @@ bool sameFace(const QFont &a, const QFont &b)
     return headA == rawB.fontTable("head") && nameA == rawB.fontTable("name");
 }
 
+void takeFace(QFont &font, const QFont &face)
+{
+    font.setFamily(face.family());
+    font.setStyleName(face.styleName());
+    font.setWeight(face.weight());
+    font.setItalic(face.style() != QFont::StyleNormal);
+}
+
 void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style)
 {
     const QString family = font.family();

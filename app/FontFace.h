@@ -15,6 +15,10 @@ class QFontDatabase;
 // Whether the two fonts resolve to the same face of the platform's font system.
 bool sameFace(const QFont &a, const QFont &b);
 
+// Gives font the face of face: its family, style name, weight and slant (italic exactly when face's
+// style is not normal). Size and style strategy stay font's own.
+void takeFace(QFont &font, const QFont &face);
+
 // Sets font to the given style of its family: the database's weight when it lies in 1..99, else normal;
 // italic exactly when the database says so; and the style name when weight and italic alone resolve to
 // another face than the database's own font for that style. A style the family lacks gets normal

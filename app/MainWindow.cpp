@@ -115,8 +115,9 @@ void MainWindow::on_listFontFamily_currentRowChanged(int currentRow)
     updateFontStyle(family);
     updateFontSize(family);
 
+    // The text field shows the face that is cut, at its own size.
     QFont textFont = ui->textEdit->font();
-    textFont.setFamily(family);
+    takeFace(textFont, curFont);
     ui->textEdit->setFont(textFont);
 }
 
@@ -147,8 +148,7 @@ void MainWindow::on_listFontStyle_currentRowChanged(int currentRow)
     ui->lineStyle->setText(style);
 
     QFont textFont = ui->textEdit->font();
-    textFont.setWeight(curFont.weight());
-    textFont.setItalic(curFont.style() != QFont::StyleNormal);
+    takeFace(textFont, curFont);
     ui->textEdit->setFont(textFont);
 }
 

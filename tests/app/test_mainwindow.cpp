@@ -1,6 +1,8 @@
 // The main window: the form's widgets, the font lists on the fixed test font set, the face of the
 // chosen style, the size field, the spacing and its unit, the text field, the catalogue's lifetime,
 // the Help and Language menus, and a screenshot of the window for a person to look at.
+#include "FontFace.h"
+#include "GlyphLayout.h"
 #include "MainWindow.h"
 
 #include "ui_MainWindow.h"
@@ -221,9 +223,15 @@ void TestMainWindow::chosenStyleGivesItsFace()
         const QRawFont face = QRawFont::fromFont(font);
         QVERIFY2(face.styleName() == QLatin1String(c.faceStyle),
                  qPrintable(QStringLiteral("%1: face %2").arg(c.behaviour, face.styleName())));
-        // The text field shows the weight and the slant flag.
-        QVERIFY2(ui(*w)->textEdit->font().weight() == c.weight, c.behaviour);
-        QVERIFY2(ui(*w)->textEdit->font().italic() == c.italic, c.behaviour);
+        // The text field shows the face that is cut: the same family, style name, weight and slant flag,
+        // and the same face file, at its own size.
+        const QFont field = ui(*w)->textEdit->font();
+        QVERIFY2(field.family() == font.family() && field.styleName() == font.styleName(), c.behaviour);
+        QVERIFY2(field.weight() == c.weight, c.behaviour);
+        QVERIFY2(field.italic() == c.italic, c.behaviour);
+        QVERIFY2(sameFace(field, fontAt72Dpi(font)), qPrintable(QStringLiteral("%1: the field shows %2")
+                                                       .arg(c.behaviour, QRawFont::fromFont(field).styleName())));
+        QVERIFY2(field.pointSize() == 14 && (field.styleStrategy() & QFont::NoFontMerging), c.behaviour);
     }
 
     // The outlines differ: an oblique l is not the upright one.
@@ -240,6 +248,12 @@ void TestMainWindow::chosenStyleGivesItsFace()
     selectStyle(*w, "Bold");
     QVERIFY(w->curFont.styleName().isEmpty());
     QCOMPARE(QRawFont::fromFont(w->curFont).styleName(), QStringLiteral("Bold"));
+    QVERIFY(ui(*w)->textEdit->font().styleName().isEmpty());
+    // Another family after Oblique: the field leaves the style name behind with the layout font.
+    selectStyle(*w, "Oblique");
+    selectFamily(*w, "Liberation Sans");
+    QVERIFY(sameFace(ui(*w)->textEdit->font(), fontAt72Dpi(w->curFont)));
+    QCOMPARE(QRawFont::fromFont(ui(*w)->textEdit->font()).familyName(), QStringLiteral("Liberation Sans"));
 }
 
 void TestMainWindow::sizeField()
