@@ -148,7 +148,7 @@ WholeLine layOutWhole(const QFont &font, const QString &text)
 // code unit with no other glyph is cut as nothing, like a blank; so is a lone surrogate half, which
 // the layout shows as the replacement character. A character that is a glyph of its own, on the
 // baseline, is added alone at its place, exactly as the character alone is drawn; any other (a letter
-// carrying its marks, a ligature, a contextual form) gets the glyphs of the whole line.
+// carrying its marks, a contextual form) gets the glyphs of the whole line.
 QPainterPath characterPath(const QFont &font, const QRawFont &raw, const QString &text, int i,
                            const QVector<PlacedGlyph> &glyphs, double ascent, double baseline)
 {
@@ -173,6 +173,39 @@ QPainterPath characterPath(const QFont &font, const QRawFont &raw, const QString
     return path;
 }
 
+// Which code units of the line belong to a ligature: a cluster of several characters, none of them a
+// mark or half of a surrogate pair, that the font draws as one glyph (fi, ffi). Every character still
+// becomes a piece of its own, so such characters are not drawn with the ligature's glyph.
+QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
+{
+    QVector<bool> ligature(text.size(), false);
+    for (int start = 0; start < text.size();) {
+        int end = start + 1;
+        while (end < text.size() && whole.drawnBefore[end])
+            ++end;
+        bool letters = end - start > 1;
+        for (int i = start; letters && i < end; ++i)
+            letters = !text[i].isMark() && !text[i].isSurrogate();
+        for (int i = start; letters && i < end; ++i)
+            ligature[i] = true;
+        start = end;
+    }
+    return ligature;
+}
+
+// The x at which code unit i is added alone so that its outline ends where it ends in the prefix
+// text[0..i] laid out as one string; 0 for the first. lacking: the index of the text's first code unit
+// without a glyph (firstLacking).
+double prefixPlace(const QFont &font, const QString &text, int i, double baseline, int lacking)
+{
+    if (i == 0)
+        return 0;
+    const double prefixRight =
+        rightEdge(textPath(font, text.left(i + 1), QPointF(0, baseline), lacking <= i).boundingRect());
+    const double aloneRight = rightEdge(textPath(font, text.mid(i, 1), QPointF(0, baseline)).boundingRect());
+    return prefixRight - aloneRight;
+}
+
 } // namespace
 
 QFont fontAt72Dpi(const QFont &font)
@@ -190,7 +223,11 @@ QFont fontAt72Dpi(const QFont &font)
 double glyphPosition(const QFont &font, const QString &text, int i)
 {
     const WholeLine whole = layOutWhole(font, text);
-    if (i < 0 || i >= text.size() || whole.glyphs[i].isEmpty())
+    if (i < 0 || i >= text.size())
+        return 0;
+    if (ligatureUnits(text, whole)[i])
+        return prefixPlace(font, text, i, 0, firstLacking(QRawFont::fromFont(font), text));
+    if (whole.glyphs[i].isEmpty())
         return 0;
     return whole.glyphs[i].first().place.x();
 }
@@ -200,7 +237,8 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
 {
     const QFont laid = fontAt72Dpi(font);
     const QRawFont raw = QRawFont::fromFont(laid);
-    const bool lacks = firstLacking(raw, text) < text.size();
+    const int lacking = firstLacking(raw, text);
+    const bool lacks = lacking < text.size();
     const QRectF whole = textPath(laid, text, QPointF(0, 0), lacks).boundingRect();
     const double baseline = -whole.y();
 
@@ -213,15 +251,18 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
     }
 
     const WholeLine line = layOutWhole(laid, text);
+    const QVector<bool> ligature = ligatureUnits(text, line);
     double prevRight = 0;
     double firstLeft = 0;
     double maxHeight = whole.height();
     for (int i = 0; i < text.size(); ++i) {
-        const QPainterPath path = characterPath(laid, raw, text, i, line.glyphs[i], line.ascent, baseline);
+        const QPainterPath path =
+            ligature[i] ? textPath(laid, text.mid(i, 1), QPointF(prefixPlace(laid, text, i, baseline, lacking), baseline))
+                        : characterPath(laid, raw, text, i, line.glyphs[i], line.ascent, baseline);
         paths.append(path);
         const QRectF r = path.boundingRect();
         // A code unit drawn with the cluster before it ends where that cluster ends.
-        if (!line.drawnBefore[i])
+        if (!line.drawnBefore[i] || ligature[i])
             prevRight = rightEdge(r);
         if (i == 0)
             firstLeft = r.x();

@@ -4,9 +4,10 @@
 // The text is laid out once, as one string, and every character is drawn exactly where that layout
 // puts it: kerning, letter spacing, marks on their letters and letters of the other direction are as
 // in the whole text, although each character becomes a path of its own. Where the whole text has one
-// glyph for several code units (a letter with its marks, a ligature, a surrogate pair), that glyph is
-// on the path of the first of them and the others get the blank path. The top of the highest outline
-// of the whole text lies at y = 0.
+// glyph for several code units (a letter with its marks, a surrogate pair), that glyph is on the path
+// of the first of them and the others get the blank path. A ligature of letters (fi, ffi) is not cut
+// as one piece: each of its letters is drawn alone, ending where it ends when the text up to it is laid
+// out as one string. The top of the highest outline of the whole text lies at y = 0.
 //
 // One point is one path unit whatever the screen says: the text is laid out in a font whose pixel size
 // is its point size, as on a 72-dpi device, and the absolute letter spacing is added in points. A
@@ -35,5 +36,6 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
 
 // The x at which code unit i of text is added: where the text laid out as one string puts the first
 // glyph drawn for it (0 for the first code unit of a left-to-right text, and for a code unit without
-// a glyph of its own). font must already be laid out at 72 dpi (fontAt72Dpi).
+// a glyph of its own); for a letter of a ligature, where it is added alone. font must already be laid
+// out at 72 dpi (fontAt72Dpi).
 double glyphPosition(const QFont &font, const QString &text, int i);

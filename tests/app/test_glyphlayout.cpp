@@ -262,7 +262,10 @@ void TestGlyphLayout::ordinaryTextAsRecorded()
         {"only missing characters", testFont("DejaVu Sans"), QString::fromUtf8("\u4e00\u4e01"), false},
         {"a lone surrogate half between letters", testFont("DejaVu Sans"), QString("AV") + QChar(0xD800) + "B", false},
         {"a lone low surrogate half first", testFont("Liberation Serif"), QChar(0xDC00) + QString("To."), false},
+        {"ligatures cut letter by letter", testFont("DejaVu Sans"), "office fluffy fit", false},
+        {"ligatures in a serif face", testFont("DejaVu Serif", 120), "affine flow", false},
         {"right to left", testFont("DejaVu Sans"), "AB C", true},
+        {"right to left with ligatures", testFont("DejaVu Sans"), "office", true},
         {"right to left with a missing character", testFont("DejaVu Sans"), QString::fromUtf8("AV\u4e00B"), true},
     };
 
@@ -391,7 +394,6 @@ void TestGlyphLayout::charactersTogetherAreTheWholeText()
          "xxbxbxb"},
         {"a mark with a glyph of its own", testFont("DejaVu Sans"), QString::fromUtf8("q\u0301x"), "xxx"},
         {"a mark that begins the text", testFont("DejaVu Sans"), QString::fromUtf8("\u0301a"), "xx"},
-        {"a ligature", testFont("DejaVu Sans"), "fit", "xbx"},
         {"a character outside the BMP that the font has", testFont("DejaVu Sans"), QString::fromUcs4(U"A\U0001F600B"),
          "xxbx"},
         {"right-to-left letters in a left-to-right text", testFont("DejaVu Sans"), QString::fromUtf8("A\u05D0\u05D1B"),
