@@ -249,10 +249,11 @@ void TestPreviewDialog::screenshots()
     };
     const Case cases[] = {
         {"previewdialog.png", "Hello", "72"},
+        {"previewdialog_marks_ligatures.png", "Cafe\u0301 W\u0301 fit", "72"},
         {"previewdialog_too_large.png", "Morvanta Morvanta", "400"},
     };
     for (const Case &c : cases) {
-        w->ui->textEdit->setText(c.text);
+        w->ui->textEdit->setText(QString::fromUtf8(c.text));
         w->ui->lineSize->setText(c.size);
         w->on_lineSize_editingFinished();
         double height = 0, width = 0;
