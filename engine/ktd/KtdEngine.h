@@ -11,7 +11,7 @@
 void SetParameters(uint32_t contentsId, const void *machineId, uint32_t machineVersion);
 
 // Converts svgLength bytes of SVG text into a KTD file image written at the start of out (outSize bytes
-// of room). name / nameLength: the short name the file keeps (its first 8 bytes). Answers the image's
-// byte count, 0 on any failure.
+// of room). name / nameLength: the short name the file keeps (its first 8 bytes; a null name is an empty
+// one). Answers the image's byte count, 0 on any failure.
 uint64_t CreateKTDData(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
                        const char *name, int32_t nameLength);

@@ -70,9 +70,9 @@ void SetParameters(uint32_t contentsId, const void *machineId, uint32_t machineV
 uint64_t CreateKTDData(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
                        const char *name, int32_t nameLength)
 {
-    pcKtdShortName = name;
-    // A negative length names no bytes.
-    ulKtdShortNameSize = nameLength < 0 ? 0u : static_cast<uint32_t>(nameLength);
+    // A null name is an empty one, whatever its length says; a negative length names no bytes.
+    pcKtdShortName = name != nullptr ? name : "";
+    ulKtdShortNameSize = name == nullptr || nameLength < 0 ? 0u : static_cast<uint32_t>(nameLength);
     CurMatDataNew(-1);
     const uint64_t result = ConvertKTD(svg, svgLength, out, outSize);
     CurMatDataRemove();

@@ -270,6 +270,12 @@ TEST(KtdEntry, ArgumentsOutOfRangeAreReadSafely)
     r = readBack(o);
     ASSERT_TRUE(r.ok()) << r.report();
     EXPECT_EQ(std::memcmp(r.image.shortName.data(), "ABCDEFGH", 8), 0);
+    // A null name with a positive length reads as an empty name.
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), kOutSize, nullptr, 4);
+    ASSERT_NE(o.length, 0u);
+    r = readBack(o);
+    ASSERT_TRUE(r.ok()) << r.report();
+    EXPECT_EQ(r.image.shortName, (std::array<uint8_t, 8>{}));
     // A capacity of 4 GiB and more is capped, not cut to its low 32 bits (which would be 100 here).
     o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), (uint64_t{1} << 32) + 100, "A", 1);
     EXPECT_NE(o.length, 0u);
