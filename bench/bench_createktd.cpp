@@ -1,5 +1,7 @@
 // CreateKTDData on SVG texts shaped like the application's: 50 characters, and 300 glyph paths (the
-// piece limit). Reports bytes of SVG text per second.
+// piece limit); and on hostile texts built here, whose time must stay bounded: elements with thousands
+// of attributes re-read by the class passes, and groups nested a million deep. Reports bytes of SVG text
+// per second.
 #include "ktd/KtdEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -17,9 +19,49 @@ std::string readFixture(const char *name)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void convert(benchmark::State &state, const char *fixture)
+const char kSvgOpen[] = "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
+
+// An element named name with count attributes a0, a1, ... (empty values) and the tail text.
+std::string manyAttributes(const char *name, int count, const char *tail)
 {
-    const std::string svg = readFixture(fixture);
+    std::string s = std::string("<") + name;
+    for (int k = 0; k < count; ++k)
+        s += " a" + std::to_string(k) + "=\"\"";
+    return s + tail;
+}
+
+// 56 KB: a desc with 4,500 attributes ahead of a class rule, and 280 rects of that class, each of which
+// re-reads the text up to the rule.
+std::string descWithClassRects()
+{
+    std::string s = kSvgOpen + manyAttributes("desc", 4500, "/>") + "<style><![CDATA[.c{fill:red}]]></style>";
+    for (int k = 0; k < 280; ++k)
+        s += "<rect class=\"c\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>";
+    return s + "</svg>";
+}
+
+// 1 MB: one rect with 100,000 attributes.
+std::string rectWithManyAttributes()
+{
+    return kSvgOpen + manyAttributes("rect", 100000, " width=\"2\" height=\"2\"/>") + "</svg>";
+}
+
+// 7 MB: a rect inside a million nested groups.
+std::string deeplyNestedGroups()
+{
+    constexpr int kDepth = 1000000;
+    std::string s = kSvgOpen;
+    for (int k = 0; k < kDepth; ++k)
+        s += "<g>";
+    s += "<rect width=\"2\" height=\"2\"/>";
+    for (int k = 0; k < kDepth; ++k)
+        s += "</g>";
+    return s + "</svg>";
+}
+
+// mustConvert: a text the engine must turn into a file (the hostile texts are timed whatever they give).
+void convertText(benchmark::State &state, const std::string &svg, bool mustConvert)
+{
     if (svg.empty()) {
         state.SkipWithError("fixture missing");
         return;
@@ -32,15 +74,23 @@ void convert(benchmark::State &state, const char *fixture)
         bytes = CreateKTDData(svg.data(), svg.size(), out.get(), kOut, "TTF0001", 7);
         benchmark::DoNotOptimize(bytes);
     }
-    if (bytes == 0)
+    if (mustConvert && bytes == 0)
         state.SkipWithError("conversion failed");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(svg.size()));
     state.counters["ktd_bytes"] = static_cast<double>(bytes);
 }
 
+void convert(benchmark::State &state, const char *fixture) { convertText(state, readFixture(fixture), true); }
+
+void convertHostile(benchmark::State &state, std::string (*build)()) { convertText(state, build(), false); }
+
 } // namespace
 
 BENCHMARK_CAPTURE(convert, app_text_50, "app_text_50.svg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(convert, glyphs_300, "glyphs_300.svg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(convertHostile, desc_4500_attributes_280_class_rects, descWithClassRects)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, rect_100000_attributes, rectWithManyAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, groups_nested_1000000_deep, deeplyNestedGroups)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -557,22 +557,31 @@ Step ReadCloseTag(SaxLoad &L)
     return CloseElement(L, node);
 }
 
-// Whether the library now holds the attribute name (just set; no attribute of that name was there, and
-// count attributes were) with a value, as mxmlElementGetAttr tells. The set appends it, so it is looked
-// for at its place first, in one step; anything else is asked by name.
-bool AttrWasSet(mxml_node_t *node, int count, const char *name)
+// Sets the attribute on node (which holds count attributes) and tells how the set went. The library's
+// set looks for the name among the attributes already set, replaces the value of one it finds and
+// appends the attribute otherwise, so its own scan is the duplicate check: an appended attribute shows
+// at its place in one step, a duplicate as a count that did not grow while the name is there.
+enum class AttrSet { Added, Duplicate, Failed };
+
+AttrSet SetNewAttr(mxml_node_t *node, int count, const char *name, const char *value)
 {
+    mxmlElementSetAttr(node, name, value);
     if (mxmlElementGetAttrCount(node) == count + 1) {
         const char *found = nullptr;
         if (mxmlElementGetAttrByIndex(node, count, &found) != nullptr && found != nullptr && strcmp(found, name) == 0)
-            return true;
+            return AttrSet::Added;
     }
-    return mxmlElementGetAttr(node, name) != nullptr;
+    return mxmlElementGetAttr(node, name) != nullptr && mxmlElementGetAttrCount(node) == count ? AttrSet::Duplicate
+                                                                                             : AttrSet::Failed;
 }
 
 // Reads one attribute whose name starts with c and sets it on node.
 Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
 {
+    if (mxmlElementGetAttrCount(node) == SvgSaxMaxAttributes) {
+        SaxMessage("More than %d attributes in element <%s>!", SvgSaxMaxAttributes, mxmlGetElement(node));
+        return Step::Fault;
+    }
     SaxBufClear(L.aname);
     SaxBufClear(L.avalue);
     if (!SaxBufAdd(L.aname, c))
@@ -627,17 +636,17 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
         SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
         return Step::Fault;
     }
-    if (mxmlElementGetAttr(node, L.aname.data)) {
+    switch (SetNewAttr(node, mxmlElementGetAttrCount(node), L.aname.data, L.avalue.data)) {
+    case AttrSet::Added:
+        return Step::Go;
+    case AttrSet::Duplicate:
         SaxMessage("Duplicate attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
         return Step::Fault;
+    case AttrSet::Failed:
+        break;
     }
-    const int count = mxmlElementGetAttrCount(node);
-    mxmlElementSetAttr(node, L.aname.data, L.avalue.data);
-    if (!AttrWasSet(node, count, L.aname.data)) {
-        SaxMessage("Unable to add attribute '%s' to element %s!", L.aname.data, mxmlGetElement(node));
-        return Step::Fault;
-    }
-    return Step::Go;
+    SaxMessage("Unable to add attribute '%s' to element %s!", L.aname.data, mxmlGetElement(node));
+    return Step::Fault;
 }
 
 // After "<" and the first character c of an element name.

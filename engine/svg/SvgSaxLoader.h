@@ -19,10 +19,11 @@
 //
 // Faults end the load with one message on standard error ("mxml: <text>"), every node loaded so far
 // deleted and a null answer: an unknown or bad entity, a mismatched close tag, text ending inside a
-// tag, comment, CDATA section or directive, a bad byte sequence, arena exhaustion. At the end of the
-// text (or at a stop) an element still open below the root gives "Missing close tag </%s> under parent
-// <%s>!". Loads nest at most SvgSaxMaxNestedLoads deep inside the outermost one; a deeper call is
-// refused with a message and reads nothing.
+// tag, comment, CDATA section or directive, a bad byte sequence, a duplicate attribute, an element with
+// more than SvgSaxMaxAttributes attributes, arena exhaustion. At the end of the text (or at a stop) an
+// element still open below the root gives "Missing close tag </%s> under parent <%s>!". Loads nest at
+// most SvgSaxMaxNestedLoads deep inside the outermost one; a deeper call is refused with a message and
+// reads nothing.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,11 @@
 // Nested loads allowed inside the outermost one (use passes inside use passes, class and gradient
 // passes): enough for any reference chain a document needs, and it ends reference cycles.
 constexpr int SvgSaxMaxNestedLoads = 16;
+
+// Attributes one element may have: several times what drawing programs write on one element. The
+// library's set scans the attributes already set, so an element costs the square of their number; with
+// the bound, the cost of a load stays linear in the text it reads (an element beyond it is a fault).
+constexpr int SvgSaxMaxAttributes = 128;
 
 // -1: the next load records the text start and length (the reader sets it at every parse start).
 extern int32_t m_Isfirsttimeloadstring;

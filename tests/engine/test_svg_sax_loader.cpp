@@ -195,6 +195,59 @@ TEST(SvgSaxLoader, WordModeWithoutTypeCallback)
     EXPECT_EQ(r.messages, "");
 }
 
+// ---- Attributes of one element --------------------------------------------------------------------------
+
+namespace {
+
+// <r><a a0="" a1="" ... (count attributes, then tail)</r>
+std::string ManyAttributes(int count, const std::string &tail = "")
+{
+    std::string s = "<r><a";
+    for (int k = 0; k < count; ++k)
+        s += " a" + std::to_string(k) + "=\"" + std::to_string(k % 10) + "\"";
+    return s + tail + "/></r>";
+}
+
+}  // namespace
+
+// Setting an attribute costs the library a scan of those already set, so one element holds at most
+// SvgSaxMaxAttributes of them; beyond that it is malformed input. Up to the bound the events are the
+// installed library's.
+TEST(SvgSaxLoader, AttributesOfOneElementAreBounded)
+{
+    const std::string tooMany = "mxml: More than " + std::to_string(SvgSaxMaxAttributes) + " attributes in element <a>!\n";
+    struct Case {
+        const char *behaviour;
+        std::string text;
+        bool loads;            // the events are the library's, without a message
+        std::string messages;  // otherwise: only r opens, and this message
+    } cases[] = {
+        {"as many attributes as allowed", ManyAttributes(SvgSaxMaxAttributes), true, ""},
+        {"one more ends the load", ManyAttributes(SvgSaxMaxAttributes + 1), false, tooMany},
+        {"a hundred thousand more end the load at the first one too many", ManyAttributes(100000), false, tooMany},
+        {"a duplicate at the bound is still a duplicate", ManyAttributes(SvgSaxMaxAttributes - 1, " a7=\"x\""), false,
+         "mxml: Duplicate attribute 'a7' in element a!\n"},
+        {"a duplicate of the last attribute", ManyAttributes(3, " a2=\"x\""), false,
+         "mxml: Duplicate attribute 'a2' in element a!\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const LoadResult ours = Load(c.text, Len(c.text));
+        if (c.loads) {
+            g_log.clear();
+            testing::internal::CaptureStderr();
+            if (mxml_node_t *left = mxmlSAXLoadString(nullptr, c.text.c_str(), mxml_opaque_cb, Record, nullptr))
+                mxmlDelete(left);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            EXPECT_EQ(ours.events, g_log);
+            EXPECT_EQ(ours.messages, "");
+        } else {
+            EXPECT_EQ(ours.events, "open r @-\n");
+            EXPECT_EQ(ours.messages, c.messages);
+        }
+    }
+}
+
 // ---- Attribute shadows ----------------------------------------------------------------------------------
 
 namespace {
