@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "memory/EngineAssert.h"
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGroupUse.h"
@@ -365,38 +366,69 @@ int ParseSVGElements(mxml_node_t *node)
 
 namespace {
 
-// Both stacks are singly linked lists whose last node is the top; every operation walks from the head.
+// Both stacks are singly linked lists whose last node is the top. Beside the links, each kind of stack
+// keeps the chain of its nodes, bottom first, for the list it was last given, so that the top and the
+// node below it are at hand and every push, pop and read is one step (a walk from the head at every step
+// made deep nesting cost the square of its depth). The lists change only through these operations; a
+// list other than the one the chain describes, or one that a reset emptied (its head no longer the
+// chain's first node), is taken up by one walk from its head. Every node is a block of the arena, so a
+// list holds at most as many nodes as the arena has room for.
+template <typename Node>
+struct StackChain {
+    static constexpr size_t kCapacity = VroxArenaSize / sizeof(Node);
+    Node **head = nullptr;
+    size_t depth = 0;
+    Node *node[kCapacity];
+};
+
+template <typename Node>
+StackChain<Node> &chainOf(Node **stack)
+{
+    static StackChain<Node> chain;
+    const bool current = chain.head == stack && (chain.depth == 0 ? *stack == nullptr : chain.node[0] == *stack);
+    if (!current) {
+        chain.head = stack;
+        chain.depth = 0;
+        for (Node *n = *stack; n != nullptr; n = n->next) {
+            ENGINE_ASSERT(chain.depth < StackChain<Node>::kCapacity);
+            chain.node[chain.depth++] = n;
+        }
+    }
+    return chain;
+}
+
 template <typename Node>
 void appendNode(Node **stack, Node *node)
 {
+    StackChain<Node> &chain = chainOf(stack);
+    ENGINE_ASSERT(chain.depth < StackChain<Node>::kCapacity);
     node->next = nullptr;
-    Node **link = stack;
-    while (*link != nullptr)
-        link = &(*link)->next;
-    *link = node;
+    if (chain.depth == 0)
+        *stack = node;
+    else
+        chain.node[chain.depth - 1]->next = node;
+    chain.node[chain.depth++] = node;
 }
 
 template <typename Node>
 int removeLastNode(Node **stack)
 {
-    if (*stack == nullptr)
+    StackChain<Node> &chain = chainOf(stack);
+    if (chain.depth == 0)
         return 0;
-    Node **link = stack;
-    while ((*link)->next != nullptr)
-        link = &(*link)->next;
-    vroxfree(*link);
-    *link = nullptr;
+    vroxfree(chain.node[--chain.depth]);
+    if (chain.depth == 0)
+        *stack = nullptr;
+    else
+        chain.node[chain.depth - 1]->next = nullptr;
     return -1;
 }
 
 template <typename Node>
-const Node *topNode(const Node *stack)
+const Node *topNode(Node **stack)
 {
-    if (stack != nullptr) {
-        while (stack->next != nullptr)
-            stack = stack->next;
-    }
-    return stack;
+    const StackChain<Node> &chain = chainOf(stack);
+    return chain.depth != 0 ? chain.node[chain.depth - 1] : nullptr;
 }
 
 } // namespace
@@ -416,7 +448,7 @@ int Transmatrixremovelast(SvgTransformNode **stack) { return removeLastNode(stac
 int Transmatrixgetlastdata(SvgTransformNode **stack, SvgTransformNode *out)
 {
     SvgTransformNode *next = out->next;
-    const SvgTransformNode *top = topNode(*stack);
+    const SvgTransformNode *top = topNode(stack);
     *out = top != nullptr ? *top : kIdentity;
     out->next = next;
     return -1;
@@ -436,7 +468,7 @@ int StyleGroupremovelast(SvgStyleNode **stack) { return removeLastNode(stack); }
 
 int StyleGroupgetlastdata(SvgStyleNode **stack, SvgStyleData *out)
 {
-    const SvgStyleNode *top = topNode(*stack);
+    const SvgStyleNode *top = topNode(stack);
     if (top != nullptr)
         *out = top->style;
     else

@@ -252,6 +252,8 @@ std::vector<GroupCase> groupCases()
         {"a group transform reaches paths at any depth", "<g transform=\"translate(5,0)\"><g><g>" + kPath1 + "</g></g></g>",
          {1}, {500}},
         {"a path after a group is its own piece", "<g>" + kPath1 + "</g>" + kPath2, {1, 1}, {0, 0}},
+        {"the transforms of 500 nested groups add up",
+         repeat("<g transform=\"translate(1,0)\">", 500) + kPath1 + repeat("</g>", 500) + kPath2, {1, 1}, {50000, 0}},
         {"a rect after a symbol with a transform does not inherit it",
          "<symbol transform=\"translate(10,0)\"></symbol>" + kRect, {1}, {100}},
     };
@@ -357,6 +359,57 @@ TEST(TransformStack, PushPopAndTop)
     EXPECT_EQ(out.usedepth, 3);
     EXPECT_EQ(Transmatrixremovelast(&stack), -1);
     EXPECT_EQ(stack, nullptr);
+}
+
+// Several lists at once, deep ones, and a list emptied by a reset of the arena: every operation works
+// on the list it is given, and the list stays linked from its head, bottom first.
+TEST(TransformStack, DeepStacksSideBySide)
+{
+    HeapReset(0);
+    SvgTransformNode *first = nullptr, *second = nullptr;
+    auto record = [](int k) { return SvgTransformNode{nullptr, 1, 0, 0, 1, (float)k, 0, (uint8_t)k}; };
+    auto top = [](SvgTransformNode **stack) {
+        SvgTransformNode out = {};
+        Transmatrixgetlastdata(stack, &out);
+        return (int)out.e;
+    };
+    constexpr int kDepth = 1000;
+    for (int k = 1; k <= kDepth; ++k) {
+        const SvgTransformNode a = record(k), b = record(-k);
+        ASSERT_EQ(TransmatrixAdd(&first, &a), -1);
+        ASSERT_EQ(TransmatrixAdd(&second, &b), -1);
+        ASSERT_EQ(top(&first), k);
+        ASSERT_EQ(top(&second), -k);
+    }
+    int k = 1;
+    for (const SvgTransformNode *n = first; n != nullptr; n = n->next, ++k)
+        ASSERT_EQ(n->e, (float)k) << "linked from the bottom";
+    EXPECT_EQ(k, kDepth + 1);
+    for (k = kDepth; k >= 1; --k) {
+        ASSERT_EQ(top(&first), k);
+        ASSERT_EQ(Transmatrixremovelast(&first), -1);
+        ASSERT_EQ(top(&second), -k);
+        ASSERT_EQ(Transmatrixremovelast(&second), -1);
+    }
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(Transmatrixremovelast(&first), 0);
+
+    // The reader's reset empties the arena and the heads.
+    for (k = 1; k <= 3; ++k) {
+        const SvgTransformNode a = record(k);
+        TransmatrixAdd(&first, &a);
+    }
+    HeapReset(0);
+    first = nullptr;
+    EXPECT_EQ(top(&first), 0);
+    EXPECT_EQ(Transmatrixremovelast(&first), 0);
+    const SvgTransformNode seven = record(7);
+    TransmatrixAdd(&first, &seven);
+    EXPECT_EQ(top(&first), 7);
+    EXPECT_EQ(first->next, nullptr);
+    EXPECT_EQ(Transmatrixremovelast(&first), -1);
+    EXPECT_EQ(first, nullptr);
 }
 
 TEST(StyleStack, PushPopAndTop)
