@@ -156,15 +156,15 @@ inline int32_t roundfloatvalues(float v)
         return INT32_MAX;
     if (v <= -2147483648.0f)
         return INT32_MIN;
-    // The size is rounded and the sign put back: (int)|v|, or (int)(|v| + 1) when the part cut off is at
-    // least one half (|v| + 1 is the same float as 1 - v for a negative v). Both sides are formed without
-    // a branch on the sign or on the half, which the points of a drawing take at random.
+    // The size is rounded and the sign put back: |v| cut toward zero, plus one when the part cut off is at
+    // least one half. The one is added to the integer, not to the float: |v| + 1 rounded to float goes
+    // one too far just below a power of two (0.99999994 + 1 is the float 2). The part cut off is exact
+    // (below 2^23 it is a float; from there on every float is an integer and nothing is cut off). Both
+    // sides are formed without a branch on the sign or on the half, which the points of a drawing take
+    // at random.
     const float w = std::fabs(v);
     const int32_t cut = static_cast<int32_t>(w);
-    const float up = w - static_cast<float>(cut) >= 0.5f ? 1.0f : 0.0f;
-    // w + 0 is w; w + 1 is formed only where a half was cut off (below 2^23, so in range), and rounded to
-    // float as it always was (0.99999994 gives 2).
-    const int32_t i = static_cast<int32_t>(w + up);
+    const int32_t i = cut + (w - static_cast<float>(cut) >= 0.5f ? 1 : 0);
     return v > 0.0f ? i : -i;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <limits>
 #include <vector>
 
@@ -151,6 +152,10 @@ TEST(SvgPieceBuffer, RoundingHalvesAwayFromZeroAndSaturates)
         {"-2.5 down", -2.5f, -3},
         {"-0.4 to 0", -0.4f, 0},
         {"0.49999997 to 0", 0.49999997f, 0},
+        {"0.99999994 (the float below 1) to 1", 0.99999994f, 1},
+        {"-0.99999994 to -1", -0.99999994f, -1},
+        {"3.99999976 (the float below 4) to 4", 3.99999976f, 4},
+        {"1023.99994 (the float below 1024) to 1024", 1023.99994f, 1024},
         {"1.5", 1.5f, 2},
         {"-1.5", -1.5f, -2},
         {"zero", 0.0f, 0},
@@ -169,31 +174,24 @@ TEST(SvgPieceBuffer, RoundingHalvesAwayFromZeroAndSaturates)
         EXPECT_EQ(roundfloatvalues(c.v), c.expect) << c.behaviour;
 }
 
-// Against the rounding written out step by step in single precision as the reader states it: cut the
-// size toward zero, add one when the cut-off part is at least a half (that sum itself rounded to float,
-// so 0.99999994 gives 2), put the sign back. Every float of the ranges with a fraction to look at, on both
-// sides of zero, and floats spread over the whole int32 range.
-TEST(SvgPieceBuffer, RoundingAgreesWithTheStepsInSinglePrecision)
+// Against the nearest integer with halves away from zero, computed in double (where |v| + 0.5 is exact):
+// every float below 2^23 in magnitude, both signs (from 2^23 on every float is an integer), and floats
+// spread over the whole int32 range.
+TEST(SvgPieceBuffer, RoundingIsToTheNearestIntegerForEveryFloat)
 {
-    auto steps = [](float v) {
-        volatile float w = v > 0.0f ? v : -v;
-        int32_t i = static_cast<int32_t>(w);
-        if (w - static_cast<float>(i) >= 0.5f) {
-            volatile float one = 1.0f;
-            volatile float sum = w + one;
-            i = static_cast<int32_t>(sum);
-        }
-        return v > 0.0f ? i : -i;
+    auto nearest = [](float v) {
+        const int64_t r = static_cast<int64_t>(std::fabs(static_cast<double>(v)) + 0.5);   // cut: the floor
+        return static_cast<int32_t>(v < 0.0f ? -r : r);
     };
-    auto check = [&steps](float v) { ASSERT_EQ(roundfloatvalues(v), steps(v)) << v; };
-    EXPECT_EQ(roundfloatvalues(0.99999994f), 2) << "the sum 1.99999994 is the float 2";
-    for (float v = 0.0f; v < 4096.0f; v = std::nextafter(v, 1e9f)) {
-        if (v >= 3.0f && v < 4000.0f)
-            v = 4000.0f;   // the low floats and those just below 4096 one by one
-        check(v);
-        check(-v);
-    }
-    for (float v = 8388000.0f; v <= 8388700.0f; v = std::nextafter(v, 1e9f)) {
+    uint64_t wrong = 0;
+    float firstWrong = 0.0f;
+    auto check = [&](float v) {
+        if (roundfloatvalues(v) != nearest(v) && wrong++ == 0)
+            firstWrong = v;
+    };
+    for (uint32_t bits = 0; bits < 0x4B000000u; ++bits) {   // 0x4B000000 is 2^23
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
         check(v);
         check(-v);
     }
@@ -205,6 +203,8 @@ TEST(SvgPieceBuffer, RoundingAgreesWithTheStepsInSinglePrecision)
         std::memcpy(&v, &bits, sizeof v);
         check(v);
     }
+    EXPECT_EQ(wrong, 0u) << "first at " << std::setprecision(9) << firstWrong << ": "
+                         << roundfloatvalues(firstWrong) << " for " << nearest(firstWrong);
 }
 
 TEST(SvgPieceBuffer, LineRoundTrip)

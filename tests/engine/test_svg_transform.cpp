@@ -123,6 +123,7 @@ TEST(SvgTransform, RoundingHalvesAwayFromZeroAndSaturates)
         {"0.49 goes to 0", 0.49f, 0},       {"-0.4 goes to 0", -0.4f, 0},
         {"0.5 goes to 1", 0.5f, 1},         {"-0.5 goes to -1", -0.5f, -1},
         {"12.49 stays 12", 12.49f, 12},     {"zero", 0.0f, 0},
+        {"the float below 1 goes to 1", 0.99999994f, 1}, {"the float below 1024 goes to 1024", 1023.99994f, 1024},
         {"just below the int32 range", 2147483520.0f, 2147483520}, {"huge saturates up", 1e20f, INT32_MAX},
         {"huge negative saturates down", -1e20f, INT32_MIN},       {"infinity saturates", kInf, INT32_MAX},
         {"minus infinity saturates", -kInf, INT32_MIN},            {"NaN reads 0", kNaN, 0},
