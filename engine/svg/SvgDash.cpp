@@ -202,22 +202,37 @@ FPoint CubicAt(const FPoint P[4], double t)
             GetCubicBeziercurvepoint_at_T_position(P, SvgAxisY, t)};
 }
 
-// The dashes of a cubic: dash lengths in whole parameter steps (a dash shorter than the chord in its own
-// fraction of a step), gaps in fractions of steps.
+// Whether the walk along a cubic of this chord advances in a period of the pattern (the whole list, or
+// twice an odd one, every entry in both phases): some dash of a whole step or more, or some gap.
+bool CubicWalkAdvances(const DashPattern &p, double chord)
+{
+    const int period = p.count % 2 == 0 ? p.count : 2 * p.count;
+    for (int k = 0; k < period; ++k) {
+        const float v = p.entries[k % p.count];
+        if (k % 2 == 0 ? std::trunc(static_cast<double>(v) / chord) >= 1.0 : v > 0.0f)
+            return true;
+    }
+    return false;
+}
+
+// The dashes of a cubic: dash lengths in whole parameter steps (a dash shorter than the chord is a point
+// on the curve), gaps in fractions of steps.
 int DashCubic(const DashPattern &p, const FPoint P[4], uint32_t *countWord)
 {
     double step, chord;
     GetBeziermindistance(P, &step, &chord);
     if (!(chord > 0.0))
         return -1;   // no chord to measure by: the cubic is a point
+    // A pattern whose dashes are all shorter than the chord and whose gaps are all 0 ("1 0") would never
+    // get along the curve; only then are the dashes taken in their own fractions of a step, as the gaps.
+    const bool wholeSteps = CubicWalkAdvances(p, chord);
     DashCursor c(p);
     double t = 0.0;
     for (;;) {
         const double steps = (double)c.length() / chord;
         if (c.dash) {
             const double t0 = std::fmin(1.0, t);
-            const double n = std::trunc(steps);
-            const double t1 = std::fmin(1.0, t0 + (n >= 1.0 ? n : steps) * step);
+            const double t1 = std::fmin(1.0, t0 + (wholeSteps ? std::trunc(steps) : steps) * step);
             const FPoint s = CubicAt(P, t0);
             const FPoint e = CubicAt(P, t1);
             if (!WriteDash(Cut(s.x), Cut(s.y), Cut(e.x), Cut(e.y), countWord))

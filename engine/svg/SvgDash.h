@@ -13,9 +13,12 @@
 //     stroke-dashoffset taken from its start; a pattern with a negative or non-finite length, one whose
 //     lengths add up to 0 or less, or one whose lengths are all shorter than one unit leaves the element
 //     undashed (SVG draws the first two as solid lines; the last is finer than the buffer can hold);
-//   - every loop makes progress: an offset is taken modulo the pattern's period, a dash of a cubic shorter
-//     than its chord advances by its own fraction of a step, and a cubic without any chord (all four
-//     points the same) gets no dash;
+//   - a dash of a cubic takes whole steps of its parameter, as many as its length holds chords, so one
+//     shorter than the chord is a point; gaps take fractions of steps;
+//   - every loop makes progress: an offset is taken modulo the pattern's period; a pattern that would not
+//     get along a cubic at all (every dash shorter than its chord, every gap 0) takes its dashes there in
+//     their own fractions of a step; and a cubic without any chord (all four points the same) gets no
+//     dash;
 //   - the count word (the own piece's path count, or the group piece's) ends equal to the dashes written;
 //     an element that gets no dash at all is taken back whole: its own piece leaves the buffer and the
 //     piece count, and a group piece left without a path leaves the piece count.

@@ -225,6 +225,106 @@ TEST(SvgDash, CubicDashesAreChordsInOrderAlongTheCurve)
     }
 }
 
+namespace {
+
+// The dashes of a cubic with integer points c, worked out here from the stated rules: the step and the
+// chord from halvings at both ends, every dash n = v / chord whole steps long (cut toward zero: a dash
+// shorter than the chord is a point), every gap v / chord steps. Only where a whole period of the
+// pattern would not advance at all (no dash of a whole step, no gap) are dashes taken in fractions too.
+std::vector<Dash> ModelCubicDashes(const double c[8], const std::vector<float> &entries, float offset)
+{
+    auto at = [&c](int axis, double t) {
+        const double u = 1.0 - t;
+        return (float)(std::pow(u, 3) * c[axis] + 3.0 * t * std::pow(u, 2) * c[2 + axis] +
+                       3.0 * std::pow(t, 2) * u * c[4 + axis] + std::pow(t, 3) * c[6 + axis]);
+    };
+    auto chordFrom = [&at](float x, float y, double t) { return std::hypot((double)(at(0, t) - x), (double)(at(1, t) - y)); };
+    double t = 0.125, d;
+    do {
+        d = chordFrom((float)c[0], (float)c[1], t);
+        t *= 0.5;
+    } while (d > 2.0);
+    double u = 0.125, chord;
+    do {
+        chord = chordFrom((float)c[6], (float)c[7], 1.0 - u);
+        u *= 0.5;
+    } while (chord > 2.0);
+    const double step = std::fmin(2.0 * t, 2.0 * u);
+
+    const size_t period = entries.size() % 2 == 0 ? entries.size() : 2 * entries.size();
+    bool advances = false;
+    for (size_t k = 0; k < period; ++k)
+        advances |= k % 2 == 0 ? std::trunc(entries[k % entries.size()] / chord) >= 1.0 : entries[k % entries.size()] > 0.0f;
+
+    size_t k = 0;   // entries met, so far: entry k % size, a dash for even k
+    float rest = offset;
+    while (rest > 0.0f && rest >= entries[k % entries.size()])
+        rest -= entries[k++ % entries.size()];
+    std::vector<Dash> out;
+    double pos = 0.0;
+    for (bool first = true;; first = false, ++k) {
+        const double v = entries[k % entries.size()] - (first && offset > 0.0f ? rest : 0.0f);
+        if (k % 2 == 0) {
+            const double t0 = std::fmin(1.0, pos);
+            const double n = advances ? std::trunc(v / chord) : v / chord;
+            const double t1 = std::fmin(1.0, t0 + n * step);
+            out.push_back({(int32_t)at(0, t0), (int32_t)at(1, t0), (int32_t)at(0, t1), (int32_t)at(1, t1)});
+            pos = t1;
+        } else {
+            pos += v / chord * step;
+        }
+        if (pos >= 1.0)
+            return out;
+    }
+}
+
+}  // namespace
+
+TEST(SvgDash, CubicDashesTakeWholeStepsAndGapsFractionsOfSteps)
+{
+    const double curve[8] = {0, 0, 0, 100, 100, 100, 100, 0};
+    const std::string d = "<path d=\"M 0 0 C 0 100 100 100 100 0\" ";
+    struct Case {
+        const char *behaviour;
+        std::string path;
+        std::vector<float> entries;
+        float offset;
+        std::vector<Dash> first;   // the first dashes, worked out by hand
+    } cases[] = {
+        {"a dash shorter than the chord is a point", d + "stroke-dasharray=\"1 30\"/>", {1, 30}, 0,
+         {{0, 0, 0, 0}, {2, 27, 2, 27}, {10, 48, 10, 48}, {21, 63, 21, 63}}},
+        {"dashes of whole steps", d + "stroke-dasharray=\"10 5\"/>", {10, 5}, 0, {}},
+        {"a dash of one chord and a bit is one step", d + "stroke-dasharray=\"3 3\"/>", {3, 3}, 0, {}},
+        {"an odd list", d + "stroke-dasharray=\"7 1 4\"/>", {7, 1, 4}, 0, {}},
+        {"an offset shortens the first dash", d + "stroke-dasharray=\"20 10\" stroke-dashoffset=\"5\"/>", {20, 10}, 5, {}},
+        {"an offset into the gap", d + "stroke-dasharray=\"20 10\" stroke-dashoffset=\"25\"/>", {20, 10}, 25, {}},
+        {"no whole step and no gap: the dashes take fractions of a step", d + "stroke-dasharray=\"1 0\"/>", {1, 0}, 0,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = Read(c.path);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.pieces.count, 1u);
+        const std::vector<Dash> got = Dashes(o.pieces.pieces[0]);
+        const std::vector<Dash> want = ModelCubicDashes(curve, c.entries, c.offset);
+        ASSERT_EQ(got.size(), want.size());
+        ASSERT_GE(want.size(), c.first.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE("dash " + std::to_string(i));
+            const int32_t have[4] = {got[i].x0, got[i].y0, got[i].x1, got[i].y1};
+            const int32_t model[4] = {want[i].x0, want[i].y0, want[i].x1, want[i].y1};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(have[k], model[k]) << k;
+            if (i < c.first.size()) {
+                const int32_t hand[4] = {c.first[i].x0, c.first[i].y0, c.first[i].x1, c.first[i].y1};
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_EQ(have[k], hand[k]) << k;
+            }
+        }
+    }
+}
+
 TEST(SvgDash, CubicStepAndChord)
 {
     // B(t) = 3000 t along x for the first cubic, 3000 t^3 for the second.
