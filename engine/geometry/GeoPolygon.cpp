@@ -96,8 +96,9 @@ void geoRemoveDuplicatePoints(FPoint *points, unsigned &count, int closed)
             continue;
         points[kept++] = points[i];
     }
-    // The closing repeat of the first point goes too; a lone remaining point is the polygon itself.
-    if (closed && kept > 1 && samePoint(points[kept - 1], points[0]))
+    // The closing repeat of the first point goes too. When every point was the same, the one kept is the
+    // first itself, which goes as well: a closed run of one repeated point leaves no point.
+    if (closed && samePoint(points[kept - 1], points[0]))
         --kept;
     count = kept;
 }

@@ -29,7 +29,8 @@ int geoChkPointInRect(const FPoint &P, const FRect &R);
 // --- Point arrays ---------------------------------------------------------------------------------
 
 // Drops every point equal (within 1e-5 on both axes) to the last kept one, compacting the array; with
-// closed set also drops the last point when it equals the first (a lone remaining point stays).
+// closed set also drops the last kept point when it equals the first (so 0 are left of two or more
+// points that are all the same). Fewer than two points are left as they are.
 void geoRemoveDuplicatePoints(FPoint *points, unsigned &count, int closed);
 // Reverses the order of the points in place.
 void geoReversePoints(FPoint *points, unsigned count);

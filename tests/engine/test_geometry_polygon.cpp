@@ -128,7 +128,9 @@ TEST(GeoPointArrays, DuplicatesLeftmostAndBox)
         {"near repeat and closing repeat go", {{0, 0}, {0, 0.000001f}, {1, 0}, {0, 0}}, 1, 2},
         {"open keeps the closing repeat", {{0, 0}, {0, 0.000001f}, {1, 0}, {0, 0}}, 0, 3},
         {"a run of repeats becomes one point", {{1, 1}, {1, 1}, {1, 1}, {2, 2}, {2, 2}}, 0, 2},
-        {"all points equal keep one, even closed", {{1, 1}, {1, 1}, {1, 1}}, 1, 1},
+        {"all points equal keep one when open", {{1, 1}, {1, 1}, {1, 1}}, 0, 1},
+        {"all points equal, closed: the one kept is the first, and goes as its closing repeat",
+         {{1, 1}, {1, 1}, {1, 1}}, 1, 0},
         {"a single point is left as it is", {{1, 1}}, 1, 1},
     };
     for (const Case &c : cases) {
