@@ -21,7 +21,10 @@ ListLink *LinkPtrGet(const ListHeader *list, MemHandle h) { return LinkPtrGetByP
 
 void __ListInitial__(ListHeader *list, uint16_t linkOffset)
 {
-    // Links are read and written in place: they must lie on 8-byte boundaries inside the element.
+    // Any offset would do for the list itself, but links are read and written in place as ListLink
+    // records of 64-bit fields, and records must never be reached misaligned: blocks start on 8-byte
+    // boundaries, so an offset off that grid would put every link of the list off it. The lists in use
+    // link at offset 0.
     ENGINE_ASSERT((linkOffset & 7u) == 0);
     list->Magic = LIST_MAGIC;
     list->Top = NO_ALLOCED_MEM;

@@ -245,6 +245,8 @@ TEST(LinkListDeathTest, BrokenListsAbort)
          "\\(0\\), function MemPtrGet"},
         {"ListCmp with a zero handle", [] { ListHeader l; __ListInitial__(&l, 0); ListCmp(&l, 0x8001, 0, 0x8002); },
          "\\(A\\), function ListCmp"},
+        {"a link offset off the 8-byte grid", [] { ListHeader l; __ListInitial__(&l, 4); },
+         "\\(\\(linkOffset & 7u\\) == 0\\), function __ListInitial__"},
     };
     for (const Case &c : cases)
         EXPECT_DEATH(c.run(), c.message) << c.behaviour;
