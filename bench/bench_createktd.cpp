@@ -4,6 +4,8 @@
 // per second.
 #include "ktd/KtdEngine.h"
 
+#include "HostileSvg.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -17,46 +19,6 @@ std::string readFixture(const char *name)
 {
     std::ifstream in(std::string(BENCH_FIXTURE_DIR) + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const char kSvgOpen[] = "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
-
-// An element named name with count attributes a0, a1, ... (empty values) and the tail text.
-std::string manyAttributes(const char *name, int count, const char *tail)
-{
-    std::string s = std::string("<") + name;
-    for (int k = 0; k < count; ++k)
-        s += " a" + std::to_string(k) + "=\"\"";
-    return s + tail;
-}
-
-// 56 KB: a desc with 4,500 attributes ahead of a class rule, and 280 rects of that class, each of which
-// re-reads the text up to the rule.
-std::string descWithClassRects()
-{
-    std::string s = kSvgOpen + manyAttributes("desc", 4500, "/>") + "<style><![CDATA[.c{fill:red}]]></style>";
-    for (int k = 0; k < 280; ++k)
-        s += "<rect class=\"c\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>";
-    return s + "</svg>";
-}
-
-// 1 MB: one rect with 100,000 attributes.
-std::string rectWithManyAttributes()
-{
-    return kSvgOpen + manyAttributes("rect", 100000, " width=\"2\" height=\"2\"/>") + "</svg>";
-}
-
-// 7 MB: a rect inside a million nested groups.
-std::string deeplyNestedGroups()
-{
-    constexpr int kDepth = 1000000;
-    std::string s = kSvgOpen;
-    for (int k = 0; k < kDepth; ++k)
-        s += "<g>";
-    s += "<rect width=\"2\" height=\"2\"/>";
-    for (int k = 0; k < kDepth; ++k)
-        s += "</g>";
-    return s + "</svg>";
 }
 
 // mustConvert: a text the engine must turn into a file (the hostile texts are timed whatever they give).
@@ -88,9 +50,11 @@ void convertHostile(benchmark::State &state, std::string (*build)()) { convertTe
 
 BENCHMARK_CAPTURE(convert, app_text_50, "app_text_50.svg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(convert, glyphs_300, "glyphs_300.svg")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(convertHostile, desc_4500_attributes_280_class_rects, descWithClassRects)
+BENCHMARK_CAPTURE(convertHostile, desc_4500_attributes_280_class_rects, hostilesvg::descAheadOfClassRects)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convertHostile, rect_100000_attributes, rectWithManyAttributes)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convertHostile, groups_nested_1000000_deep, deeplyNestedGroups)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, rect_100000_attributes, hostilesvg::rectOfManyAttributes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, groups_nested_1000000_deep, hostilesvg::deeplyNestedGroups)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileSvg.h"
 #include "KtdReader.h"
 #include "ktd/ComPieceMatLib.h"
 #include "ktd/KtdEntry.h"
@@ -318,43 +319,17 @@ TEST(KtdEntry, StepwiseParseAndWalkers)
     EXPECT_NE(GetSVGPieceBuff(0, &data, &size), 0);
 }
 
-namespace {
-
-const char kHostileSvgOpen[] = "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
-
-// An element named name with count attributes a0, a1, ... and the tail text.
-std::string withAttributes(const char *name, int count, const char *tail)
-{
-    std::string s = std::string("<") + name;
-    for (int k = 0; k < count; ++k)
-        s += " a" + std::to_string(k) + "=\"\"";
-    return s + tail;
-}
-
-} // namespace
-
 // Texts crafted to make the reader's work grow faster than the text: each must end well within a bound
 // far above what it takes (the benchmark bench_createktd measures them).
 TEST(KtdEntry, HostileDocumentsEndInBoundedTime)
 {
-    std::string classRects = kHostileSvgOpen + withAttributes("desc", 4500, "/>") + "<style><![CDATA[.c{fill:red}]]></style>";
-    for (int k = 0; k < 280; ++k)
-        classRects += "<rect class=\"c\" x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>";
-    classRects += "</svg>";
-    std::string nested = kHostileSvgOpen;
-    for (int k = 0; k < 1000000; ++k)
-        nested += "<g>";
-    nested += "<rect width=\"2\" height=\"2\"/>";
-    for (int k = 0; k < 1000000; ++k)
-        nested += "</g>";
-    nested += "</svg>";
     struct Case {
         const char *behaviour;
         std::string svg;
     } cases[] = {
-        {"a desc of 4,500 attributes ahead of a class rule that 280 rects look up", classRects},
-        {"a rect of 100,000 attributes", kHostileSvgOpen + withAttributes("rect", 100000, "/>") + "</svg>"},
-        {"a rect inside a million nested groups", nested},
+        {"a desc of 4,500 attributes ahead of a class rule that 280 rects look up", hostilesvg::descAheadOfClassRects()},
+        {"a rect of 100,000 attributes", hostilesvg::rectOfManyAttributes()},
+        {"a rect inside a million nested groups", hostilesvg::deeplyNestedGroups()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);

@@ -40,6 +40,15 @@ std::vector<Dash> Dashes(const DecodedPiece &pc)
     return out;
 }
 
+// Both ends of a dash within tolerance of the wanted ones (0: the same values).
+void ExpectDash(const Dash &have, const Dash &want, int tolerance = 0)
+{
+    const int32_t h[4] = {have.x0, have.y0, have.x1, have.y1};
+    const int32_t w[4] = {want.x0, want.y0, want.x1, want.y1};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(h[k], w[k], tolerance) << k;
+}
+
 // A document of hundredth-millimetre user units; the parse runs with the fit when fit is set.
 SvgReadOutcome Read(const std::string &body, bool fit = false)
 {
@@ -50,6 +59,18 @@ SvgReadOutcome Read(const std::string &body, bool fit = false)
         EXPECT_EQ(o.problem, "");
     }
     return o;
+}
+
+// The dashes of a document that must read as one piece (none, with a failure, when it does not).
+std::vector<Dash> OnePieceDashes(const std::string &body)
+{
+    const SvgReadOutcome o = Read(body);
+    EXPECT_EQ(o.result, 0u);
+    if (o.result != 0 || o.pieces.count != 1) {
+        ADD_FAILURE() << "not one piece: " << o.pieces.count;
+        return {};
+    }
+    return Dashes(o.pieces.pieces[0]);
 }
 
 std::string Line(int x0, int y0, int x1, int y1, const std::string &style)
@@ -128,22 +149,11 @@ TEST(SvgDash, StraightSegmentsAreCutAtWholeUnits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        const SvgReadOutcome o = Read(c.line);
-        ASSERT_EQ(o.result, 0u);
-        ASSERT_EQ(o.pieces.count, 1u);
-        const std::vector<Dash> got = Dashes(o.pieces.pieces[0]);
+        const std::vector<Dash> got = OnePieceDashes(c.line);
         ASSERT_EQ(got.size(), c.dashes.size());
         for (size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE("dash " + std::to_string(i));
-            const int32_t want[4] = {c.dashes[i].x0, c.dashes[i].y0, c.dashes[i].x1, c.dashes[i].y1};
-            const int32_t have[4] = {got[i].x0, got[i].y0, got[i].x1, got[i].y1};
-            for (int k = 0; k < 4; ++k) {
-                if (c.exact) {
-                    EXPECT_EQ(have[k], want[k]) << k;
-                } else {
-                    EXPECT_NEAR(have[k], want[k], 1) << k;
-                }
-            }
+            ExpectDash(got[i], c.dashes[i], c.exact ? 0 : 1);
         }
     }
 }
@@ -303,24 +313,15 @@ TEST(SvgDash, CubicDashesTakeWholeStepsAndGapsFractionsOfSteps)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        const SvgReadOutcome o = Read(c.path);
-        ASSERT_EQ(o.result, 0u);
-        ASSERT_EQ(o.pieces.count, 1u);
-        const std::vector<Dash> got = Dashes(o.pieces.pieces[0]);
+        const std::vector<Dash> got = OnePieceDashes(c.path);
         const std::vector<Dash> want = ModelCubicDashes(curve, c.entries, c.offset);
         ASSERT_EQ(got.size(), want.size());
         ASSERT_GE(want.size(), c.first.size());
         for (size_t i = 0; i < got.size(); ++i) {
             SCOPED_TRACE("dash " + std::to_string(i));
-            const int32_t have[4] = {got[i].x0, got[i].y0, got[i].x1, got[i].y1};
-            const int32_t model[4] = {want[i].x0, want[i].y0, want[i].x1, want[i].y1};
-            for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(have[k], model[k]) << k;
-            if (i < c.first.size()) {
-                const int32_t hand[4] = {c.first[i].x0, c.first[i].y0, c.first[i].x1, c.first[i].y1};
-                for (int k = 0; k < 4; ++k)
-                    EXPECT_EQ(have[k], hand[k]) << k;
-            }
+            ExpectDash(got[i], want[i]);
+            if (i < c.first.size())
+                ExpectDash(got[i], c.first[i]);
         }
     }
 }
