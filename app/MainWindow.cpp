@@ -54,7 +54,7 @@ MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *paren
         const SlotsWithoutObject connectedByHand({"on_actionAbout_triggered()"});
         ui->setupUi(this);
     }
-    sizeValidator = new QIntValidator(0, 999, nullptr);
+    sizeValidator = new QIntValidator(0, 999, ui->lineSize);
     ui->lineSize->setValidator(sizeValidator);
     updateFamilies();
     pointsPerInch = 72.0;
@@ -79,7 +79,6 @@ MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *paren
 MainWindow::~MainWindow()
 {
     delete ui;
-    delete sizeValidator;
 }
 
 void MainWindow::updateFamilies()
@@ -278,7 +277,8 @@ void MainWindow::setLangMenu(QString langCode)
     langGroup->setExclusive(true);
     connect(langGroup, &QActionGroup::triggered, this, &MainWindow::switchLanguage);
 
-    QMenu *menu = new QMenu();
+    // Owned by the menu bar, as the Help menu is; a menu is a popup window whatever its parent.
+    QMenu *menu = new QMenu(ui->menuBar);
     for (int i = 0; i < 12; ++i) {
         QAction *action = menu->addAction(QString::fromLatin1(names[i]));
         action->setCheckable(true);

@@ -100,6 +100,7 @@ private:
     QString strInvalidName;
     QString strTooLarge;
     bool isInch = false;
+    // Set on the size field, which owns it.
     QIntValidator *sizeValidator = nullptr;
     toolAboutDialog aboutDlg;
     PreviewDialog previewDlg;

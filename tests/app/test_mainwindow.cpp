@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
 #include <QtTest>
@@ -41,6 +43,14 @@ QStringList rowTexts(const QListWidget *list)
 QString currentText(const QListWidget *list)
 {
     return list->currentItem() ? list->currentItem()->text() : QString();
+}
+
+bool isDescendantOf(const QObject *object, const QObject *ancestor)
+{
+    for (const QObject *o = object; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -79,6 +89,7 @@ private slots:
     void helpMenuOpensAbout();
     void languageMenu();
     void languageSwitchByLocaleName();
+    void validatorAndLanguageMenuGoWithTheWindow();
     void screenshot();
 };
 
@@ -517,6 +528,34 @@ void TestMainWindow::languageSwitchByLocaleName()
         const QAction *about = ui(*w)->menuBar->actions().first()->menu()->actions().first();
         QVERIFY2(about->text() == QString::fromUtf8(c.about), qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, about->text())));
     }
+}
+
+void TestMainWindow::validatorAndLanguageMenuGoWithTheWindow()
+{
+    auto w = window("en_GB", true);
+    QPointer<const QValidator> validator = ui(*w)->lineSize->validator();
+    QAction *language = ui(*w)->menuBar->actions().at(1);
+    QPointer<QMenu> languages = language->menu();
+    QVERIFY(validator && languages);
+    QVERIFY(isDescendantOf(validator, w.get()));
+    QVERIFY(isDescendantOf(languages, w.get()));
+
+    // A parent does not make the menu part of the window: it still opens as a popup of its own,
+    // under its item in the menu bar.
+    QCOMPARE(languages->windowType(), Qt::Popup);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    ui(*w)->menuBar->setActiveAction(language);
+    QTRY_VERIFY(languages->isVisible());
+    QVERIFY(languages->isWindow());
+    const QRect item = ui(*w)->menuBar->actionGeometry(language);
+    QCOMPARE(languages->pos(), ui(*w)->menuBar->mapToGlobal(item.bottomLeft() + QPoint(0, 1)));
+    languages->hide();
+
+    // Nothing outlives the window.
+    w.reset();
+    QVERIFY(!validator);
+    QVERIFY(!languages);
 }
 
 void TestMainWindow::screenshot()
