@@ -1,10 +1,23 @@
-// Translation catalogues: the choice of the program's catalogue and the loads with their fallbacks.
+// Translation catalogues: the program's languages, the choice of its catalogue and the loads with their
+// fallbacks.
 #include "Catalogues.h"
 
 #include <QTranslator>
 
-const char *const kUiLanguageCodes[12] = {"en", "de", "fr", "nl", "it", "es",
-                                          "ru", "ja", "pt", "zh_s", "zh_t", "ko"};
+const UiLanguage kUiLanguages[12] = {
+    {"en", "English"},
+    {"de", "German"},
+    {"fr", "French"},
+    {"nl", "Dutch"},
+    {"it", "Italian"},
+    {"es", "Spanish"},
+    {"ru", "Russian"},
+    {"ja", "Japanese"},
+    {"pt", "Portuguese"},
+    {"zh_s", "Simplified Chinese"},
+    {"zh_t", "Traditional Chinese"},
+    {"ko", "Korean"},
+};
 
 namespace {
 

@@ -13,8 +13,17 @@
 
 class QTranslator;
 
-// The UI language codes in the order of the Language menu; each names the catalogue "trans_" + code.
-extern const char *const kUiLanguageCodes[12];
+// A language of the program: its code, which names the catalogue "trans_" + code, and its name in
+// the Language menu (not translated).
+struct UiLanguage {
+    const char *code;
+    const char *menuName;
+};
+
+// The program's languages in the order of the Language menu. The build's own list of codes
+// (APP_LANG_CODES in app/CMakeLists.txt, which compiles i18n/trans_<code>.ts into the resources) must
+// name the same twelve; test_catalogues holds the two together.
+extern const UiLanguage kUiLanguages[12];
 
 // A catalogue to try and the language code that goes with it when it loads.
 struct UiCatalogueChoice {

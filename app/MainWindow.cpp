@@ -269,21 +269,17 @@ void MainWindow::on_actionAbout_triggered()
 
 void MainWindow::setLangMenu(QString langCode)
 {
-    static const char *const names[12] = {
-        "English", "German",  "French",   "Dutch",              "Italian",             "Spanish",
-        "Russian", "Japanese", "Portuguese", "Simplified Chinese", "Traditional Chinese", "Korean"};
-
     langGroup = new QActionGroup(this);
     langGroup->setExclusive(true);
     connect(langGroup, &QActionGroup::triggered, this, &MainWindow::switchLanguage);
 
     // Owned by the menu bar, as the Help menu is; a menu is a popup window whatever its parent.
     QMenu *menu = new QMenu(ui->menuBar);
-    for (int i = 0; i < 12; ++i) {
-        QAction *action = menu->addAction(QString::fromLatin1(names[i]));
+    for (const UiLanguage &language : kUiLanguages) {
+        QAction *action = menu->addAction(QString::fromLatin1(language.menuName));
         action->setCheckable(true);
-        action->setData(QString::fromLatin1(kUiLanguageCodes[i]));
-        action->setChecked(langCode == QLatin1String(kUiLanguageCodes[i]));
+        action->setData(QString::fromLatin1(language.code));
+        action->setChecked(langCode == QLatin1String(language.code));
         langGroup->addAction(action);
     }
     QAction *language = new QAction(QStringLiteral("Language"), this);

@@ -146,6 +146,7 @@ private slots:
     void catalogueEntriesPresentOrAbsent();
     void englishExceptions();
     void versionLabelUnchangedEverywhere();
+    void languagesAreTheCataloguesBuilt();
     void sourceTextsAreCatalogueEntries();
     void uiLanguageChoice();
     void languageChoiceByLocaleName();
@@ -191,14 +192,33 @@ void TestCatalogues::englishExceptions()
 
 void TestCatalogues::versionLabelUnchangedEverywhere()
 {
-    for (const char *code : kUiLanguageCodes) {
+    for (const UiLanguage &language : kUiLanguages) {
         QTranslator translator;
-        QVERIFY(translator.load(catalogueFile(code)));
+        QVERIFY(translator.load(catalogueFile(language.code)));
         QCoreApplication::installTranslator(&translator);
         QCOMPARE(QCoreApplication::translate("AboutDialog", "Morvanta Type Converter ver.1.0.0"),
                  QStringLiteral("Morvanta Type Converter ver.1.0.0"));
         QCoreApplication::removeTranslator(&translator);
     }
+}
+
+void TestCatalogues::languagesAreTheCataloguesBuilt()
+{
+    // The build's list of codes lives in app/CMakeLists.txt: it names the .ts files compiled and the
+    // catalogues under :/i18n. Both must be the table's twelve, and no .ts file may lie outside it.
+    QStringList compiled, sources, names;
+    for (const UiLanguage &language : kUiLanguages) {
+        compiled << QStringLiteral("trans_%1.qm").arg(language.code);
+        sources << QStringLiteral("trans_%1.ts").arg(language.code);
+        names << QString::fromLatin1(language.menuName);
+    }
+    compiled.sort();
+    sources.sort();
+    QCOMPARE(QDir(":/i18n").entryList(QDir::Files, QDir::Name), compiled);
+    QCOMPARE(QDir(APP_SOURCE_DIR "/i18n").entryList({"*.ts"}, QDir::Files, QDir::Name), sources);
+    QCOMPARE(compiled.size(), 12);
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 12);
 }
 
 void TestCatalogues::sourceTextsAreCatalogueEntries()
