@@ -1,9 +1,6 @@
 // Glyph layout: one outline path per character, placed as in the string laid out as a whole.
 #include "GlyphLayout.h"
 
-#include "MainWindow.h"
-#include "ui_MainWindow.h"
-
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -271,18 +268,4 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
     width = prevRight + firstLeft;
     height = maxHeight;
     return paths;
-}
-
-QList<QPainterPath> MainWindow::makePathData(double &height, double &width)
-{
-    return layoutGlyphPaths(curFont, ui->textEdit->text(),
-                            ui->textEdit->layoutDirection() == Qt::RightToLeft, height, width);
-}
-
-double MainWindow::CalcPos(QString text, int i, double prevRight, double baseline)
-{
-    // The whole line places every character: what was laid out before it does not enter.
-    Q_UNUSED(prevRight);
-    Q_UNUSED(baseline);
-    return glyphPosition(fontAt72Dpi(curFont), text, i);
 }

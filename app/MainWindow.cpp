@@ -1,21 +1,26 @@
 // The main window: construction, UI language, font lists, size field, spacing and unit, text field,
-// Help and Language menus. The glyph layout, the save road and the preview slot live beside it.
+// Help and Language menus; then the members that hand the current text to the plain modules beside
+// it: the glyph layout, the preview and the save road.
 #include "MainWindow.h"
 
 #include "Catalogues.h"
 #include "FontFace.h"
+#include "GlyphLayout.h"
 #include "SlotsByName.h"
+#include "TTFtoKTD_Util.h"
 #include "ktd/KtdEngine.h"
 #include "ui_MainWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QIntValidator>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSvgGenerator>
 #include <QTranslator>
 
 namespace {
@@ -27,6 +32,9 @@ const uint32_t kKtdMachineVersion = 100;
 
 // Sizes up to this are not offered and not accepted from the size field.
 const int kLargestRefusedSize = 35;
+
+// Added by the save dialog to a name typed without a suffix.
+const QString kKtdSuffix = QStringLiteral("ktd");
 
 // The About action's label where it stays in the Help menu (a desktop without an application menu):
 // the title of the dialog it opens, from the program's catalogue installed at the time.
@@ -315,4 +323,111 @@ void MainWindow::changeDispLang(QString localeName)
     retranslateUi();
     updateLetterSpace(this->localeName);
     QCoreApplication::removeTranslator(&translator);
+}
+
+// ---- Glyph layout ----
+
+QList<QPainterPath> MainWindow::makePathData(double &height, double &width)
+{
+    return layoutGlyphPaths(curFont, ui->textEdit->text(),
+                            ui->textEdit->layoutDirection() == Qt::RightToLeft, height, width);
+}
+
+double MainWindow::CalcPos(QString text, int i, double prevRight, double baseline)
+{
+    // The whole line places every character: what was laid out before it does not enter.
+    Q_UNUSED(prevRight);
+    Q_UNUSED(baseline);
+    return glyphPosition(fontAt72Dpi(curFont), text, i);
+}
+
+// ---- Preview ----
+
+void MainWindow::on_btnPreview_clicked()
+{
+    // A size typed but not yet confirmed takes effect first.
+    on_lineSize_editingFinished();
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = makePathData(height, width);
+    previewDlg.updateUI(langCode, paths, isInch);
+    previewDlg.exec();
+}
+
+// ---- Save road ----
+
+void MainWindow::on_btnSave_clicked()
+{
+    // The power-off hook closes every window, this one too, while a dialog or warning of the road
+    // waits for the user: from then on the road ends at once and writes nothing. (The user cannot
+    // close the window meanwhile: the dialogs are modal.)
+    const bool shown = isVisible();
+    const auto closed = [&] { return shown && !isVisible(); };
+    for (;;) {
+        const QString name = MakeKtdFileName();
+        const QString proposal =
+            savePath.isEmpty() ? name : QFileInfo(savePath).path() + QLatin1Char('/') + name;
+        const QString chosen = saveDialog(this, strSaveAs, proposal, strKtdFilter, kKtdSuffix);
+        if (chosen.isEmpty() || closed()) // cancelled, or closed with the window
+            return;
+        if (checkFileName(chosen)) {
+            savePath = chosen;
+            break;
+        }
+        if (closed())
+            return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A size typed but not yet confirmed takes effect first.
+    on_lineSize_editingFinished();
+    CreateKTD(savePath);
+    QApplication::restoreOverrideCursor();
+}
+
+QString MainWindow::MakeKtdFileName()
+{
+    return proposeKtdFileName(savePath);
+}
+
+bool MainWindow::checkFileName(QString path)
+{
+    if (isValidKtdBaseName(path))
+        return true;
+    ShowMessage(strInvalidName);
+    return false;
+}
+
+void MainWindow::ShowMessage(QString text)
+{
+    warningBox(windowTitle(), text);
+}
+
+void MainWindow::warnWithoutWaitCursor(const QString &text)
+{
+    QApplication::restoreOverrideCursor();
+    ShowMessage(text);
+}
+
+void MainWindow::CreateKTD(QString path)
+{
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = makePathData(height, width);
+    TTFtoKTD_Util util;
+    if (!util.CheckItemSize(paths, isInch)) {
+        warnWithoutWaitCursor(strTooLarge);
+        return;
+    }
+    setExportTools(pen, brush);
+    if (!exportKtdFile(path, paths, svgCanvasSize(paths, width, height), pen, brush, convertToKtd))
+        warnWithoutWaitCursor(strSaveFailed);
+}
+
+void MainWindow::CreateSVG(QString path)
+{
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = makePathData(height, width);
+    setExportTools(pen, brush);
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    paintGlyphDocument(generator, paths, svgCanvasSize(paths, width, height),
+                       svgTitleForFileName(QFileInfo(path).fileName()), pen, brush);
 }

@@ -2,8 +2,9 @@
 // text), the unit of the spacing, the UI language, the pre-translated texts of the save road, and the
 // About and preview dialogs it owns.
 //
-// The glyph layout lives in GlyphLayout.cpp, the save road in SaveRoad.cpp and the preview slot in
-// PreviewDialog.cpp.
+// The glyph layout, the save road and the preview are plain modules (GlyphLayout, SaveRoad,
+// PreviewDialog) that know nothing of the window; its members that hand them the current text are in
+// MainWindow.cpp with the rest.
 //
 // The program's catalogue is installed only while texts are fetched (construction, a language switch);
 // what is needed later is kept in members. `curFont` changes only through the family, style and size
@@ -75,6 +76,9 @@ private:
     bool checkFileName(QString path);
     void CreateKTD(QString path);
     void ShowMessage(QString text);
+    // A failure of the export: the Save slot's wait cursor is restored before the warning, so the
+    // box never shows under it (the slot's own restore at its end then finds nothing to undo).
+    void warnWithoutWaitCursor(const QString &text);
     void CreateSVG(QString path);
 
     friend class TestMainWindow;

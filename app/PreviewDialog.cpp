@@ -1,9 +1,7 @@
-// The preview dialog: construction, the refresh of scene and labels, closing, and the main window's
-// Preview slot.
+// The preview dialog: construction, the refresh of scene and labels, closing.
 #include "PreviewDialog.h"
 
 #include "Catalogues.h"
-#include "MainWindow.h"
 #include "TTFtoKTD_Util.h"
 #include "ui_PreviewDialog.h"
 
@@ -83,14 +81,4 @@ void PreviewDialog::updateUI(QString langCode, QList<QPainterPath> paths, bool i
 void PreviewDialog::on_btnExit_clicked()
 {
     close();
-}
-
-void MainWindow::on_btnPreview_clicked()
-{
-    // A size typed but not yet confirmed takes effect first.
-    on_lineSize_editingFinished();
-    double height = 0, width = 0;
-    const QList<QPainterPath> paths = makePathData(height, width);
-    previewDlg.updateUI(langCode, paths, isInch);
-    previewDlg.exec();
 }

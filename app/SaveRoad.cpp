@@ -1,11 +1,7 @@
-// The save road: its plain steps (names, canvas, SVG document and rewrite, file write), then the main
-// window's Save slot and export that string them together.
+// The save road's plain steps: names, canvas, SVG document and rewrite, file write, and the KTD export
+// that strings the last of them together.
 #include "SaveRoad.h"
 
-#include "MainWindow.h"
-#include "TTFtoKTD_Util.h"
-
-#include <QApplication>
 #include <QBrush>
 #include <QBuffer>
 #include <QDomDocument>
@@ -27,9 +23,6 @@
 #include <string>
 
 namespace {
-
-// Added by the save dialog to a name typed without a suffix.
-const QString kKtdSuffix = QStringLiteral("ktd");
 
 // Room for the engine's file image, from the system heap for each export.
 const uint64_t kKtdImageCapacity = 0x1400000;
@@ -310,98 +303,25 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
     return file.commit();
 }
 
-// ---- The main window's save road ----
-
-void MainWindow::on_btnSave_clicked()
+bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize canvas, const QPen &pen,
+                   const QBrush &brush, const KtdConverterFunction &convert)
 {
-    // The power-off hook closes every window, this one too, while a dialog or warning of the road
-    // waits for the user: from then on the road ends at once and writes nothing. (The user cannot
-    // close the window meanwhile: the dialogs are modal.)
-    const bool shown = isVisible();
-    const auto closed = [&] { return shown && !isVisible(); };
-    for (;;) {
-        const QString name = MakeKtdFileName();
-        const QString proposal =
-            savePath.isEmpty() ? name : QFileInfo(savePath).path() + QLatin1Char('/') + name;
-        const QString chosen = saveDialog(this, strSaveAs, proposal, strKtdFilter, kKtdSuffix);
-        if (chosen.isEmpty() || closed()) // cancelled, or closed with the window
-            return;
-        if (checkFileName(chosen)) {
-            savePath = chosen;
-            break;
-        }
-        if (closed())
-            return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // A size typed but not yet confirmed takes effect first.
-    on_lineSize_editingFinished();
-    CreateKTD(savePath);
-    QApplication::restoreOverrideCursor();
-}
-
-QString MainWindow::MakeKtdFileName()
-{
-    return proposeKtdFileName(savePath);
-}
-
-bool MainWindow::checkFileName(QString path)
-{
-    if (isValidKtdBaseName(path))
-        return true;
-    ShowMessage(strInvalidName);
-    return false;
-}
-
-void MainWindow::ShowMessage(QString text)
-{
-    warningBox(windowTitle(), text);
-}
-
-void MainWindow::CreateKTD(QString path)
-{
-    double height = 0, width = 0;
-    const QList<QPainterPath> paths = makePathData(height, width);
-    TTFtoKTD_Util util;
-    if (!util.CheckItemSize(paths, isInch)) {
-        QApplication::restoreOverrideCursor();
-        ShowMessage(strTooLarge);
-        return;
-    }
-
-    setExportTools(pen, brush);
     const QFileInfo file(path);
-    const QByteArray document = glyphDocument(paths, svgCanvasSize(paths, width, height),
-                                              svgTitleForFileName(file.fileName()), pen, brush);
+    const QByteArray document = glyphDocument(paths, canvas, svgTitleForFileName(file.fileName()), pen, brush);
     QByteArray svgText;
     std::unique_ptr<unsigned char[]> image;
     if (rewriteForEngine(document, svgText))
         image.reset(new (std::nothrow) unsigned char[kKtdImageCapacity]);
-    if (!image) { // a document the DOM cannot read, or no room for the image
-        QApplication::restoreOverrideCursor();
-        ShowMessage(strSaveFailed);
-        return;
-    }
+    if (!image) // a document the DOM cannot read, or no room for the image
+        return false;
 
     // The name check admits ASCII only: its length in characters is its byte count.
     const QString baseName = file.baseName();
     const QByteArray shortName = baseName.toUtf8();
-    const uint64_t size = convertToKtd(svgText.constData(), uint64_t(svgText.size()), image.get(),
-                                       kKtdImageCapacity, shortName.constData(), int32_t(baseName.size()));
+    const uint64_t size =
+        convert(svgText.constData(), static_cast<uint64_t>(svgText.size()), image.get(), kKtdImageCapacity,
+                shortName.constData(), static_cast<int32_t>(baseName.size()));
     // 0: the conversion failed. The old file stays as it was unless the whole image is written.
-    if (size == 0 || size > kKtdImageCapacity || !writeFileImage(path, image.get(), qint64(size))) {
-        QApplication::restoreOverrideCursor();
-        ShowMessage(strSaveFailed);
-    }
-}
-
-void MainWindow::CreateSVG(QString path)
-{
-    double height = 0, width = 0;
-    const QList<QPainterPath> paths = makePathData(height, width);
-    setExportTools(pen, brush);
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    paintGlyphDocument(generator, paths, svgCanvasSize(paths, width, height),
-                       svgTitleForFileName(QFileInfo(path).fileName()), pen, brush);
+    return size != 0 && size <= kKtdImageCapacity
+        && writeFileImage(path, image.get(), static_cast<qint64>(size));
 }

@@ -1,7 +1,8 @@
 // The save road's plain steps: the proposed file name and the name check, the canvas of the SVG
 // document, the document that Qt's SVG generator paints from the glyph paths, its rewrite into the
-// SVG text the engine reads (every subpath closed), and the file write. The main window strings them
-// together (MainWindow::on_btnSave_clicked, CreateKTD); tests and the benchmark call them directly.
+// SVG text the engine reads (every subpath closed), the file write, and the KTD export that strings
+// the last of them together. The main window runs the road (MainWindow::on_btnSave_clicked, CreateKTD);
+// tests and the benchmark call the steps directly.
 //
 // The SVG text carries no XML declaration, namespace, title, desc, defs or g element: one svg element
 // with width and height in millimetres and a viewBox in points, and one path per glyph path with the
@@ -91,3 +92,12 @@ bool rewriteForEngine(const QByteArray &document, QByteArray &svgText);
 // temporary file can be made, an existing file that can be written is truncated and written in place
 // instead (a failure then leaves it incomplete). Answers whether the file now holds the bytes.
 bool writeFileImage(const QString &path, const unsigned char *data, qint64 size);
+
+// The KTD file of the glyph paths: their document on canvas, titled for the file name of path and
+// painted with pen and brush (glyphDocument), rewritten for the engine, converted by convert into a
+// file image in a buffer of 20 MiB from the system heap, and written to path (writeFileImage). The
+// short name handed to the conversion is the base name of path. False when the document does not
+// rewrite, the buffer cannot be had, the conversion answers 0 or more than the buffer holds, or the
+// write fails; the old file at path then stays as writeFileImage leaves it.
+bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize canvas, const QPen &pen,
+                   const QBrush &brush, const KtdConverterFunction &convert);

@@ -165,6 +165,7 @@ private slots:
     void exportTools();
     void atomicWrite();
     void writeInAFolderThatCannotBeWritten();
+    void exportWritesOnlyAWholeImage();
     void saveRoad();
     void savedFileDecodes();
     void powerOffDuringAWarning();
@@ -639,6 +640,52 @@ void TestSaveRoad::writeInAFolderThatCannotBeWritten()
     QCOMPARE(warnings, QStringList());
     const QByteArray bytes = contents(path);
     QVERIFY(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()).ok());
+}
+
+void TestSaveRoad::exportWritesOnlyAWholeImage()
+{
+    struct Case {
+        const char *behaviour;
+        int answer; // what the conversion answers: 0, the engine's own size (1), past the buffer (2)
+        bool exported;
+    };
+    const Case cases[] = {
+        {"the engine's image is written whole", 1, true},
+        {"a failed conversion leaves the old file", 0, false},
+        {"an answer past the buffer leaves the old file", 2, false},
+    };
+    const uint64_t capacity = 20 * 1024 * 1024;
+    QPen pen;
+    QBrush brush;
+    setExportTools(pen, brush);
+    double height = 0, width = 0;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(72);
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, "Hi", false, height, width);
+    const QByteArray old = "old contents";
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("my.name.ktd");
+        QVERIFY(touch(path, old));
+        QByteArray name;
+        uint64_t offered = 0;
+        const KtdConverterFunction convert = [&](const char *svg, uint64_t svgLength, unsigned char *out,
+                                                 uint64_t outSize, const char *shortName, int32_t nameLength) {
+            name = QByteArray(shortName, nameLength);
+            offered = outSize;
+            const uint64_t size = CreateKTDData(svg, svgLength, out, outSize, shortName, nameLength);
+            return c.answer == 0 ? 0 : c.answer == 1 ? size : outSize + 1;
+        };
+        QVERIFY2(exportKtdFile(path, paths, svgCanvasSize(paths, width, height), pen, brush, convert) == c.exported,
+                 c.behaviour);
+        QVERIFY2(name == "my" && offered == capacity, c.behaviour);
+        const QByteArray bytes = contents(path);
+        if (c.exported)
+            QVERIFY2(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()).ok(),
+                     c.behaviour);
+        else
+            QVERIFY2(bytes == old, c.behaviour);
+    }
 }
 
 void TestSaveRoad::saveRoad()
