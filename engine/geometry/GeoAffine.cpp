@@ -20,14 +20,14 @@ void luSubstitute(int n, const float *a, const int *perm, Rhs rhs, Out out)
     for (int j = 0; j < n; ++j) {
         double v = rhs(perm[j]);
         for (int k = 0; k < j; ++k)
-            v -= (float)(a[perm[j] * n + k] * out(k));
-        out(j) = (float)v;
+            v -= static_cast<float>(a[perm[j] * n + k] * out(k));
+        out(j) = static_cast<float>(v);
     }
     for (int r = n - 1; r >= 0; --r) {
         double v = out(r);
         for (int g = r + 1; g < n; ++g)
-            v -= (float)(a[perm[r] * n + g] * out(g));
-        out(r) = (float)(v / a[perm[r] * n + r]);
+            v -= static_cast<float>(a[perm[r] * n + g] * out(g));
+        out(r) = static_cast<float>(v / a[perm[r] * n + r]);
     }
 }
 
@@ -85,13 +85,13 @@ double LUDecomposition(int n, float *a, int *perm)
         perm[i] = i;
         double big = 0.0;
         for (int j = 0; j < n; ++j) {
-            const double v = std::fabs((double)a[i * n + j]);
+            const double v = std::fabs(static_cast<double>(a[i * n + j]));
             if (v > big)
                 big = v;
         }
         if (big < GEO_TOLERANCE)
             return 0.0; // a (nearly) zero row
-        scale[i] = (float)(1.0 / big);
+        scale[i] = static_cast<float>(1.0 / big);
     }
     double det = 1.0;
     for (int k = 0; k < n; ++k) {
@@ -100,7 +100,7 @@ double LUDecomposition(int n, float *a, int *perm)
         int winner = k;
         for (int r = k; r < n; ++r) {
             const int p = perm[r];
-            const double v = (double)scale[p] * std::fabs((double)a[p * n + k]);
+            const double v = static_cast<double>(scale[p]) * std::fabs(static_cast<double>(a[p * n + k]));
             if (v > best) {
                 best = v;
                 winner = r;
@@ -116,7 +116,7 @@ double LUDecomposition(int n, float *a, int *perm)
         det = pivot * det;
         // A vanishing pivot leaves the factorisation unfinished: the matrix is reported singular, so
         // that no caller goes on to substitute through it.
-        if (std::fabs((double)pivot) < GEO_TOLERANCE)
+        if (std::fabs(static_cast<double>(pivot)) < GEO_TOLERANCE)
             return 0.0;
         const float *pivotRow = a + perm[k] * n;
         for (int r = k + 1; r < n; ++r) {
@@ -133,7 +133,7 @@ double geoMatrixInvert(int n, const float *src, float *dst)
 {
     if (n <= 0)
         return LUDecomposition(n, nullptr, nullptr);
-    std::unique_ptr<float[]> work(new (std::nothrow) float[(size_t)n * n]);
+    std::unique_ptr<float[]> work(new (std::nothrow) float[static_cast<size_t>(n) * n]);
     std::unique_ptr<int[]> perm(new (std::nothrow) int[n]);
     if (!work || !perm)
         return 0.0; // answered as a singular matrix
@@ -152,7 +152,7 @@ int geoSolveNxNLinearEquation(int n, const float *A, const float *b, float *x)
 {
     if (n <= 0)
         return 1; // nothing to solve
-    std::unique_ptr<float[]> work(new (std::nothrow) float[(size_t)n * n]);
+    std::unique_ptr<float[]> work(new (std::nothrow) float[static_cast<size_t>(n) * n]);
     std::unique_ptr<int[]> perm(new (std::nothrow) int[n]);
     if (!work || !perm)
         return 0;
@@ -161,7 +161,8 @@ int geoSolveNxNLinearEquation(int n, const float *A, const float *b, float *x)
     if (std::fabs(det) < GEO_TOLERANCE)
         return 0;
     luSubstitute(
-        n, work.get(), perm.get(), [b](int row) { return (double)b[row]; }, [x](int r) -> float & { return x[r]; });
+        n, work.get(), perm.get(), [b](int row) { return static_cast<double>(b[row]); },
+        [x](int r) -> float & { return x[r]; });
     return 1;
 }
 
@@ -269,8 +270,8 @@ void geoAffineTransformSSHORT(const GeoAffine &A, SSHORT &x, SSHORT &y)
         else if (v <= -2147483648.0)
             i = INT32_MIN;
         else
-            i = (int32_t)v;
-        return (SSHORT)(uint16_t)(uint32_t)i;
+            i = static_cast<int32_t>(v);
+        return static_cast<SSHORT>(static_cast<uint16_t>(static_cast<uint32_t>(i)));
     };
     const double px = x;
     const double py = y;
@@ -282,8 +283,8 @@ void geoAffineTransformFloat(const GeoAffine &A, float &x, float &y)
 {
     const double px = x;
     const double py = y;
-    x = (float)((A.xx * px + A.xy * py) + A.tx);
-    y = (float)((A.yx * px + A.yy * py) + A.ty);
+    x = static_cast<float>((A.xx * px + A.xy * py) + A.tx);
+    y = static_cast<float>((A.yx * px + A.yy * py) + A.ty);
 }
 
 void geoAffineTransformFPoint(const GeoAffine &A, FPoint &p)
@@ -291,8 +292,8 @@ void geoAffineTransformFPoint(const GeoAffine &A, FPoint &p)
     // Both coordinates are read before either is written.
     const double x = p.x;
     const double y = p.y;
-    p.x = (float)((A.xx * x + A.xy * y) + A.tx);
-    p.y = (float)((A.yx * x + A.yy * y) + A.ty);
+    p.x = static_cast<float>((A.xx * x + A.xy * y) + A.tx);
+    p.y = static_cast<float>((A.yx * x + A.yy * y) + A.ty);
 }
 
 void geoAffineTransformFRect(const GeoAffine &A, FRect &r)
@@ -311,7 +312,8 @@ double geoAffineDeterminant(const GeoAffine &A)
 
 int geoAffineIsSimilar(const GeoAffine &A)
 {
-    const double xx = (float)A.xx, xy = (float)A.xy, yx = (float)A.yx, yy = (float)A.yy;
+    const double xx = static_cast<float>(A.xx), xy = static_cast<float>(A.xy);
+    const double yx = static_cast<float>(A.yx), yy = static_cast<float>(A.yy);
     // The two columns have equal length and are orthogonal.
     return std::fabs(std::hypot(xx, yx) - std::hypot(xy, yy)) < GEO_TOLERANCE &&
                    std::fabs(xx * xy + yx * yy) < GEO_TOLERANCE
@@ -348,6 +350,6 @@ void geoQuadTransTransform(const GeoQuadTrans &Q, FPoint &p)
     const double X = (Q.h[0] * x + Q.h[1] * y) + Q.h[2];
     const double Y = (Q.h[3] * x + Q.h[4] * y) + Q.h[5];
     const double w = (Q.h[6] * x + Q.h[7] * y) + 1.0;
-    p.x = (float)(X / w);
-    p.y = (float)(Y / w);
+    p.x = static_cast<float>(X / w);
+    p.y = static_cast<float>(Y / w);
 }

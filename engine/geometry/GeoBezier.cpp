@@ -14,23 +14,23 @@ constexpr double kCircleControlFactor = 0.4142135600000001;
 inline FPoint lerp(const FPoint &a, const FPoint &b, double t, double u)
 {
     FPoint r;
-    r.x = (float)(b.x * t + a.x * u);
-    r.y = (float)(b.y * t + a.y * u);
+    r.x = static_cast<float>(b.x * t + a.x * u);
+    r.y = static_cast<float>(b.y * t + a.y * u);
     return r;
 }
 
 // Control distance of the quarter circles.
 inline float circleControl(double radius)
 {
-    return (float)(((radius * 4.0) * kCircleControlFactor) / 3.0);
+    return static_cast<float>(((radius * 4.0) * kCircleControlFactor) / 3.0);
 }
 
 // ((P0*b0 + P1*b1) + P2*b2) + P3*b3 per coordinate in double, stored as floats once both are known.
 inline void weightedSum(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, double b0, double b1,
                         double b2, double b3, FPoint &out)
 {
-    const float x = (float)(((P0.x * b0 + P1.x * b1) + P2.x * b2) + P3.x * b3);
-    const float y = (float)(((P0.y * b0 + P1.y * b1) + P2.y * b2) + P3.y * b3);
+    const float x = static_cast<float>(((P0.x * b0 + P1.x * b1) + P2.x * b2) + P3.x * b3);
+    const float y = static_cast<float>(((P0.y * b0 + P1.y * b1) + P2.y * b2) + P3.y * b3);
     out.x = x;
     out.y = y;
 }
@@ -119,12 +119,12 @@ int flatten(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &
     double d1, d2;
     if (L > 0.01) {
         // Distances of the controls from the chord line.
-        d1 = std::fabs(wx * (double)(P1.y - P0.y) - wy * (double)(P1.x - P0.x)) / L;
-        d2 = std::fabs(wx * (double)(P2.y - P0.y) - wy * (double)(P2.x - P0.x)) / L;
+        d1 = std::fabs(wx * static_cast<double>(P1.y - P0.y) - wy * static_cast<double>(P1.x - P0.x)) / L;
+        d2 = std::fabs(wx * static_cast<double>(P2.y - P0.y) - wy * static_cast<double>(P2.x - P0.x)) / L;
     } else {
         // A (nearly) closed piece: distances of the controls from the ends.
-        d1 = std::hypot((double)(P1.x - P0.x), (double)(P1.y - P0.y));
-        d2 = std::hypot((double)(P2.x - P3.x), (double)(P2.y - P3.y));
+        d1 = std::hypot(static_cast<double>(P1.x - P0.x), static_cast<double>(P1.y - P0.y));
+        d2 = std::hypot(static_cast<double>(P2.x - P3.x), static_cast<double>(P2.y - P3.y));
     }
     if ((tolerance > d1 && tolerance > d2) || depth >= kMaxFlattenDepth) {
         if (count >= capacity)
@@ -159,22 +159,22 @@ void geoArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPo
     const double c0 = std::cos(start), s0 = std::sin(start);
     const double r = radius;
     // The arc from angle 0 to the sweep, then turned by the start angle and moved to the centre.
-    const FPoint local[4] = {{(float)r, 0.0f},
-                             {(float)r, (float)(k * r)},
-                             {(float)((k * ss + cs) * r), (float)((ss - k * cs) * r)},
-                             {(float)(cs * r), (float)(ss * r)}};
+    const FPoint local[4] = {{static_cast<float>(r), 0.0f},
+                             {static_cast<float>(r), static_cast<float>(k * r)},
+                             {static_cast<float>((k * ss + cs) * r), static_cast<float>((ss - k * cs) * r)},
+                             {static_cast<float>(cs * r), static_cast<float>(ss * r)}};
     FPoint *outs[4] = {&P0, &P1, &P2, &P3};
     for (int i = 0; i < 4; ++i) {
         const double a = local[i].x, b = local[i].y;
-        const float x = (float)(c0 * a - s0 * b);
-        const float y = (float)(s0 * a + c0 * b);
+        const float x = static_cast<float>(c0 * a - s0 * b);
+        const float y = static_cast<float>(s0 * a + c0 * b);
         *outs[i] = {x + centre.x, y + centre.y};
     }
 }
 
 void geoQuarterArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPoint &P3, double radius)
 {
-    const float rf = (float)radius;
+    const float rf = static_cast<float>(radius);
     const float k = circleControl(radius);
     const float cx = centre.x, cy = centre.y;
     P0 = {cx + rf, cy};
@@ -185,7 +185,7 @@ void geoQuarterArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &
 
 void geoCircle2Bezier(const FPoint &centre, FPoint out[12], double radius)
 {
-    const float rf = (float)radius;
+    const float rf = static_cast<float>(radius);
     const float k = circleControl(radius);
     const float cx = centre.x;
     const float cy = centre.y;
@@ -241,7 +241,7 @@ double geoBezierCurvature(const FPoint &P0, const FPoint &P1, const FPoint &P2, 
     FPoint d1, d2;
     geoBezierDiff1st(P0, P1, P2, P3, d1, t);
     geoBezierDiff2nd(P0, P1, P2, P3, d2, t);
-    const double speed = std::hypot((double)d1.x, (double)d1.y);
+    const double speed = std::hypot(static_cast<double>(d1.x), static_cast<double>(d1.y));
     if (speed < GEO_TOLERANCE)
         return 0.0; // no direction, no curvature
     const float cross = d1.x * d2.y - d2.x * d1.y;
@@ -257,18 +257,18 @@ int geoMakeBezierParallel(const FPoint &P0, const FPoint &P1, const FPoint &P2, 
         FPoint b, d;
         geoGetPointOnBezierByParam(P0, P1, P2, P3, b, ts[i]);
         geoBezierDiff1st(P0, P1, P2, P3, d, ts[i]);
-        const double len = std::hypot((double)d.x, (double)d.y);
+        const double len = std::hypot(static_cast<double>(d.x), static_cast<double>(d.y));
         if (len < GEO_TOLERANCE)
             return 0; // no normal at this sample
-        const float ux = (float)(d.x / len), uy = (float)(d.y / len);
-        S[i] = {b.x - (float)(uy * distance), b.y + (float)(ux * distance)};
+        const float ux = static_cast<float>(d.x / len), uy = static_cast<float>(d.y / len);
+        S[i] = {b.x - static_cast<float>(uy * distance), b.y + static_cast<float>(ux * distance)};
     }
     // The cubic through the four samples at t = 0, 1/3, 2/3, 1.
     const float Ax = (27.0f * S[1].x - 8.0f * S[0].x) - S[3].x, Ay = (27.0f * S[1].y - 8.0f * S[0].y) - S[3].y;
     const float Bx = (27.0f * S[2].x - S[0].x) - 8.0f * S[3].x, By = (27.0f * S[2].y - S[0].y) - 8.0f * S[3].y;
     Q0 = S[0];
-    Q1 = {(float)((2.0 * Ax - Bx) / 18.0), (float)((2.0 * Ay - By) / 18.0)};
-    Q2 = {(float)((2.0 * Bx - Ax) / 18.0), (float)((2.0 * By - Ay) / 18.0)};
+    Q1 = {static_cast<float>((2.0 * Ax - Bx) / 18.0), static_cast<float>((2.0 * Ay - By) / 18.0)};
+    Q2 = {static_cast<float>((2.0 * Bx - Ax) / 18.0), static_cast<float>((2.0 * By - Ay) / 18.0)};
     Q3 = S[3];
     return 1;
 }
@@ -439,8 +439,8 @@ inline bool boundsFromEnds(double q0, double q1, double q2, double q3, float &lo
     const double small = m * 0x1p-20;
     if ((l != 0.0 && std::fabs(l) < small) || (h != 0.0 && std::fabs(h) < small))
         return false;
-    lo = (float)l;
-    hi = (float)h;
+    lo = static_cast<float>(l);
+    hi = static_cast<float>(h);
     return true;
 }
 
@@ -454,14 +454,14 @@ void geoGetBezierMinRect(const FPoint &P0, const FPoint &P1, const FPoint &P2, c
     if (!boundsFromEnds(P0.x, P1.x, P2.x, P3.x, left, right)) {
         double minX, maxX;
         Find3DegBezierMaxMin(minX, maxX, P0.x, P1.x, P2.x, P3.x);
-        left = (float)minX;
-        right = (float)maxX;
+        left = static_cast<float>(minX);
+        right = static_cast<float>(maxX);
     }
     if (!boundsFromEnds(P0.y, P1.y, P2.y, P3.y, top, bottom)) {
         double minY, maxY;
         Find3DegBezierMaxMin(minY, maxY, P0.y, P1.y, P2.y, P3.y);
-        top = (float)minY;
-        bottom = (float)maxY;
+        top = static_cast<float>(minY);
+        bottom = static_cast<float>(maxY);
     }
     out.left = left;
     out.top = top;
@@ -476,8 +476,8 @@ double geoGetBezierLength(const FPoint &P0, const FPoint &P1, const FPoint &P2, 
     double length = 0.0;
     for (int i = 1; i <= n; ++i) {
         FPoint p;
-        geoGetPointOnBezierByParam(P0, P1, P2, P3, p, (double)i / n);
-        length += std::hypot((double)(p.x - prev.x), (double)(p.y - prev.y));
+        geoGetPointOnBezierByParam(P0, P1, P2, P3, p, static_cast<double>(i) / n);
+        length += std::hypot(static_cast<double>(p.x - prev.x), static_cast<double>(p.y - prev.y));
         prev = p;
     }
     return length;

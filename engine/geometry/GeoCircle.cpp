@@ -42,7 +42,7 @@ bool arcParam(double u, double start, double sweep, double &w)
 
 FPoint pointAtAngle(const FPoint &c, double r, double angle)
 {
-    return {(float)(std::cos(angle) * r) + c.x, (float)(std::sin(angle) * r) + c.y};
+    return {static_cast<float>(std::cos(angle) * r) + c.x, static_cast<float>(std::sin(angle) * r) + c.y};
 }
 
 // An array of doubles from the system heap, freed on every way out.
@@ -99,7 +99,7 @@ int geoGetCircleFrom3Point(const FPoint &P0, const FPoint &P1, const FPoint &P2,
     const float D = sol[0], E = sol[1], F = sol[2];
     centre = {D * -0.5f, E * -0.5f};
     const float e = E * 0.5f, d = D * 0.5f;
-    radius = std::sqrt((double)((e * e + d * d) - F));
+    radius = std::sqrt(static_cast<double>((e * e + d * d) - F));
     return 1;
 }
 
@@ -133,8 +133,8 @@ int geoGetCircleLineCrossPointLineCircleParam(const FPoint &c, const FPoint &A, 
     const int n = geoGetCircleLineCrossPointParam(c, A, B, t, r);
     for (int i = 0; i < n; ++i) {
         const double v = 1.0 - t[i];
-        const float x = (float)(B.x * t[i] + A.x * v);
-        const float y = (float)(B.y * t[i] + A.y * v);
+        const float x = static_cast<float>(B.x * t[i] + A.x * v);
+        const float y = static_cast<float>(B.y * t[i] + A.y * v);
         u[i] = directionParam(x - c.x, y - c.y);
     }
     return n;
@@ -172,7 +172,7 @@ int geoGetCircleCircleCrossPointParam(const FPoint &c1, const FPoint &c2, double
     if (h <= -GEO_TOLERANCE)
         return 0; // apart or nested
     auto record = [&](int i, double ox, double oy) {
-        const FPoint X = {(float)(ox / L2) + c1.x, (float)(oy / L2) + c1.y};
+        const FPoint X = {static_cast<float>(ox / L2) + c1.x, static_cast<float>(oy / L2) + c1.y};
         u1[i] = directionParam(X.x - c1.x, X.y - c1.y);
         u2[i] = directionParam(X.x - c2.x, X.y - c2.y);
     };
@@ -207,7 +207,7 @@ int geoGetArcArcCrossPointParam(const FPoint &c1, const FPoint &c2, double w1[2]
 
 void geoGetCircleMinRect(const FPoint &c, FRect &out, double r)
 {
-    const float rf = (float)r;
+    const float rf = static_cast<float>(r);
     out = {c.x - rf, c.y - rf, c.x + rf, c.y + rf};
 }
 
@@ -227,7 +227,7 @@ void geoGetArcMinRect(const FPoint &c, FRect &out, double r, double start, doubl
         while (m * kHalfPi < start)
             m += 1.0; // the first quarter angle not before the start, whatever the division rounded
         for (int seen = 0; seen < 4 && m * kHalfPi <= end; ++seen, m += 1.0) {
-            switch ((int)std::fmod(std::fmod(m, 4.0) + 4.0, 4.0)) {
+            switch (static_cast<int>(std::fmod(std::fmod(m, 4.0) + 4.0, 4.0))) {
             case 0:
                 right = cx + r;
                 break;
@@ -243,7 +243,7 @@ void geoGetArcMinRect(const FPoint &c, FRect &out, double r, double start, doubl
             }
         }
     }
-    out = {(float)left, (float)top, (float)right, (float)bottom};
+    out = {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)};
 }
 
 void geoGetPointOnCircleByParam(const FPoint &c, FPoint &out, double r, double param)
@@ -273,7 +273,7 @@ int geoArc2ApproxLSegs(const FPoint &c, int addEnd, FPoint *out, unsigned &count
     auto append = [&](double angle) {
         if (count >= capacity)
             return false;
-        out[count++] = {(float)(c.x + r * std::cos(angle)), (float)(c.y + r * std::sin(angle))};
+        out[count++] = {static_cast<float>(c.x + r * std::cos(angle)), static_cast<float>(c.y + r * std::sin(angle))};
         return true;
     };
     // The count stays a double: a huge sweep runs out of room long before it could overflow.
@@ -486,9 +486,9 @@ int geoSpline2Bezier(const FPoint *points, int count, int open, FPoint *out, int
         const FPoint &P = points[i];
         const FPoint &Q = points[i + 1 < count ? i + 1 : 0];
         auto controls = [&](float p, float q, const double *z, float &c1, float &c2) {
-            const double b = (double)(float)(q - p) - ((z[i] + z[i]) + z[i + 1]);
-            c1 = (float)(b / 3.0 + p);
-            c2 = (float)(((b + b) / 3.0 + (z[i] * 3.0) / 3.0) + p);
+            const double b = static_cast<double>(static_cast<float>(q - p)) - ((z[i] + z[i]) + z[i + 1]);
+            c1 = static_cast<float>(b / 3.0 + p);
+            c2 = static_cast<float>(((b + b) / 3.0 + (z[i] * 3.0) / 3.0) + p);
         };
         FPoint c1, c2;
         controls(P.x, Q.x, zx.get(), c1.x, c2.x);

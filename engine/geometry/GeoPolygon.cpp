@@ -120,7 +120,7 @@ int geoFindLeftmostPnt(const FPoint *points, unsigned count)
     for (unsigned i = 1; i < count; ++i)
         if (points[i].x < points[best].x)
             best = i;
-    return (int)best;
+    return static_cast<int>(best);
 }
 
 void geoGetPointsMinRect(const FPoint *points, unsigned count, FRect &out)
@@ -174,7 +174,7 @@ int geoChkPolygonOrientation(const FPoint *poly, unsigned count)
     auto distinct = [](const FPoint &a, const FPoint &b) {
         return std::fabs(a.x - b.x) >= GEO_TOLERANCE || std::fabs(a.y - b.y) >= GEO_TOLERANCE;
     };
-    const unsigned L = (unsigned)geoFindLeftmostPnt(poly, count);
+    const unsigned L = static_cast<unsigned>(geoFindLeftmostPnt(poly, count));
     unsigned i = L;
     for (;;) {
         unsigned prev = i;
@@ -293,7 +293,7 @@ double geoGetPolygonArea(const FPoint *poly, unsigned count)
     for (unsigned i = 0; i < count; ++i) {
         const FPoint &a = poly[i];
         const FPoint &b = poly[nextIndex(i, count)];
-        sum = ((double)a.x * b.y - (double)a.y * b.x) + sum;
+        sum = (static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x) + sum;
     }
     return std::fabs(sum) * 0.5;
 }
@@ -304,7 +304,7 @@ double geoGetPolygonOutlineLength(const FPoint *poly, unsigned count)
     for (unsigned i = 0; i < count; ++i) {
         const FPoint &a = poly[i];
         const FPoint &b = poly[nextIndex(i, count)];
-        length += std::hypot((double)(b.x - a.x), (double)(b.y - a.y));
+        length += std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
     }
     return length;
 }

@@ -103,45 +103,51 @@ int geoIsPointEqual(const FPoint &P, const FPoint &Q)
 
 double geoVectorCosValue(const FPoint &u, const FPoint &v)
 {
-    return ((double)u.x * v.x + (double)u.y * v.y) / (std::hypot((double)v.x, (double)v.y) * std::hypot((double)u.x, (double)u.y));
+    return (static_cast<double>(u.x) * v.x + static_cast<double>(u.y) * v.y) /
+           (std::hypot(static_cast<double>(v.x), static_cast<double>(v.y)) *
+            std::hypot(static_cast<double>(u.x), static_cast<double>(u.y)));
 }
 
 double geoVectorSinValue(const FPoint &u, const FPoint &v)
 {
-    return ((double)u.x * v.y - (double)u.y * v.x) / (std::hypot((double)v.x, (double)v.y) * std::hypot((double)u.x, (double)u.y));
+    return (static_cast<double>(u.x) * v.y - static_cast<double>(u.y) * v.x) /
+           (std::hypot(static_cast<double>(v.x), static_cast<double>(v.y)) *
+            std::hypot(static_cast<double>(u.x), static_cast<double>(u.y)));
 }
 
 double geoVectorTanValue(const FPoint &u, const FPoint &v)
 {
-    return ((double)u.x * v.y - (double)u.y * v.x) / ((double)u.x * v.x + (double)u.y * v.y);
+    return (static_cast<double>(u.x) * v.y - static_cast<double>(u.y) * v.x) /
+           (static_cast<double>(u.x) * v.x + static_cast<double>(u.y) * v.y);
 }
 
 double geoVectorAngle(const FPoint &u, const FPoint &v)
 {
-    const double a = std::atan2((double)u.x * v.y - (double)u.y * v.x, (double)u.x * v.x + (double)u.y * v.y);
+    const double a = std::atan2(static_cast<double>(u.x) * v.y - static_cast<double>(u.y) * v.x,
+                                static_cast<double>(u.x) * v.x + static_cast<double>(u.y) * v.y);
     return a < 0 ? a + GEO_2PI : a;
 }
 
 void geoVector2UnitVector(const FPoint &v, FPoint &out)
 {
-    const double h = std::hypot((double)v.x, (double)v.y);
+    const double h = std::hypot(static_cast<double>(v.x), static_cast<double>(v.y));
     if (h < GEO_TOLERANCE)
         return; // no direction
-    out.x = (float)(v.x / h);
-    out.y = (float)(v.y / h);
+    out.x = static_cast<float>(v.x / h);
+    out.y = static_cast<float>(v.y / h);
 }
 
 void geoVector2NormalUnitVector(const FPoint &v, int side, FPoint &out)
 {
-    const double h = std::hypot((double)v.x, (double)v.y);
+    const double h = std::hypot(static_cast<double>(v.x), static_cast<double>(v.y));
     if (h < GEO_TOLERANCE)
         return; // no direction
     if (side != 0) {
-        out.x = (float)(-v.y / h);
-        out.y = (float)(v.x / h);
+        out.x = static_cast<float>(-v.y / h);
+        out.y = static_cast<float>(v.x / h);
     } else {
-        out.x = (float)(v.y / h);
-        out.y = (float)(-v.x / h);
+        out.x = static_cast<float>(v.y / h);
+        out.y = static_cast<float>(-v.x / h);
     }
 }
 
@@ -191,8 +197,8 @@ double projectParam(const FPoint &S, double dx, double dy, const FPoint &P)
 void geoGetPointOnLineByParam(const FPoint &A, const FPoint &B, FPoint &out, double t)
 {
     const double u = 1.0 - t;
-    const float x = (float)(B.x * t + A.x * u);
-    const float y = (float)(B.y * t + A.y * u);
+    const float x = static_cast<float>(B.x * t + A.x * u);
+    const float y = static_cast<float>(B.y * t + A.y * u);
     out.x = x;
     out.y = y;
 }
@@ -214,13 +220,13 @@ int geoGetLineLineCrossPoint(const FPoint &A, const FPoint &B, const FPoint &E, 
     const float dxB = F.x - E.x, dyB = F.y - E.y;
     const float C1 = A.x * B.y - A.y * B.x;
     const float C2 = E.x * F.y - E.y * F.x;
-    const double den = (double)dxA * dyB - (double)dyA * dxB;
+    const double den = static_cast<double>(dxA) * dyB - static_cast<double>(dyA) * dxB;
     if (std::fabs(den) < GEO_TOLERANCE) {
         out = {0, 0};
         return 0; // parallel
     }
-    out.x = (float)(((double)dxA * C2 - (double)dxB * C1) / den);
-    out.y = (float)(((double)dyA * C2 - (double)dyB * C1) / den);
+    out.x = static_cast<float>((static_cast<double>(dxA) * C2 - static_cast<double>(dxB) * C1) / den);
+    out.y = static_cast<float>((static_cast<double>(dyA) * C2 - static_cast<double>(dyB) * C1) / den);
     return 1;
 }
 
@@ -243,15 +249,15 @@ int geoGetLineLineCrossParam(const FPoint &A, const FPoint &B, const FPoint &E, 
 int geoIsInSameSide(const FPoint &A, const FPoint &B, const FPoint &P, const FPoint &Q)
 {
     const double dx = B.x - A.x, dy = B.y - A.y;
-    const double c1 = dx * (double)(P.y - A.y) - dy * (double)(P.x - A.x);
-    const double c2 = dx * (double)(Q.y - A.y) - dy * (double)(Q.x - A.x);
+    const double c1 = dx * static_cast<double>(P.y - A.y) - dy * static_cast<double>(P.x - A.x);
+    const double c2 = dx * static_cast<double>(Q.y - A.y) - dy * static_cast<double>(Q.x - A.x);
     return (c1 > 0 && c2 > 0) || (c1 < 0 && c2 < 0) ? 1 : 0;
 }
 
 double geoFindPPDFootPointParam(const FPoint &A, const FPoint &B, const FPoint &P)
 {
     const double dx = B.x - A.x, dy = B.y - A.y;
-    return (dx * (double)(P.x - A.x) + dy * (double)(P.y - A.y)) / (dx * dx + dy * dy);
+    return (dx * static_cast<double>(P.x - A.x) + dy * static_cast<double>(P.y - A.y)) / (dx * dx + dy * dy);
 }
 
 void geoFindPPDFootPoint(const FPoint &A, const FPoint &B, const FPoint &P, FPoint &out)
@@ -266,8 +272,8 @@ int geoMakeLSegParallel(const FPoint &A, const FPoint &B, FPoint &A2, FPoint &B2
     const double L = std::hypot(dx, dy);
     if (L < GEO_TOLERANCE)
         return 0; // no direction to move along
-    const float ox = (float)((dy * distance) / L);
-    const float oy = (float)((dx * distance) / L);
+    const float ox = static_cast<float>((dy * distance) / L);
+    const float oy = static_cast<float>((dx * distance) / L);
     A2 = {A.x - ox, A.y + oy};
     B2 = {B.x - ox, B.y + oy};
     return 1;
@@ -303,7 +309,7 @@ double geoGetLSeg2PointMinDistance(const FPoint &A, const FPoint &B, const FPoin
 {
     const double dx = B.x - A.x, dy = B.y - A.y;
     const double len2 = dy * dy + dx * dx;
-    const double toA = std::hypot((double)(A.x - P.x), (double)(A.y - P.y));
+    const double toA = std::hypot(static_cast<double>(A.x - P.x), static_cast<double>(A.y - P.y));
     if (std::fabs(len2) < GEO_TOLERANCE)
         return toA;
     const double ex = P.x - A.x, ey = P.y - A.y;
@@ -311,7 +317,7 @@ double geoGetLSeg2PointMinDistance(const FPoint &A, const FPoint &B, const FPoin
     if (t < 0)
         return toA;
     if (t > 1.0)
-        return std::hypot((double)(B.x - P.x), (double)(B.y - P.y));
+        return std::hypot(static_cast<double>(B.x - P.x), static_cast<double>(B.y - P.y));
     return std::fabs(dx * ey - ex * dy) / std::hypot(dx, dy);
 }
 
@@ -435,5 +441,5 @@ int geoGetLSegLSegCrossParam(const FPoint &A, const FPoint &B, const FPoint &E, 
 
 double geoLSegLength(const FPoint &A, const FPoint &B)
 {
-    return std::hypot((double)(B.x - A.x), (double)(B.y - A.y));
+    return std::hypot(static_cast<double>(B.x - A.x), static_cast<double>(B.y - A.y));
 }

@@ -56,7 +56,7 @@ int TruncToInt(double v)
         return INT_MAX;
     if (v <= -2147483648.0)
         return INT_MIN;
-    return (int)v;
+    return static_cast<int>(v);
 }
 
 // Replaces every character of `from` in text by `to` (by nothing when to is 0), in place.
@@ -82,7 +82,7 @@ int PrepareList(char *text)
         if (*in != ' ' || out == text || out[-1] != ' ')
             *out++ = *in;
     *out = '\0';
-    return (int)(out - text);
+    return static_cast<int>(out - text);
 }
 
 // The field at *pos up to the next blank (cut to the field buffer), *pos moved past that blank. A field
@@ -94,7 +94,7 @@ void ReadField(const char *text, int len, int *pos, char field[SvgListFieldSize]
         return;
     const char *start = text + *pos;
     const char *blank = strchr(start, ' ');
-    int n = blank ? (int)(blank - start) : len - *pos;
+    int n = blank ? static_cast<int>(blank - start) : len - *pos;
     StringCopy(field, n + 1 < SvgListFieldSize ? n + 1 : SvgListFieldSize, start);
     *pos += n + 1;
 }
@@ -130,7 +130,7 @@ void ComposeTranslation(float tx, float ty)
     ComposeItem();
 }
 
-double Radians(float degrees) { return (double)degrees * kPi / 180.0; }
+double Radians(float degrees) { return static_cast<double>(degrees) * kPi / 180.0; }
 
 // A transform list, composed into the current transform entry by entry.
 void ParseTransformList(char *value)
@@ -170,8 +170,8 @@ void ParseTransformList(char *value)
         } else if (strcmp(key, "rotate") == 0) {
             ReadField(value, len, &pos, arg);
             double r = Radians(SvgAtoff(arg));
-            float cosv = (float)cos(r);
-            float sinv = (float)sin(r);
+            float cosv = static_cast<float>(cos(r));
+            float sinv = static_cast<float>(sin(r));
             if (FieldIsNumber(value, len, pos)) {
                 ReadField(value, len, &pos, arg);
                 float cx = convertunitstopixels(arg, SvgAxisX);
@@ -188,11 +188,11 @@ void ParseTransformList(char *value)
             }
         } else if (strcmp(key, "skewX") == 0) {
             ReadField(value, len, &pos, arg);
-            I.c = (float)tan(Radians(SvgAtoff(arg)));
+            I.c = static_cast<float>(tan(Radians(SvgAtoff(arg))));
             ComposeItem();
         } else if (strcmp(key, "skewY") == 0) {
             ReadField(value, len, &pos, arg);
-            I.b = (float)tan(Radians(SvgAtoff(arg)));
+            I.b = static_cast<float>(tan(Radians(SvgAtoff(arg))));
             ComposeItem();
         } else if (strcmp(key, "matrix") == 0) {
             float *abcd[4] = {&I.a, &I.b, &I.c, &I.d};
@@ -226,15 +226,16 @@ void ParseElementViewBox(char *value)
         float y1 = convertunitstopixels(field[1], SvgAxisY);
         float x2 = convertunitstopixels(field[2], SvgAxisX);
         float y2 = convertunitstopixels(field[3], SvgAxisY);
-        if (TruncToInt(m_UseWidth) == (int)SvgNoUseSize || TruncToInt(m_UseHeight) == (int)SvgNoUseSize)
+        if (TruncToInt(m_UseWidth) == static_cast<int>(SvgNoUseSize) ||
+            TruncToInt(m_UseHeight) == static_cast<int>(SvgNoUseSize))
             continue;   // no use size: the element keeps its scale
         float dx = x2 - x1;
         float dy = y2 - y1;
         if (dx == 0.0f || dy == 0.0f)
             continue;   // an empty box gives no scale
         cleartransformstructinputs();
-        transformstructinputs.a = (float)(m_UseWidth / dx);
-        transformstructinputs.d = (float)(m_UseHeight / dy);
+        transformstructinputs.a = static_cast<float>(m_UseWidth / dx);
+        transformstructinputs.d = static_cast<float>(m_UseHeight / dy);
         ComposeItem();
     } while (pos < len);
 }
@@ -245,11 +246,11 @@ void ParseClassNames(char *value)
 {
     ReplaceChars(value, "\n", '\0');
     ReplaceChars(value, ", ", '=');
-    int len = (int)strlen(value);
+    int len = static_cast<int>(strlen(value));
     int pos = 0;
     while (pos < len) {
         const char *sep = strchr(value + pos, '=');
-        int n = sep ? (int)(sep - (value + pos)) : len - pos;
+        int n = sep ? static_cast<int>(sep - (value + pos)) : len - pos;
         if (n > 0 && SvgLookupPassTake()) {
             StringCopy(m_gradientlink, n + 1 < SvgGradientLinkSize ? n + 1 : SvgGradientLinkSize, value + pos);
             m_isgradationflag = 0;
@@ -281,7 +282,7 @@ bool StoreStyleProperty(const char *name, const char *value, bool fromDeclaratio
     for (const auto &f : kFields) {
         if ((f.declarationOnly && !fromDeclaration) || strcmp(name, f.name) != 0)
             continue;
-        StringCopy((char *)&styledatagroup + f.offset, f.size, value);
+        StringCopy(reinterpret_cast<char *>(&styledatagroup) + f.offset, f.size, value);
         return true;
     }
     return false;
@@ -297,11 +298,11 @@ void RemoveStyleComments(char *text)
         // A "*/" before the first "/*" ends the removal: nothing after it is taken for a comment.
         if (!open || !close || close < open)
             return;
-        size_t n = (size_t)(close + 2 - open);
+        size_t n = static_cast<size_t>(close + 2 - open);
         if (n < sizeof stretch)
-            StringCopy(stretch, (int)n + 1, open);
+            StringCopy(stretch, static_cast<int>(n) + 1, open);
         else
-            StringCopy(stretch, (int)sizeof stretch, open + 2);   // a long comment goes in pieces
+            StringCopy(stretch, static_cast<int>(sizeof stretch), open + 2);   // a long comment goes in pieces
         size_t before = strlen(text);
         CstringReplace(&text, stretch, "");
         if (strlen(text) == before)
@@ -316,7 +317,7 @@ void CopyTrimmed(char out[SvgStyleTextSize], const char *from, const char *to)
         from++;
     while (to > from && to[-1] == ' ')
         to--;
-    size_t n = (size_t)(to - from);
+    size_t n = static_cast<size_t>(to - from);
     if (n > SvgStyleTextSize - 1)
         n = SvgStyleTextSize - 1;
     memcpy(out, from, n);
@@ -328,7 +329,7 @@ float SvgPictureLength(char *text)
 {
     char unit[3];
     CutUnit(text, unit);
-    return (float)(SvgAtof(text) * UnitHundredths(unit));
+    return static_cast<float>(SvgAtof(text) * UnitHundredths(unit));
 }
 
 }  // namespace
@@ -347,16 +348,17 @@ float convertunitstopixels(char *text, int axis)
     CutUnit(text, unit);
     double value = SvgAtof(text);
     if (unit[0] == '%')
-        return (float)(value / 100.0 * (double)(axis == SvgAxisX ? m_SvgPictureWidth : m_SvgPictureHeight));
+        return static_cast<float>(value / 100.0 *
+                                  static_cast<double>(axis == SvgAxisX ? m_SvgPictureWidth : m_SvgPictureHeight));
     // The unit's size in pixels (exactly 1 for px), then the axis multiplier.
     double factor = UnitHundredths(unit) / m_dpiunits;
     double multiplier = axis == SvgAxisX ? SvgUnitMultiplier.x : SvgUnitMultiplier.y;
-    return (float)(value * factor * multiplier);
+    return static_cast<float>(value * factor * multiplier);
 }
 
 void ParseSVGAttributes(mxml_node_t *element)
 {
-    const float u = (float)m_dpiunits;
+    const float u = static_cast<float>(m_dpiunits);
     SvgUnitMultiplier.x = SvgUnitMultiplier.y = u;
     bool widthSeen = false, heightSeen = false, viewBoxSeen = false;
     float boxWidth = 0.0f, boxHeight = 0.0f;
@@ -393,8 +395,8 @@ void ParseSVGAttributes(mxml_node_t *element)
     // A zero size would divide by zero: the multipliers then stay one pixel's size.
     if (pictureHeight == 0.0f || boxWidth == 0.0f || boxHeight == 0.0f)
         return;
-    const float mx = (float)((double)pictureWidth / (double)boxWidth);
-    const float my = (float)((double)pictureHeight / (double)boxHeight);
+    const float mx = static_cast<float>(static_cast<double>(pictureWidth) / static_cast<double>(boxWidth));
+    const float my = static_cast<float>(static_cast<double>(pictureHeight) / static_cast<double>(boxHeight));
     if (TruncToInt(pictureWidth / pictureHeight) == TruncToInt(boxWidth / boxHeight)) {
         SvgUnitMultiplier.x = mx;
         SvgUnitMultiplier.y = pictureHeight / boxHeight;
@@ -423,7 +425,7 @@ void ParseStyleData(char *text)
     ReplaceChars(text, "\n\r", '\0');
     ReplaceChars(text, ":", '=');
     ReplaceChars(text, ";", '@');
-    const int len = (int)strlen(text);
+    const int len = static_cast<int>(strlen(text));
     if (len == 1)
         return;
     char name[SvgStyleTextSize];
@@ -439,6 +441,6 @@ void ParseStyleData(char *text)
         CopyTrimmed(name, text + pos, eq);
         CopyTrimmed(value, eq + 1, end);
         StoreStyleProperty(name, value, true);
-        pos = (int)(end - text) + 1;
+        pos = static_cast<int>(end - text) + 1;
     }
 }

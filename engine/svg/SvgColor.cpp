@@ -97,7 +97,7 @@ int s_chainDepth = 0;
 void SetStop(void *stopFlag)
 {
     if (stopFlag != nullptr)
-        *(int32_t *)stopFlag = 0;
+        *static_cast<int32_t *>(stopFlag) = 0;
     else
         m_Classgradationresult = 0;
 }
@@ -129,9 +129,9 @@ void ReplaceChar(char *text, char from, char to)
 // Copies text[from, to) into a buffer of size bytes, cut to size - 1 characters.
 void CopyRange(char *out, int size, const char *from, const char *to)
 {
-    size_t n = (size_t)(to - from);
-    if (n > (size_t)size - 1)
-        n = (size_t)size - 1;
+    size_t n = static_cast<size_t>(to - from);
+    if (n > static_cast<size_t>(size) - 1)
+        n = static_cast<size_t>(size) - 1;
     memcpy(out, from, n);
     out[n] = '\0';
 }
@@ -147,7 +147,7 @@ int ReadInt(const char *text)
         ++p;
     long long v = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (v <= (long long)INT_MAX + 1)
+        if (v <= static_cast<long long>(INT_MAX) + 1)
             v = v * 10 + (*p - '0');
     if (negative)
         v = -v;
@@ -155,7 +155,7 @@ int ReadInt(const char *text)
         return INT_MAX;
     if (v < INT_MIN)
         return INT_MIN;
-    return (int)v;
+    return static_cast<int>(v);
 }
 
 // The value of the attribute named name (the first one), or null.
@@ -186,9 +186,9 @@ void ClassPassCdata(mxml_node_t *node, void *stopFlag)
     if (cdata == nullptr || name[0] == '\0')
         return;
     const size_t length = strlen(cdata);
-    if (length >= (size_t)INT_MAX)
+    if (length >= static_cast<size_t>(INT_MAX))
         return;
-    char *text = (char *)vroxmalloc((int)length + 1);
+    char *text = static_cast<char *>(vroxmalloc(static_cast<int>(length) + 1));
     if (text == nullptr)
         return;   // no room to search: this section is passed over
     memcpy(text, cdata, length + 1);
@@ -206,7 +206,7 @@ void ClassPassCdata(mxml_node_t *node, void *stopFlag)
             if (end - start >= 2 && end[-2] == ']' && end[-1] == ']')
                 end -= 2;
         }
-        const size_t n = (size_t)(end - start);
+        const size_t n = static_cast<size_t>(end - start);
         memmove(text, start, n);
         text[n] = '\0';
         classstyledataptr = text;
@@ -303,9 +303,9 @@ uint32_t RgbColour(char *text)
         CopyRange(f, kRgbFieldSize, p, end);
         p = blank != nullptr ? blank + 1 : end;
     }
-    const uint32_t r = (uint32_t)ReadInt(field[0]);
-    const uint32_t g = (uint32_t)ReadInt(field[1]);
-    const uint32_t b = (uint32_t)ReadInt(field[2]);
+    const uint32_t r = static_cast<uint32_t>(ReadInt(field[0]));
+    const uint32_t g = static_cast<uint32_t>(ReadInt(field[1]));
+    const uint32_t b = static_cast<uint32_t>(ReadInt(field[2]));
     return r | g << 8 | b << 16;
 }
 
@@ -431,9 +431,9 @@ uint32_t converthexstringtoULONG(char *text)
     for (const char *p = text; *p != '\0'; ++p) {
         uint32_t digit;
         if (*p >= '0' && *p <= '9')
-            digit = (uint32_t)(*p - '0');
+            digit = static_cast<uint32_t>(*p - '0');
         else if (*p >= 'a' && *p <= 'f')
-            digit = (uint32_t)(*p - 'a' + 10);
+            digit = static_cast<uint32_t>(*p - 'a' + 10);
         else
             return SvgNoColour;
         v = v * 16 + digit;

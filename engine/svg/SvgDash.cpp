@@ -59,7 +59,7 @@ bool ReadDashPattern(DashPattern &p)
     const char *field = text;
     for (;;) {
         const char *blank = strchr(field, ' ');
-        const size_t n = blank != nullptr ? (size_t)(blank - field) : strlen(field);
+        const size_t n = blank != nullptr ? static_cast<size_t>(blank - field) : strlen(field);
         const float v = Length(field, n);
         if (!std::isfinite(v) || v < 0.0f || p.count == kMaxEntries)
             return false;
@@ -76,7 +76,7 @@ bool ReadDashPattern(DashPattern &p)
     // An offset of whole periods (two passes through an odd list) changes nothing.
     if (p.offset > 0.0f) {
         const double period = (p.count % 2 == 0 ? 1.0 : 2.0) * sum;
-        p.offset = (float)std::fmod((double)p.offset, period);
+        p.offset = static_cast<float>(std::fmod(static_cast<double>(p.offset), period));
     }
     return true;
 }
@@ -121,7 +121,7 @@ int32_t Cut(float v)
         return INT32_MAX;
     if (v <= -2147483648.0f)
         return INT32_MIN;
-    return (int32_t)v;
+    return static_cast<int32_t>(v);
 }
 
 // Writes one dash record from (sx, sy) to (ex, ey). -1, or 0 when it did not fit.
@@ -133,10 +133,10 @@ int WriteDash(int32_t sx, int32_t sy, int32_t ex, int32_t ey, uint32_t *countWor
     *s.header = PathSegHeaderValue;
     *s.flags = PathSegFlagsOpenPath;
     *s.groupCount = 1;
-    *s.startX = (uint32_t)sx;
-    *s.startY = (uint32_t)sy;
+    *s.startX = static_cast<uint32_t>(sx);
+    *s.startY = static_cast<uint32_t>(sy);
     if (!AddUlongdatatoSvgBuffer(PathSegGroupPolyline) || !AddUlongdatatoSvgBuffer(1) ||
-        !AddUlongdatatoSvgBuffer((uint32_t)ex) || !AddUlongdatatoSvgBuffer((uint32_t)ey))
+        !AddUlongdatatoSvgBuffer(static_cast<uint32_t>(ex)) || !AddUlongdatatoSvgBuffer(static_cast<uint32_t>(ey)))
         return 0;
     *s.size = 44;
     ++*countWord;
@@ -151,11 +151,11 @@ int DashStraight(const DashPattern &p, FPoint a, FPoint b, uint32_t *countWord)
     const float L = std::sqrt(dx * dx + dy * dy);
     if (!(L >= 1.0f))
         return -1;   // shorter than one unit: no dash
-    const int64_t whole = (int64_t)L;
+    const int64_t whole = static_cast<int64_t>(L);
     const float inverse = 1.0f / L;
     // The point at position l; an axis along which the segment hardly moves keeps the start's value.
     auto at = [&](int64_t l, float &x, float &y) {
-        const float t = (float)l * inverse;
+        const float t = static_cast<float>(l) * inverse;
         x = std::fabs(dx) < 0.1f ? a.x : b.x * t + (1.0f - t) * a.x;
         y = std::fabs(dy) < 0.1f ? a.y : b.y * t + (1.0f - t) * a.y;
     };
@@ -168,7 +168,7 @@ int DashStraight(const DashPattern &p, FPoint a, FPoint b, uint32_t *countWord)
     for (;;) {
         const float v = c.length();
         // An entry longer than the segment ends it; its whole part is clamped there.
-        const int64_t w = v >= (float)(whole + 1) ? whole + 1 : (int64_t)v;
+        const int64_t w = v >= static_cast<float>(whole + 1) ? whole + 1 : static_cast<int64_t>(v);
         if (c.dash) {
             float sx, sy, ex, ey;
             at(l, sx, sy);
@@ -229,7 +229,7 @@ int DashCubic(const DashPattern &p, const FPoint P[4], uint32_t *countWord)
     DashCursor c(p);
     double t = 0.0;
     for (;;) {
-        const double steps = (double)c.length() / chord;
+        const double steps = static_cast<double>(c.length()) / chord;
         if (c.dash) {
             const double t0 = std::fmin(1.0, t);
             const double t1 = std::fmin(1.0, t0 + (wholeSteps ? std::trunc(steps) : steps) * step);
@@ -255,7 +255,9 @@ int DashSegment(const DashPattern &p, const FPoint *points, int kind, uint32_t *
 // Walks the copied records (words, up to end) and dashes every segment. -1, or 0 once a dash did not fit.
 int DashRecords(const DashPattern &p, const uint32_t *rec, const uint32_t *end, int count, uint32_t *countWord)
 {
-    auto point = [](const uint32_t *w) { return FPoint{(float)(int32_t)w[0], (float)(int32_t)w[1]}; };
+    auto point = [](const uint32_t *w) {
+        return FPoint{static_cast<float>(static_cast<int32_t>(w[0])), static_cast<float>(static_cast<int32_t>(w[1]))};
+    };
     for (int r = 0; r < count && end - rec >= PathSegFirstGroup; ++r) {
         const uint32_t *recordEnd = rec + 1 + rec[PathSegSize] / 4;
         if (recordEnd > end)
@@ -293,7 +295,7 @@ float GetCubicBeziercurvepoint_at_T_position(const FPoint points[4], int axis, d
     const double p2 = x ? points[2].x : points[2].y;
     const double p3 = x ? points[3].x : points[3].y;
     const double u = 1.0 - t;
-    return (float)(std::pow(u, 3) * p0 + 3.0 * t * std::pow(u, 2) * p1 + 3.0 * std::pow(t, 2) * u * p2 +
+    return static_cast<float>(std::pow(u, 3) * p0 + 3.0 * t * std::pow(u, 2) * p1 + 3.0 * std::pow(t, 2) * u * p2 +
                    std::pow(t, 3) * p3);
 }
 
@@ -303,7 +305,7 @@ int GetBeziermindistance(const FPoint points[4], double *step, double *chord)
     // halvings end (at the latest when t underflows and the point is the end itself).
     auto chordTo = [points](const FPoint &from, double t) {
         const FPoint q = CubicAt(points, t);
-        return std::hypot((double)(q.x - from.x), (double)(q.y - from.y));
+        return std::hypot(static_cast<double>(q.x - from.x), static_cast<double>(q.y - from.y));
     };
     double t = 0.125, d;
     do {
@@ -341,14 +343,17 @@ int Convertpathtodashedline(uint32_t *first, uint32_t bytes, int count)
     uint32_t *const ownCount = first - 1;
     uint32_t *const ownPiece = ownCount - SvgPiecePathData;
     const uint32_t ownMarker =
-        (uint32_t)((unsigned char *)(ownPiece + SvgPieceSize) - (unsigned char *)Svgpiecebufferstartaddress);
+        static_cast<uint32_t>(reinterpret_cast<unsigned char *>(ownPiece + SvgPieceSize) -
+                              reinterpret_cast<unsigned char *>(Svgpiecebufferstartaddress));
     if (!inGroup)
         ENGINE_ASSERT(ownPiece[SvgPieceSize] == ownMarker);
 
-    uint32_t *copy = bytes >= 4 && bytes <= (uint32_t)INT32_MAX ? (uint32_t *)vroxmalloc((int)bytes) : nullptr;
+    uint32_t *copy = bytes >= 4 && bytes <= static_cast<uint32_t>(INT32_MAX)
+                         ? static_cast<uint32_t *>(vroxmalloc(static_cast<int>(bytes)))
+                         : nullptr;
     uint32_t *countWord = inGroup ? GroupPiecepathcount : ownCount;
     if (inGroup)
-        *GroupPiecepathcount -= (uint32_t)count;
+        *GroupPiecepathcount -= static_cast<uint32_t>(count);
     if (copy == nullptr) {
         // No working copy: the element goes as if it had no dash.
         svgpiecebufferptr = first;

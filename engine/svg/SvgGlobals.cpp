@@ -17,7 +17,7 @@ int32_t bParseresult_g = -1;
 int32_t m_Classgradationresult = -1;
 
 double m_dpiunits = SvgDpiUnitsDefault;
-FPoint SvgUnitMultiplier = {(float)SvgDpiUnitsDefault, (float)SvgDpiUnitsDefault};
+FPoint SvgUnitMultiplier = {static_cast<float>(SvgDpiUnitsDefault), static_cast<float>(SvgDpiUnitsDefault)};
 float m_SvgPictureWidth = 0.0f;
 float m_SvgPictureHeight = 0.0f;
 
@@ -47,7 +47,7 @@ uint64_t s_lookupBytesRead = 0;  // bytes the look-up passes of this parse were 
 
 bool SvgLookupPassTake(void)
 {
-    const uint64_t length = m_filelength > 0 ? (uint64_t)m_filelength : 0;
+    const uint64_t length = m_filelength > 0 ? static_cast<uint64_t>(m_filelength) : 0;
     if (s_lookupBytesRead + length > SvgLookupReadBudget)
         return false;
     s_lookupBytesRead += length;
@@ -76,9 +76,9 @@ int StringCopy(char *dst, int dstSize, const char *src)
     if (dstSize <= 0)
         return 0;
     size_t n = strlen(src);
-    if (n > (size_t)(dstSize - 1))
-        n = (size_t)(dstSize - 1);
+    if (n > static_cast<size_t>(dstSize - 1))
+        n = static_cast<size_t>(dstSize - 1);
     memcpy(dst, src, n);
     dst[n] = '\0';
-    return (int)n;
+    return static_cast<int>(n);
 }

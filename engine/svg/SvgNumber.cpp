@@ -14,9 +14,9 @@ namespace {
 
 locale_t CLocale()
 {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     // The "C" locale always exists; failing to make it is a broken C library, not an input fault.
-    ENGINE_ASSERT(c != (locale_t)0);
+    ENGINE_ASSERT(c != nullptr);
     return c;
 }
 
@@ -109,5 +109,5 @@ float SvgAtoff(const char *text)
 {
     double v = SvgAtof(text);
     // Beyond FLT_MAX the float would be an infinity.
-    return (std::fabs(v) <= (double)FLT_MAX) ? (float)v : 0.0f;
+    return (std::fabs(v) <= static_cast<double>(FLT_MAX)) ? static_cast<float>(v) : 0.0f;
 }

@@ -25,7 +25,7 @@ constexpr float kQuadToCubic = 0.6666667f;
 
 inline float ellipseControl(float radius)
 {
-    return (float)((((double)radius * 4.0) * kEllipseControlFactor) / 3.0);
+    return static_cast<float>(((static_cast<double>(radius) * 4.0) * kEllipseControlFactor) / 3.0);
 }
 
 // Quarter of an angle (degrees): below 90 quarter 3, then 0, 1 and 2 by 90 degrees; a value still below
@@ -56,8 +56,8 @@ void EllipticalArc2Bezier(FPoint points[SvgArcMaxPoints], int &count, const FPoi
 {
     const double w = bottomRight.x - topLeft.x;
     const double h = bottomRight.y - topLeft.y;
-    const float rx = (float)std::fabs(w * 0.5);
-    const float ry = (float)std::fabs(h * 0.5);
+    const float rx = static_cast<float>(std::fabs(w * 0.5));
+    const float ry = static_cast<float>(std::fabs(h * 0.5));
     const float cx = (topLeft.x + bottomRight.x) * 0.5f;
     const float cy = (topLeft.y + bottomRight.y) * 0.5f;
     const float kx = ellipseControl(rx);
@@ -78,8 +78,8 @@ void EllipticalArc2Bezier(FPoint points[SvgArcMaxPoints], int &count, const FPoi
     // angle's quarter: the curve parameter of the single crossing, else 0.
     const FPoint centre = {cx, cy};
     auto crossing = [&](float angle, int &q) {
-        const FPoint ray = {(float)(std::cos(angle * kDegToRad) * (w + h)) + cx,
-                            (float)(std::sin(angle * kDegToRad) * (w + h)) + cy};
+        const FPoint ray = {static_cast<float>(std::cos(angle * kDegToRad) * (w + h)) + cx,
+                            static_cast<float>(std::sin(angle * kDegToRad) * (w + h)) + cy};
         double wrapped;
         q = quarterOf(angle, wrapped);
         const GeoBezier bz = quarter(q);
@@ -135,24 +135,24 @@ int SvgArcSegment(float x1, float y1, float rx, float ry, float phi, bool largeA
     ry = std::fabs(ry);
 
     const double rad = phi * 3.141592653589793 / 180.0;
-    const float cosp = (float)std::cos(rad);
-    const float sinp = (float)std::sin(rad);
+    const float cosp = static_cast<float>(std::cos(rad));
+    const float sinp = static_cast<float>(std::sin(rad));
     const float dx = (x1 - x2) * 0.5f;
     const float dy = (y1 - y2) * 0.5f;
-    const double x1p = (double)cosp * dx + (double)sinp * dy;
-    const double y1p = (double)cosp * dy - (double)sinp * dx;
+    const double x1p = static_cast<double>(cosp) * dx + static_cast<double>(sinp) * dy;
+    const double y1p = static_cast<double>(cosp) * dy - static_cast<double>(sinp) * dx;
 
     // Radii too small to reach the end point grow until they just do.
-    const double lambda = (x1p * x1p) / ((double)rx * rx) + (y1p * y1p) / ((double)ry * ry);
+    const double lambda = (x1p * x1p) / (static_cast<double>(rx) * rx) + (y1p * y1p) / (static_cast<double>(ry) * ry);
     if (lambda > 1.0) {
         const double grow = std::sqrt(lambda);
-        rx = (float)(rx * grow);
-        ry = (float)(ry * grow);
+        rx = static_cast<float>(rx * grow);
+        ry = static_cast<float>(ry * grow);
     }
 
     // The centre (the radicand is 0 up to rounding once the radii were grown).
-    const double rx2 = (double)rx * rx;
-    const double ry2 = (double)ry * ry;
+    const double rx2 = static_cast<double>(rx) * rx;
+    const double ry2 = static_cast<double>(ry) * ry;
     const double num = (rx2 * ry2 - rx2 * (y1p * y1p)) - ry2 * (x1p * x1p);
     const double den = ry2 * (x1p * x1p) + rx2 * (y1p * y1p);
     double root = (num > 0.0 && den > 0.0) ? std::sqrt(num / den) : 0.0;
@@ -160,8 +160,10 @@ int SvgArcSegment(float x1, float y1, float rx, float ry, float phi, bool largeA
         root = -root;
     const double cxp = root * rx * y1p / ry;
     const double cyp = -root * ry * x1p / rx;
-    const float cx = (float)(((double)cosp * cxp - (double)sinp * cyp) + (double)(x1 + x2) * 0.5);
-    const float cy = (float)(((double)sinp * cxp + (double)cosp * cyp) + (double)(y1 + y2) * 0.5);
+    const float cx = static_cast<float>((static_cast<double>(cosp) * cxp - static_cast<double>(sinp) * cyp) +
+                                        static_cast<double>(x1 + x2) * 0.5);
+    const float cy = static_cast<float>((static_cast<double>(sinp) * cxp + static_cast<double>(cosp) * cyp) +
+                                        static_cast<double>(y1 + y2) * 0.5);
 
     const FPoint topLeft = {cx - rx, cy - ry};
     const FPoint bottomRight = {cx + rx, cy + ry};
@@ -171,14 +173,15 @@ int SvgArcSegment(float x1, float y1, float rx, float ry, float phi, bool largeA
 
     // Angles about the centre, measured in the ellipse's own (unturned) frame.
     auto angleRad = [&](double px, double py) {
-        const double ddx = (float)(px - cx);
-        const double ddy = (float)(py - cy);
+        const double ddx = static_cast<float>(px - cx);
+        const double ddy = static_cast<float>(py - cy);
         if (!turned)
             return std::atan2(ddy, ddx);
-        return std::atan2(-(double)sinp * ddx + (double)cosp * ddy, (double)cosp * ddx + (double)sinp * ddy);
+        return std::atan2(-static_cast<double>(sinp) * ddx + static_cast<double>(cosp) * ddy,
+                          static_cast<double>(cosp) * ddx + static_cast<double>(sinp) * ddy);
     };
     auto angleDeg = [&](float px, float py) {
-        float a = (float)(angleRad(px, py) * 180.0 / 3.141592653589793);
+        float a = static_cast<float>(angleRad(px, py) * 180.0 / 3.141592653589793);
         if (a < 0.0f)
             a += 360.0f;
         return a;
@@ -200,7 +203,8 @@ int SvgArcSegment(float x1, float y1, float rx, float ry, float phi, bool largeA
     // A cut moves a point by less than sqrt(2) units: at distance d from the centre its angle by less
     // than asin(sqrt(2) / d).
     const double nearest =
-        std::fmin(std::hypot((double)x1 - cx, (double)y1 - cy), std::hypot((double)x2 - cx, (double)y2 - cy));
+        std::fmin(std::hypot(static_cast<double>(x1) - cx, static_cast<double>(y1) - cy),
+                  std::hypot(static_cast<double>(x2) - cx, static_cast<double>(y2) - cy));
     const double cutError =
         nearest > std::sqrt(2.0) ? 2.0 * std::asin(std::sqrt(2.0) / nearest) * (180.0 / 3.141592653589793) : 360.0;
     if (exactSweep < cutError)
@@ -212,14 +216,14 @@ int SvgArcSegment(float x1, float y1, float rx, float ry, float phi, bool largeA
         EllipticalArc2Bezier(points, count, topLeft, bottomRight, a1, a2);
     } else {
         EllipticalArc2Bezier(points, count, topLeft, bottomRight, a2, a1);
-        geoReversePoints(points, (unsigned)count);
+        geoReversePoints(points, static_cast<unsigned>(count));
     }
     if (turned) {
         for (int k = 0; k < count; ++k) {
             const double px = points[k].x - mx;
             const double py = points[k].y - my;
-            points[k].x = (float)(mx + ((double)cosp * px - (double)sinp * py));
-            points[k].y = (float)(my + ((double)sinp * px + (double)cosp * py));
+            points[k].x = static_cast<float>(mx + (static_cast<double>(cosp) * px - static_cast<double>(sinp) * py));
+            points[k].y = static_cast<float>(my + (static_cast<double>(sinp) * px + static_cast<double>(cosp) * py));
         }
     }
     return SvgArcCurve;
@@ -239,14 +243,14 @@ void RotateARCAnchorPoints(FPoint *points, int count, float angle, FPoint origin
 {
     if (count <= 0)
         return;
-    const float g = (float)std::tan(angle * 3.141592653589793 / -180.0);
+    const float g = static_cast<float>(std::tan(angle * 3.141592653589793 / -180.0));
     for (int k = 0; k < count; ++k)
         points[k].x = g * (points[k].y - origin.y) + (points[k].x - origin.x) + origin.x;
 }
 
 float RotatePoint(FPoint point, float angle)
 {
-    return (float)std::tan(angle * 3.141592653589793 / -180.0) * point.y + point.x;
+    return static_cast<float>(std::tan(angle * 3.141592653589793 / -180.0)) * point.y + point.x;
 }
 
 // ---- Normalisation of the d text -------------------------------------------------------------------------
@@ -270,15 +274,16 @@ struct CharClasses {
             of[c] = kSpacedLetter;
         for (int c = 'a'; c <= 'z'; ++c)
             of[c] = kSpacedLetter;
-        of[(unsigned char)'e'] = kExponent;
-        of[(unsigned char)'-'] = kMinus;
-        of[(unsigned char)' '] = of[(unsigned char)','] = of[(unsigned char)'\n'] = of[(unsigned char)'\t'] =
-            of[(unsigned char)'\r'] = kSeparator;
+        of[static_cast<unsigned char>('e')] = kExponent;
+        of[static_cast<unsigned char>('-')] = kMinus;
+        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>(',')] =
+            of[static_cast<unsigned char>('\n')] = of[static_cast<unsigned char>('\t')] =
+                of[static_cast<unsigned char>('\r')] = kSeparator;
     }
 };
 constexpr CharClasses kClasses;
 
-inline unsigned char classOf(char c) { return kClasses.of[(unsigned char)c]; }
+inline unsigned char classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
 
 } // namespace
 
@@ -322,7 +327,7 @@ size_t SvgPathNormalize(const char *value, size_t n, char *t)
         }
         if (cls == kMinus)
             ++k;
-        const size_t exps = (size_t)(left == kExponent) + (size_t)(cls == kExponent);
+        const size_t exps = static_cast<size_t>(left == kExponent) + static_cast<size_t>(cls == kExponent);
         if (k > 0) {
             if ((k + 1) / 2 > exps)
                 t[w++] = ' ';
@@ -372,7 +377,8 @@ struct PathParse {
 
 inline uint32_t byteOffset(const uint32_t *from, const uint32_t *to)
 {
-    return (uint32_t)((const unsigned char *)to - (const unsigned char *)from);
+    return static_cast<uint32_t>(reinterpret_cast<const unsigned char *>(to) -
+                                 reinterpret_cast<const unsigned char *>(from));
 }
 
 // Finishes the open record: its size becomes the byte count after the size word; a record without a
@@ -505,7 +511,7 @@ int addArc(PathParse &p, float rx, float ry, float phi, bool largeArc, bool swee
         !AddpointToSvgBuffer(pts[0].x, pts[0].y))
         return 0;
     ++*p.rec.groupCount;
-    if (!AddUlongdatatoSvgBuffer(PathSegGroupBezier) || !AddUlongdatatoSvgBuffer((uint32_t)(n / 3)))
+    if (!AddUlongdatatoSvgBuffer(PathSegGroupBezier) || !AddUlongdatatoSvgBuffer(static_cast<uint32_t>(n / 3)))
         return 0;
     for (int k = 1; k < n; ++k) {
         if (!AddpointToSvgBuffer(pts[k].x, pts[k].y))
@@ -645,7 +651,7 @@ int scanPathData(PathParse &p, const char *t, size_t n)
             while (end < n && t[end] != ' ')
                 ++end;
             size_t len = end - pos;
-            if (len > (size_t)SvgPathFieldSize - 1)
+            if (len > static_cast<size_t>(SvgPathFieldSize) - 1)
                 len = SvgPathFieldSize - 1;
             std::memcpy(f[j], t + pos, len);
             f[j][len] = '\0';
@@ -668,9 +674,9 @@ int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
 {
     const size_t length = std::strlen(value);
     const size_t room = SvgPathWorkSize(length);
-    if (room > (size_t)INT32_MAX)
+    if (room > static_cast<size_t>(INT32_MAX))
         return -1;
-    char *work = (char *)vroxmalloc((int)room);
+    char *work = static_cast<char *>(vroxmalloc(static_cast<int>(room)));
     if (work == nullptr)
         return -1; // the arena cannot hold the working copy: the element writes nothing
     const size_t n = SvgPathNormalize(value, length, work);
@@ -725,7 +731,7 @@ int ParsePathAttributes(mxml_node_t *node)
         svgpiecebufferptr = p.outputStart;
         if (p.inGroup) {
             if (p.records > 0) {
-                *GroupPiecepathcount -= (uint32_t)p.records;
+                *GroupPiecepathcount -= static_cast<uint32_t>(p.records);
                 if (*GroupPiecepathcount == 0 && *Noofpieces > 0)
                     --*Noofpieces;
             }

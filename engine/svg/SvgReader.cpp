@@ -41,10 +41,10 @@ bool isSkippedName(const char *name)
 {
     if (name == nullptr)
         return false;
-    if (std::strlen(m_Outofscopeelement) < (size_t)SvgOutofscopeNameSize - 1)
+    if (std::strlen(m_Outofscopeelement) < static_cast<size_t>(SvgOutofscopeNameSize) - 1)
         return std::strcmp(name, m_Outofscopeelement) == 0;
     return std::strlen(name) == s_outofscopeLength &&
-           std::strncmp(name, m_Outofscopeelement, (size_t)SvgOutofscopeNameSize - 1) == 0;
+           std::strncmp(name, m_Outofscopeelement, static_cast<size_t>(SvgOutofscopeNameSize) - 1) == 0;
 }
 
 // The 301st piece ends the parse: every pass stops at its next element close.
@@ -103,7 +103,7 @@ void runUsePass(const char *text)
         if (std::strcmp(s_useChain[k], ref) == 0)
             return; // the reference is being read already: a `use` inside its own target
     }
-    const uint64_t length = m_filelength > 0 ? (uint64_t)m_filelength : 0;
+    const uint64_t length = m_filelength > 0 ? static_cast<uint64_t>(m_filelength) : 0;
     if (s_useBytesRead + length > SvgUseReadBudget)
         return;
     s_useBytesRead += length;
@@ -152,7 +152,7 @@ uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength
     HeapReset(0);
     resetReaderState();
     m_dpiunits = SvgDpiUnitsDefault;
-    if (pieceBuf == nullptr || pieceBufLength < 4 || ((uintptr_t)pieceBuf & 3u) != 0) {
+    if (pieceBuf == nullptr || pieceBufLength < 4 || (reinterpret_cast<uintptr_t>(pieceBuf) & 3u) != 0) {
         Svgpiecebufferstartaddress = svgpiecebufferptr = Noofpieces = nullptr;
         m_piecebufferlength = 0;
         parseresult = SvgErrorBufferFull;
@@ -185,7 +185,7 @@ uint32_t ParseSAX_SVGFile(const char *svgText, void *pieceBuf, int32_t textLengt
         return parseresult | SvgErrorNoPieces;
     if ((parseresult & SvgErrorMask) != 0)
         return parseresult;
-    ScaleRegionsToWorksheet(FRect{0.0f, 0.0f, (float)worksheetWidth, (float)worksheetHeight});
+    ScaleRegionsToWorksheet(FRect{0.0f, 0.0f, static_cast<float>(worksheetWidth), static_cast<float>(worksheetHeight)});
     return parseresult;
 }
 
@@ -435,7 +435,7 @@ const Node *topNode(Node **stack)
 
 int TransmatrixAdd(SvgTransformNode **stack, const SvgTransformNode *record)
 {
-    SvgTransformNode *node = (SvgTransformNode *)vroxmalloc((int)sizeof(SvgTransformNode));
+    SvgTransformNode *node = static_cast<SvgTransformNode *>(vroxmalloc(static_cast<int>(sizeof(SvgTransformNode))));
     if (node == nullptr)
         return 0;
     *node = *record;
@@ -456,7 +456,7 @@ int Transmatrixgetlastdata(SvgTransformNode **stack, SvgTransformNode *out)
 
 int StyleGroupAdd(SvgStyleNode **stack, const SvgStyleData *record)
 {
-    SvgStyleNode *node = (SvgStyleNode *)vroxmalloc((int)sizeof(SvgStyleNode));
+    SvgStyleNode *node = static_cast<SvgStyleNode *>(vroxmalloc(static_cast<int>(sizeof(SvgStyleNode))));
     if (node == nullptr)
         return 0;
     node->style = *record;

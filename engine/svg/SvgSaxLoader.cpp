@@ -75,11 +75,11 @@ int SaxGetc(SaxReader &r)
             return kEnd;
         if (lead < 0x80) {
             r.pos++;
-            if (IsBadControl((int)lead)) {
+            if (IsBadControl(static_cast<int>(lead))) {
                 SaxMessage("Bad control character 0x%02x not allowed by XML standard!", lead);
                 return kFault;
             }
-            return (int)lead;
+            return static_cast<int>(lead);
         }
         uint32_t n, cp, least;
         if ((lead & 0xE0) == 0xC0) {
@@ -112,7 +112,7 @@ int SaxGetc(SaxReader &r)
         r.pos += n;
         if (cp == 0xFEFF)
             continue;   // byte-order mark
-        return (int)cp;
+        return static_cast<int>(cp);
     }
 }
 
@@ -134,7 +134,7 @@ bool SaxBufInit(SaxBuf &b, const char *what)
     b.what = what;
     b.len = 0;
     b.size = 0;
-    b.data = (char *)vroxmalloc((int)kBufStart);
+    b.data = static_cast<char *>(vroxmalloc(static_cast<int>(kBufStart)));
     if (!b.data) {
         SaxMessage("Unable to allocate %s!", what);
         return false;
@@ -163,7 +163,7 @@ bool SaxBufGrow(SaxBuf &b)
         SaxMessage("Unable to expand %s!", b.what);
         return false;
     }
-    char *grown = (char *)vroxRealloc(b.data, (uint64_t)b.size * 2);
+    char *grown = static_cast<char *>(vroxRealloc(b.data, static_cast<uint64_t>(b.size) * 2));
     if (!grown) {
         SaxMessage("Unable to expand %s!", b.what);
         return false;
@@ -178,24 +178,24 @@ bool SaxBufAdd(SaxBuf &b, int c)
 {
     if (b.len + 5 > b.size && !SaxBufGrow(b))
         return false;
-    uint32_t cp = (uint32_t)c;
+    uint32_t cp = static_cast<uint32_t>(c);
     char *p = b.data + b.len;
     if (cp < 0x80) {
-        *p++ = (char)cp;
+        *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        *p++ = (char)(0xC0 | (cp >> 6));
-        *p++ = (char)(0x80 | (cp & 0x3F));
+        *p++ = static_cast<char>(0xC0 | (cp >> 6));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        *p++ = (char)(0xE0 | (cp >> 12));
-        *p++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = (char)(0x80 | (cp & 0x3F));
+        *p++ = static_cast<char>(0xE0 | (cp >> 12));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        *p++ = (char)(0xF0 | (cp >> 18));
-        *p++ = (char)(0x80 | ((cp >> 12) & 0x3F));
-        *p++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-        *p++ = (char)(0x80 | (cp & 0x3F));
+        *p++ = static_cast<char>(0xF0 | (cp >> 18));
+        *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    b.len = (uint32_t)(p - b.data);
+    b.len = static_cast<uint32_t>(p - b.data);
     *p = '\0';
     return true;
 }
@@ -270,14 +270,14 @@ int SaxReadNameRest(SaxReader &r, SaxBuf &b)
 bool SaxBufAddText(SaxBuf &b, const char *s)
 {
     for (; *s; s++)
-        if (!SaxBufAdd(b, (unsigned char)*s))
+        if (!SaxBufAdd(b, static_cast<unsigned char>(*s)))
             return false;
     return true;
 }
 
 bool SaxBufEndsWith(const SaxBuf &b, uint32_t from, const char *tail)
 {
-    uint32_t n = (uint32_t)strlen(tail);
+    uint32_t n = static_cast<uint32_t>(strlen(tail));
     return b.len >= from + n && memcmp(b.data + b.len - n, tail, n) == 0;
 }
 
@@ -300,7 +300,7 @@ SvgNodeShadow *ShadowOf(mxml_node_t *node)
 {
     if (!node)
         return nullptr;
-    SvgNodeShadow *s = (SvgNodeShadow *)mxmlGetUserData(node);
+    SvgNodeShadow *s = static_cast<SvgNodeShadow *>(mxmlGetUserData(node));
     return (s && s->magic == kShadowMagic) ? s : nullptr;
 }
 
@@ -322,8 +322,9 @@ bool ShadowMake(mxml_node_t *node)
     int count = mxmlElementGetAttrCount(node);
     if (count <= 0)
         return true;
-    size_t bytes = offsetof(SvgNodeShadow, attr) + sizeof(SvgAttrShadow) * (size_t)count;
-    SvgNodeShadow *s = bytes <= 0x7FFFFFFF ? (SvgNodeShadow *)vroxmalloc((int)bytes) : nullptr;
+    size_t bytes = offsetof(SvgNodeShadow, attr) + sizeof(SvgAttrShadow) * static_cast<size_t>(count);
+    SvgNodeShadow *s =
+        bytes <= 0x7FFFFFFF ? static_cast<SvgNodeShadow *>(vroxmalloc(static_cast<int>(bytes))) : nullptr;
     if (!s) {
         SaxMessage("Unable to allocate memory for the attributes of <%s>!", mxmlGetElement(node));
         return false;
@@ -398,11 +399,11 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
             return kFault;
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#'))
             break;
-        if (n == (int)sizeof name - 1) {
+        if (n == static_cast<int>(sizeof name) - 1) {
             SaxMessage("Entity name too long under parent <%s>!", NameOrNull(where));
             return kFault;
         }
-        name[n++] = (char)c;
+        name[n++] = static_cast<char>(c);
     }
     name[n] = '\0';
     if (c != ';') {
@@ -435,12 +436,12 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
             return kFault;
         }
     }
-    if (IsBadControl((int)value)) {
-        SaxMessage("Bad control character 0x%02x under parent <%s> not allowed by XML standard!", (unsigned)value,
-                   NameOrNull(where));
+    if (IsBadControl(static_cast<int>(value))) {
+        SaxMessage("Bad control character 0x%02x under parent <%s> not allowed by XML standard!",
+                   static_cast<unsigned>(value), NameOrNull(where));
         return kFault;
     }
-    return (int)value;
+    return static_cast<int>(value);
 }
 
 // Hands the pending character data to the callback as one value node (a word in word mode).
@@ -461,7 +462,7 @@ bool FlushData(SaxLoad &L, bool blank)
             SaxMessage("Bad integer value '%s' in parent <%s>!", L.text.data, NameOrNull(L.parent));
             return false;
         }
-        node = mxmlNewInteger(L.parent, (int)v);
+        node = mxmlNewInteger(L.parent, static_cast<int>(v));
         break;
     }
     case MXML_REAL: {
@@ -738,7 +739,7 @@ bool CollectUntil(SaxLoad &L, uint32_t from, const char *tail, const char *what)
     int c;
     while ((c = SaxGetc(L.in)) >= 0) {
         if (c == '>' && SaxBufEndsWith(L.text, from, tail)) {
-            L.text.len -= (uint32_t)strlen(tail);
+            L.text.len -= static_cast<uint32_t>(strlen(tail));
             L.text.data[L.text.len] = '\0';
             return true;
         }
@@ -882,14 +883,15 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
     RunningLoad running;
 
     SaxLoad L;
-    L.in = {(const unsigned char *)bufferstartpointer, (uint32_t)Inputfilelength, 0, kNone};
+    L.in = {reinterpret_cast<const unsigned char *>(bufferstartpointer), static_cast<uint32_t>(Inputfilelength), 0,
+            kNone};
     L.top = top;
     L.parent = top;
     L.typeCallback = typeCallback;
     L.type = top ? ContentType(L, top) : MXML_IGNORE;
     L.sax = saxCallback;
     L.saxData = stopFlag;
-    L.stop = (const int32_t *)stopFlag;
+    L.stop = static_cast<const int32_t *>(stopFlag);
     L.blankBefore = false;
     L.text.data = L.aname.data = L.avalue.data = nullptr;
     if (!SaxBufInit(L.text, "string buffer") || !SaxBufInit(L.aname, "attribute name buffer") ||

@@ -142,7 +142,8 @@ int AddLine(FPoint to) { return AddGroup(PathSegGroupPolyline, 1, &to, 1); }
 int FinishShape(ShapeOutput &o)
 {
     uint32_t *const record = o.path.size;
-    *record = (uint32_t)((const unsigned char *)svgpiecebufferptr - (const unsigned char *)(record + 1));
+    *record = static_cast<uint32_t>(reinterpret_cast<const unsigned char *>(svgpiecebufferptr) -
+                                    reinterpret_cast<const unsigned char *>(record + 1));
     if (!UpdateTransformvalues(record, 1))
         return 0;
     // The dash step may have replaced the record (its dashes start at the same word) or taken it back.
@@ -150,7 +151,8 @@ int FinishShape(ShapeOutput &o)
         *o.path.header = PathSegHeaderValue;
         // A lone start point (a polyline of one pair) tracks no segment: the piece is that point.
         if (m_IsPiecePointflag == -1) {
-            const float x = (float)(int32_t)*o.path.startX, y = (float)(int32_t)*o.path.startY;
+            const float x = static_cast<float>(static_cast<int32_t>(*o.path.startX)),
+                        y = static_cast<float>(static_cast<int32_t>(*o.path.startY));
             m_PieceRect = {x, y, x, y};
         }
     }
@@ -184,13 +186,13 @@ uint32_t WholeRadius(float r)
         return 0;
     if (r >= 4294967295.0f)
         return UINT32_MAX;
-    return (uint32_t)r;
+    return static_cast<uint32_t>(r);
 }
 
 // The angle of (px, py) about (cx, cy) in degrees, in [0, 360).
 float CornerAngle(float px, float py, float cx, float cy)
 {
-    float a = (float)(std::atan2((double)(py - cy), (double)(px - cx)) * 180.0 / kPi);
+    float a = static_cast<float>(std::atan2(static_cast<double>(py - cy), static_cast<double>(px - cx)) * 180.0 / kPi);
     if (a < 0.0f)
         a += 360.0f;
     return a;
@@ -215,14 +217,15 @@ int WriteRoundedRect(ShapeOutput &o, float x, float y, float w, float h, uint32_
     const int32_t Y1 = roundfloatvalues(y + h);
     const double a2 = 2.0 * a;
     const double b2 = 2.0 * b;
-    const float left = (float)X0, top = (float)Y0, right = (float)X1, bottom = (float)Y1;
-    const float leftIn = (float)(X0 + a2), rightIn = (float)(X1 - a2);
-    const float topIn = (float)(Y0 + b2), bottomIn = (float)(Y1 - b2);
+    const float left = static_cast<float>(X0), top = static_cast<float>(Y0);
+    const float right = static_cast<float>(X1), bottom = static_cast<float>(Y1);
+    const float leftIn = static_cast<float>(X0 + a2), rightIn = static_cast<float>(X1 - a2);
+    const float topIn = static_cast<float>(Y0 + b2), bottomIn = static_cast<float>(Y1 - b2);
     const float cxL = (left + leftIn) * 0.5f;
     const float cxR = (right + rightIn) * 0.5f;
     const float cyT = (top + topIn) * 0.5f;
     const float cyB = (bottom + bottomIn) * 0.5f;
-    const float fa = (float)a, fb = (float)b;
+    const float fa = static_cast<float>(a), fb = static_cast<float>(b);
     auto T = [](float v) { return std::trunc(v); };
 
     Corner c[4] = {
@@ -245,7 +248,7 @@ int WriteRoundedRect(ShapeOutput &o, float x, float y, float w, float h, uint32_
     for (int i = 0; i < 4; ++i) {
         const Corner &k = c[i];
         const int cubics = k.count / 3;
-        if (!AddGroup(PathSegGroupBezier, (uint32_t)cubics, k.points + 1, 3 * cubics))
+        if (!AddGroup(PathSegGroupBezier, static_cast<uint32_t>(cubics), k.points + 1, 3 * cubics))
             return 0;
         if (!AddLine(i < 3 ? c[i + 1].points[0] : c[0].points[0]))
             return 0;
@@ -292,7 +295,7 @@ int ReadPairs(char *text, PairFn pair)
         CheckRegionBounds(x, y);
         if (!pair(x, y))
             return 0;
-        p = yEnd != nullptr ? (size_t)(yEnd - text) + 1 : length + 1;
+        p = yEnd != nullptr ? static_cast<size_t>(yEnd - text) + 1 : length + 1;
     }
     return -1;
 }
@@ -314,7 +317,8 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
         char *copy = nullptr;
         if (polygon) {
             const size_t length = strlen(value);
-            if (length > (size_t)INT_MAX / 2 || (copy = (char *)vroxmalloc((int)(2 * length))) == nullptr)
+            if (length > static_cast<size_t>(INT_MAX) / 2 ||
+                (copy = static_cast<char *>(vroxmalloc(static_cast<int>(2 * length)))) == nullptr)
                 return Take::Stop;
             memcpy(copy, value, length + 1);
         }
@@ -373,10 +377,10 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
 void Ellipse2Bezier(const FPoint &centre, FPoint &P0, FPoint &C1, FPoint &C2, FPoint &P1, FPoint &C3, double rx,
                     double ry, FPoint &C4, FPoint &P2, FPoint &C5, FPoint &C6, FPoint &P3, FPoint &C7, FPoint &C8)
 {
-    const float kx = (float)(((rx * 4.0) * kEllipseControlFactor) / 3.0);
-    const float ky = (float)(((ry * 4.0) * kEllipseControlFactor) / 3.0);
-    const float rxf = (float)rx;
-    const float ryf = (float)ry;
+    const float kx = static_cast<float>(((rx * 4.0) * kEllipseControlFactor) / 3.0);
+    const float ky = static_cast<float>(((ry * 4.0) * kEllipseControlFactor) / 3.0);
+    const float rxf = static_cast<float>(rx);
+    const float ryf = static_cast<float>(ry);
     const float cx = centre.x;
     const float cy = centre.y;
     P0 = {cx + rxf, cy};
@@ -468,7 +472,7 @@ int ParseCircleAttributes(mxml_node_t *node)
     if (NotDrawn())
         return -1;
     FPoint p[13];
-    geoCircle2Bezier(centre, p, (double)r);
+    geoCircle2Bezier(centre, p, static_cast<double>(r));
     p[12] = p[0];
     ShapeOutput o;
     if (!OpenShape(o, PathSegFlagsClosedPath, 1, p[0]) || !AddGroup(PathSegGroupBezier, 4, p + 1, 12))

@@ -81,18 +81,18 @@ WalkResult MapRecord(uint32_t *rec, const uint32_t *end, Walk walk, uint32_t **n
     if (end - rec < PathSegFirstGroup)
         return WalkResult::BeyondEnd;
     const uint32_t size = rec[PathSegSize];
-    const int64_t recordWords = (int64_t)(size / 4) + 1;
+    const int64_t recordWords = static_cast<int64_t>(size / 4) + 1;
     if (recordWords > end - rec)
         return WalkResult::BeyondEnd;
-    const int64_t n = (int64_t)(size / 4) - 7;   // words after the start point
+    const int64_t n = static_cast<int64_t>(size / 4) - 7;   // words after the start point
 
     auto readPoint = [walk](const uint32_t *w, float &x, float &y) {
         if (walk == Walk::Step) {
             x = SvgWordFloatGet(w);
             y = SvgWordFloatGet(w + 1);
         } else {
-            x = (float)(int32_t)w[0];
-            y = (float)(int32_t)w[1];
+            x = static_cast<float>(static_cast<int32_t>(w[0]));
+            y = static_cast<float>(static_cast<int32_t>(w[1]));
         }
     };
     // Maps, rounds and writes back one point; answers the rounded point as floats.
@@ -102,9 +102,9 @@ WalkResult MapRecord(uint32_t *rec, const uint32_t *end, Walk walk, uint32_t **n
         MapPoint(x, y, exact.x, exact.y);
         int32_t rx = roundfloatvalues(exact.x);
         int32_t ry = roundfloatvalues(exact.y);
-        w[0] = (uint32_t)rx;
-        w[1] = (uint32_t)ry;
-        return FPoint{(float)rx, (float)ry};
+        w[0] = static_cast<uint32_t>(rx);
+        w[1] = static_cast<uint32_t>(ry);
+        return FPoint{static_cast<float>(rx), static_cast<float>(ry)};
     };
 
     FPoint exact;
@@ -228,7 +228,8 @@ int UpdateTransformvalues(uint32_t *first, int count)
     // The bounds above come from the outline as written; the dashes do not change them.
     const char *dashes = styledatagroup.strokedasharray;
     if (dashes[0] != '\0' && strcmp(dashes, "none") != 0) {
-        uint32_t bytes = (uint32_t)((const unsigned char *)svgpiecebufferptr - (const unsigned char *)first);
+        uint32_t bytes = static_cast<uint32_t>(reinterpret_cast<const unsigned char *>(svgpiecebufferptr) -
+                                               reinterpret_cast<const unsigned char *>(first));
         if (Convertpathtodashedline(first, bytes, count) == 0)
             return 0;
     }
@@ -261,15 +262,15 @@ int ScaleRegionsToWorksheet(FRect worksheet)
     if (width > fitW || height > fitH) {
         const float ratio = width / height;
         double newW, newH;
-        if ((double)ratio > (double)fitW / (double)fitH) {
+        if (static_cast<double>(ratio) > static_cast<double>(fitW) / static_cast<double>(fitH)) {
             newW = fitW;
-            newH = (double)fitW / (double)ratio;
+            newH = static_cast<double>(fitW) / static_cast<double>(ratio);
         } else {
-            newW = (double)ratio * (double)fitH;
+            newW = static_cast<double>(ratio) * static_cast<double>(fitH);
             newH = fitH;
         }
-        scale.x = (float)(newW / (double)width);
-        scale.y = (float)(newH / (double)height);
+        scale.x = static_cast<float>(newW / static_cast<double>(width));
+        scale.y = static_cast<float>(newH / static_cast<double>(height));
     }
     if (scale.x != 1.0f || scale.y != 1.0f)
         parseresult |= SvgResultReducedToFit;
@@ -285,13 +286,13 @@ int ScaleRegionsToWorksheet(FRect worksheet)
             return 0;
         }
         const uint32_t length = rec[SvgPieceSize];
-        const int64_t recordWords = 5 + (int64_t)(length / 4);
+        const int64_t recordWords = 5 + static_cast<int64_t>(length / 4);
         if (recordWords > end - rec) {
             parseresult |= SvgErrorNoPieces;
             return 0;
         }
         const uint32_t *pieceEnd = rec + recordWords;
-        const int paths = (int)rec[SvgPiecePathData];
+        const int paths = static_cast<int>(rec[SvgPiecePathData]);
         uint32_t *firstPath = rec + SvgPiecePathData + 1;
 
         SetTransform(1.0f, 1.0f, -minX, -minY);
@@ -306,9 +307,9 @@ int ScaleRegionsToWorksheet(FRect worksheet)
             m_PieceRect = {0.0f, 0.0f, 0.0f, 0.0f};
         const int32_t cx = roundfloatvalues((m_PieceRect.left + m_PieceRect.right) * 0.5f);
         const int32_t cy = roundfloatvalues((m_PieceRect.top + m_PieceRect.bottom) * 0.5f);
-        SvgWordFloatSet(rec + SvgPieceX, (float)cx);
-        SvgWordFloatSet(rec + SvgPieceY, (float)cy);
-        SetTransform(1.0f, 1.0f, -(float)cx, -(float)cy);
+        SvgWordFloatSet(rec + SvgPieceX, static_cast<float>(cx));
+        SvgWordFloatSet(rec + SvgPieceY, static_cast<float>(cy));
+        SetTransform(1.0f, 1.0f, -static_cast<float>(cx), -static_cast<float>(cy));
         if (!MapPiece(firstPath, paths, pieceEnd))
             return 0;
         rec += recordWords;
