@@ -13,9 +13,12 @@
 
 // ---- Heap 12's storage and the row table --------------------------------------------------------------
 
+// Reached only through Buffer_x and the unit helpers below.
+namespace {
 alignas(16) unsigned char Heap_A[VroxArenaSize];
 HeapFreeLists freeLists_A;
 void *ptr_tbl_A[VroxPtrTblSize];
+}  // namespace
 
 HeapInfo Buffer_x[VroxHeapRowNum] = {
     {&freeLists_A, Heap_A, VroxArenaSize, ptr_tbl_A, VroxPtrTblSize, 0},

@@ -75,6 +75,8 @@ const SvgColourKeyword m_ColoRefValues[SvgColourKeywordCount] = {
 uint32_t m_gradationColor = 0;
 char gradationref[SvgGradationRefSize] = {};
 
+namespace {
+
 // State of the class pass: the CDATA text searched, the declarations taken from it and where the name
 // stood (-1: absent). m_classdata and classstyledataptr name a block only while a CDATA event is handled.
 char *m_classdata = nullptr;
@@ -82,8 +84,6 @@ char *classstyledataptr = nullptr;
 int32_t elementstart = -1;
 // The node that carries the searched id during a gradient pass event, else null; nothing reads it.
 mxml_node_t *m_classgradationparentnode = nullptr;
-
-namespace {
 
 // Work buffers of the colour readers (terminator included).
 constexpr int kRgbFieldSize = 8;
