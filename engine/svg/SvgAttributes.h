@@ -12,6 +12,7 @@
 #include <mxml.h>
 
 #include "svg/SvgGlobals.h"
+#include "svg/SvgSaxLoader.h"
 
 // Axis arguments of convertunitstopixels.
 constexpr int SvgAxisX = -1;
@@ -33,6 +34,29 @@ void ParseSVGAttributes(mxml_node_t *element);
 // stroke-dashoffset, viewBox, class) to the current records; other names are ignored. value is edited
 // in place.
 void Parseotherelements(const char *name, char *value);
+
+// What an element parser does with one attribute.
+enum class Take { Used, Other, Stop };
+
+// Hands the element's attributes in document order to take(name, value); those it answers Other for go to
+// Parseotherelements. Stop ends the loop: the answer is then false.
+template <typename TakeFn>
+bool EachAttribute(mxml_node_t *node, TakeFn take)
+{
+    const int attrs = SvgNodeAttrCount(node);
+    for (int i = 0; i < attrs; ++i) {
+        const char *name = nullptr;
+        char *value = SvgNodeAttrValue(node, i, &name);
+        if (value == nullptr || name == nullptr)
+            continue;
+        const Take t = take(name, value);
+        if (t == Take::Stop)
+            return false;
+        if (t == Take::Other)
+            Parseotherelements(name, value);
+    }
+    return true;
+}
 
 // Applies a list of style declarations ("name: value; ..." with /* comments */), edited in place.
 void ParseStyleData(char *declarations);

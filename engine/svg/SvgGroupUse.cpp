@@ -40,12 +40,7 @@ void ParseUseAttributes(mxml_node_t *node)
     // the shared item matrix and must not reset them.
     float x = 0.0f;
     float y = 0.0f;
-    const int attrs = SvgNodeAttrCount(node);
-    for (int idx = 0; idx < attrs; ++idx) {
-        const char *name = nullptr;
-        char *value = SvgNodeAttrValue(node, idx, &name);
-        if (value == nullptr || name == nullptr)
-            continue;
+    EachAttribute(node, [&x, &y](const char *name, char *value) {
         if (std::strcmp(name, "xlink:href") == 0) {
             // The first character (normally "#") is passed over unchecked; an empty value names nothing.
             m_Userefdata = value[0] != '\0' ? vroxstrdup(value + 1) : nullptr;
@@ -58,9 +53,10 @@ void ParseUseAttributes(mxml_node_t *node)
         } else if (std::strcmp(name, "height") == 0) {
             m_UseHeight = convertunitstopixels(value, SvgAxisY);
         } else {
-            Parseotherelements(name, value);
+            return Take::Other;
         }
-    }
+        return Take::Used;
+    });
 
     // current := current x translate(x, y), the translation acting on points first.
     const SvgTransformNode t = temptransform;

@@ -40,29 +40,6 @@ struct Geometry {
     float *plain;
 };
 
-// What an element parser does with one attribute.
-enum class Take { Used, Other, Stop };
-
-// Hands the element's attributes in document order to take(name, value); those it answers Other for go to
-// the common attribute handler. Stop ends the loop: the answer is then false.
-template <typename TakeFn>
-bool EachAttribute(mxml_node_t *node, TakeFn take)
-{
-    const int attrs = SvgNodeAttrCount(node);
-    for (int i = 0; i < attrs; ++i) {
-        const char *name = nullptr;
-        char *value = SvgNodeAttrValue(node, i, &name);
-        if (value == nullptr || name == nullptr)
-            continue;
-        const Take t = take(name, value);
-        if (t == Take::Stop)
-            return false;
-        if (t == Take::Other)
-            Parseotherelements(name, value);
-    }
-    return true;
-}
-
 // Reads the element's attributes: the geometric ones into their lengths, every other one to the common
 // attribute handler.
 void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
