@@ -90,6 +90,19 @@ private:
     bool ok_ = false;
 };
 
+// Makes path the working directory while it lives; the previous one comes back however the test ends.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(const QString &path) : previous_(QDir::currentPath()), ok_(QDir::setCurrent(path)) {}
+    ~WorkingDirectory() { QDir::setCurrent(previous_); }
+    bool ok() const { return ok_; }
+
+private:
+    QString previous_;
+    bool ok_;
+};
+
 // A coordinate as the document must write it, from the C library: %.6g in the C locale rounds the
 // exact value to nearest with a tie to the even digit. Zero is written without a sign.
 QString cNumber(double v)
@@ -152,6 +165,7 @@ class TestSaveRoad : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void fileNameCheck();
     void proposals();
     void canvas();
@@ -171,7 +185,16 @@ private slots:
     void powerOffDuringAWarning();
     void typedNameGetsTheSuffix();
     void spacingReachesTheSavedFile();
+
+private:
+    const QString startDirectory_ = QDir::currentPath();
 };
+
+// Every test leaves the working directory as it found it, whether its checks pass or not.
+void TestSaveRoad::cleanup()
+{
+    QCOMPARE(QDir::currentPath(), startDirectory_);
+}
 
 void TestSaveRoad::fileNameCheck()
 {
@@ -211,8 +234,8 @@ void TestSaveRoad::proposals()
 {
     QTemporaryDir work, other;
     QVERIFY(work.isValid() && other.isValid());
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(work.path()));
+    const WorkingDirectory workingDirectory(work.path());
+    QVERIFY(workingDirectory.ok());
     QVERIFY(touch(work.filePath("TTF0001.ktd")) && touch(work.filePath("TTF0002.ktd")));
     QVERIFY(touch(other.filePath("TTF0001.ktd")) && touch(other.filePath("TTF0003.ktd")));
 
@@ -240,7 +263,6 @@ void TestSaveRoad::proposals()
     QCOMPARE(proposeKtdFileName(full.filePath("x.ktd")), QStringLiteral("TTF0001.ktd"));
     QVERIFY(QFile::remove(full.filePath("TTF9999.ktd")));
     QCOMPARE(proposeKtdFileName(full.filePath("x.ktd")), QStringLiteral("TTF9999.ktd"));
-    QVERIFY(QDir::setCurrent(previous));
 }
 
 void TestSaveRoad::canvas()
@@ -691,8 +713,8 @@ void TestSaveRoad::exportWritesOnlyAWholeImage()
 void TestSaveRoad::saveRoad()
 {
     QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
+    const WorkingDirectory workingDirectory(dir.path());
+    QVERIFY(workingDirectory.ok());
 
     enum Warning { None, Invalid, TooLarge, Failed };
     struct Case {
@@ -799,7 +821,6 @@ void TestSaveRoad::saveRoad()
     // The export's pen and brush stay with the window.
     QCOMPARE(w->pen.capStyle(), Qt::RoundCap);
     QCOMPARE(w->brush.color(), QColor(0, 0, 0, 0));
-    QVERIFY(QDir::setCurrent(previous));
 }
 
 void TestSaveRoad::savedFileDecodes()
