@@ -17,9 +17,9 @@
 //     of its attributes, the text of data and CDATA nodes, and the arena's free bytes at that moment;
 //   - everything the engine printed on standard error.
 // Three more lines pin the arena's face on its own (ArenaFaceRun).
-// A difference names the document and the field. To record new goldens (only when a change of output
-// is intended), run the test with CONVERSION_GOLDEN_UPDATE=1 and commit the file; to look at the
-// documents, CONVERSION_GOLDEN_DUMP=<folder> writes them there.
+// A difference names the document, each field that differs and both its values. To record new goldens
+// (only when a change of output is intended), run the test with CONVERSION_GOLDEN_UPDATE=1 and commit
+// the file; to look at the documents, CONVERSION_GOLDEN_DUMP=<folder> writes them there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -922,6 +922,61 @@ std::string ArenaFaceRun(uint64_t seed)
     return ArenaShape() + " run=" + h.hex().substr(0, 32);
 }
 
+// ---- Comparing with the recorded goldens ---------------------------------------------------------------
+
+// The fields of a golden line, "name=value" separated by blanks, in the line's order.
+std::vector<std::pair<std::string, std::string>> Fields(const std::string &line)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::istringstream in(line);
+    for (std::string field; in >> field;) {
+        const size_t equals = field.find('=');
+        fields.emplace_back(field.substr(0, equals), equals == std::string::npos ? "" : field.substr(equals + 1));
+    }
+    return fields;
+}
+
+// "name: recorded X, now Y" for every field whose value differs between the recorded line and today's,
+// or that only one of them has: the recorded line's order first, then the fields that are new.
+std::vector<std::string> FieldDifferences(const std::string &recorded, const std::string &now)
+{
+    const auto before = Fields(recorded), after = Fields(now);
+    const std::map<std::string, std::string> beforeByName(before.begin(), before.end());
+    const std::map<std::string, std::string> afterByName(after.begin(), after.end());
+    auto valueIn = [](const std::map<std::string, std::string> &byName, const std::string &name) {
+        const auto found = byName.find(name);
+        return found == byName.end() ? std::string("absent") : found->second;
+    };
+    std::vector<std::string> differences;
+    for (const auto &field : before)
+        if (valueIn(afterByName, field.first) != field.second)
+            differences.push_back(field.first + ": recorded " + field.second + ", now " + valueIn(afterByName, field.first));
+    for (const auto &field : after)
+        if (beforeByName.count(field.first) == 0)
+            differences.push_back(field.first + ": recorded absent, now " + field.second);
+    return differences;
+}
+
+TEST(ConversionGolden, DifferencesNameTheFieldAndBothValues)
+{
+    struct Case {
+        const char *behaviour;
+        const char *recorded;
+        const char *now;
+        std::vector<std::string> differences;
+    } cases[] = {
+        {"the same line: no difference", "ktd=1:ab parse=0:cd", "ktd=1:ab parse=0:cd", {}},
+        {"one field differs", "ktd=1:ab parse=0:cd reader=ef", "ktd=1:ab parse=0x1:c0 reader=ef",
+         {"parse: recorded 0:cd, now 0x1:c0"}},
+        {"every differing field, in the line's order", "free=8 slots=2 shape=aa", "free=4 slots=2 shape=bb",
+         {"free: recorded 8, now 4", "shape: recorded aa, now bb"}},
+        {"a field only recorded", "free=8 run=aa", "free=8", {"run: recorded aa, now absent"}},
+        {"a field only now", "free=8", "free=8 run=aa", {"run: recorded absent, now aa"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FieldDifferences(c.recorded, c.now), c.differences) << c.behaviour;
+}
+
 std::string GoldenPath() { return std::string(TEST_FIXTURE_DIR) + "/goldens/conversion_golden.txt"; }
 
 TEST(ConversionGolden, EveryOutputIsTheRecordedOne)
@@ -965,9 +1020,12 @@ TEST(ConversionGolden, EveryOutputIsTheRecordedOne)
     int differences = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         ASSERT_EQ(order[i], lines[i].first) << "the corpus differs from the recorded one";
-        if (golden[lines[i].first] != lines[i].second && ++differences <= 20)
-            ADD_FAILURE() << lines[i].first << "\n  recorded: " << golden[lines[i].first]
-                          << "\n  now:      " << lines[i].second;
+        if (golden[lines[i].first] != lines[i].second && ++differences <= 20) {
+            std::string report;
+            for (const std::string &difference : FieldDifferences(golden[lines[i].first], lines[i].second))
+                report += "\n  " + difference;
+            ADD_FAILURE() << lines[i].first << report;
+        }
     }
     EXPECT_EQ(differences, 0) << "documents whose outputs changed";
 }
