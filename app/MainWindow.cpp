@@ -25,11 +25,6 @@
 
 namespace {
 
-// Identity values the engine writes into every KTD file.
-const uint32_t kKtdContentsId = 400000001;
-const char kKtdMachineId[4] = {'1', 'T', 'T', 'F'};
-const uint32_t kKtdMachineVersion = 100;
-
 // Sizes up to this are not offered and not accepted from the size field.
 const int kLargestRefusedSize = 35;
 
@@ -71,7 +66,7 @@ MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *paren
     CreateMenu();
     if (showLanguageMenu)
         setLangMenu(langCode);
-    SetParameters(kKtdContentsId, kKtdMachineId, kKtdMachineVersion);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
 
     // Preview and Save wait for a text that is not blank.
     ui->btnPreview->setEnabled(false);

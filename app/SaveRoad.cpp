@@ -2,6 +2,8 @@
 // that strings the last of them together.
 #include "SaveRoad.h"
 
+#include "ktd/KtdEngine.h"
+
 #include <QBrush>
 #include <QBuffer>
 #include <QDomDocument>
@@ -24,8 +26,6 @@
 
 namespace {
 
-// Room for the engine's file image, from the system heap for each export.
-const uint64_t kKtdImageCapacity = 0x1400000;
 
 const QString kSvgDescription = QStringLiteral("Create SVG File from True Type Font ");
 // The painter state a rewritten path keeps; stroke colour, transform and font go.
@@ -311,7 +311,7 @@ bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize 
     QByteArray svgText;
     std::unique_ptr<unsigned char[]> image;
     if (rewriteForEngine(document, svgText))
-        image.reset(new (std::nothrow) unsigned char[kKtdImageCapacity]);
+        image.reset(new (std::nothrow) unsigned char[KtdImageCapacity]); // from the system heap, each export
     if (!image) // a document the DOM cannot read, or no room for the image
         return false;
 
@@ -319,9 +319,9 @@ bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize 
     const QString baseName = file.baseName();
     const QByteArray shortName = baseName.toUtf8();
     const uint64_t size =
-        convert(svgText.constData(), static_cast<uint64_t>(svgText.size()), image.get(), kKtdImageCapacity,
+        convert(svgText.constData(), static_cast<uint64_t>(svgText.size()), image.get(), KtdImageCapacity,
                 shortName.constData(), static_cast<int32_t>(baseName.size()));
     // 0: the conversion failed. The old file stays as it was unless the whole image is written.
-    return size != 0 && size <= kKtdImageCapacity
+    return size != 0 && size <= KtdImageCapacity
         && writeFileImage(path, image.get(), static_cast<qint64>(size));
 }

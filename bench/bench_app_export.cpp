@@ -17,7 +17,6 @@
 
 namespace {
 
-const uint64_t kImageCapacity = 0x1400000;
 const QString kText = QStringLiteral("The quick brown fox jumps over the lazy dog 123456"); // 50
 
 QFont benchFont(int pointSize)
@@ -55,7 +54,7 @@ QByteArray svgText(const Laid &laid)
 
 uint64_t convert(const QByteArray &text, unsigned char *image)
 {
-    return CreateKTDData(text.constData(), uint64_t(text.size()), image, kImageCapacity, "bench", 5);
+    return CreateKTDData(text.constData(), static_cast<uint64_t>(text.size()), image, KtdImageCapacity, "bench", 5);
 }
 
 void BM_Layout(benchmark::State &state)
@@ -89,7 +88,7 @@ void BM_SvgText(benchmark::State &state)
 void BM_Engine(benchmark::State &state)
 {
     const QByteArray text = svgText(layOut(int(state.range(0))));
-    std::unique_ptr<unsigned char[]> image(new unsigned char[kImageCapacity]);
+    std::unique_ptr<unsigned char[]> image(new unsigned char[KtdImageCapacity]);
     uint64_t size = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(size = convert(text, image.get()));
@@ -101,7 +100,7 @@ void BM_Engine(benchmark::State &state)
 
 void BM_Export(benchmark::State &state)
 {
-    std::unique_ptr<unsigned char[]> image(new unsigned char[kImageCapacity]);
+    std::unique_ptr<unsigned char[]> image(new unsigned char[KtdImageCapacity]);
     uint64_t size = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(size = convert(svgText(layOut(int(state.range(0)))), image.get()));
@@ -122,7 +121,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetParameters(400000001, "1TTF", 100);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

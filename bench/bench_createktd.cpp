@@ -28,12 +28,11 @@ void convertText(benchmark::State &state, const std::string &svg, bool mustConve
         state.SkipWithError("fixture missing");
         return;
     }
-    constexpr uint64_t kOut = 0x1400000;
-    std::unique_ptr<unsigned char[]> out(new unsigned char[kOut]);
-    SetParameters(400000001, "1TTF", 100);
+    std::unique_ptr<unsigned char[]> out(new unsigned char[KtdImageCapacity]);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
     uint64_t bytes = 0;
     for (auto _ : state) {
-        bytes = CreateKTDData(svg.data(), svg.size(), out.get(), kOut, "TTF0001", 7);
+        bytes = CreateKTDData(svg.data(), svg.size(), out.get(), KtdImageCapacity, "TTF0001", 7);
         benchmark::DoNotOptimize(bytes);
     }
     if (mustConvert && bytes == 0)

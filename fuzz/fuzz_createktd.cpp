@@ -5,14 +5,14 @@
 #include <cstdint>
 
 namespace {
-unsigned char output[0x1400000];
+unsigned char output[KtdImageCapacity];
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool identitySet = false;
     if (!identitySet) {
-        SetParameters(400000001, "1TTF", 100);
+        SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
         identitySet = true;
     }
     CreateKTDData(reinterpret_cast<const char *>(data), size, output, sizeof output, "FUZZ0001", 8);

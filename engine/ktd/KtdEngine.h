@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+// What the application gives the engine, as does every other caller that writes the application's files:
+// the identity of its files (for SetParameters) and the room for one file image, in which no capacity
+// check of a conversion can fail (the piece buffer holds at most 1 MiB of path data).
+constexpr uint32_t KtdAppContentsID = 400000001;
+constexpr char KtdAppMachineID[] = "1TTF";  // the four bytes SetParameters copies; the NUL stays behind
+constexpr uint32_t KtdAppMachineVer = 100;
+constexpr uint64_t KtdImageCapacity = 0x1400000;  // 20 MiB
+
 // Stores the contents ID, the four bytes of the machine ID (copied byte for byte) and the machine version.
 void SetParameters(uint32_t contentsId, const void *machineId, uint32_t machineVersion);
 

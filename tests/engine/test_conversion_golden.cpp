@@ -709,8 +709,6 @@ std::vector<Document> Corpus()
 
 alignas(16) unsigned char g_pieceBuffer[SvgFilePieceBuffSize];
 
-constexpr uint64_t kImageCapacity = 0x1400000;
-
 // The arena's shape: every header word, the class lists in order and the tracking nodes in order, as
 // offsets from the arena's start.
 std::string ArenaShape()
@@ -826,9 +824,9 @@ std::string LoaderEvents(const std::string &text, mxml_type_t (*typeCallback)(mx
 std::string Outcome(const Document &doc)
 {
     testing::internal::CaptureStderr();
-    std::unique_ptr<unsigned char[]> image(new unsigned char[kImageCapacity]);
+    std::unique_ptr<unsigned char[]> image(new unsigned char[KtdImageCapacity]);
     const uint64_t length =
-        CreateKTDData(doc.text.data(), doc.text.size(), image.get(), kImageCapacity, "TTF0001", 7);
+        CreateKTDData(doc.text.data(), doc.text.size(), image.get(), KtdImageCapacity, "TTF0001", 7);
     Sha256 h;
     h.add(image.get(), static_cast<size_t>(length));
     std::ostringstream line;
@@ -981,7 +979,7 @@ std::string GoldenPath() { return std::string(TEST_FIXTURE_DIR) + "/goldens/conv
 
 TEST(ConversionGolden, EveryOutputIsTheRecordedOne)
 {
-    SetParameters(400000001, "1TTF", 100);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
     const std::vector<Document> corpus = Corpus();
     if (const char *dump = std::getenv("CONVERSION_GOLDEN_DUMP")) {
         // Writes every document of the corpus into that folder (its name with "/" as "_"), to look into

@@ -19,11 +19,10 @@
 
 namespace {
 
-constexpr uint64_t kOutSize = 0x1400000;
 constexpr double kUnit = 2540.0 / 72.0;  // hundredths of a millimetre per point
 
 struct Output {
-    std::unique_ptr<unsigned char[]> bytes{new unsigned char[kOutSize]};
+    std::unique_ptr<unsigned char[]> bytes{new unsigned char[KtdImageCapacity]};
     uint64_t length = 0;
 };
 
@@ -42,7 +41,7 @@ std::string appDocument(double w, double h, const std::vector<std::string> &path
     return doc + "</svg>\n";
 }
 
-Output convert(const std::string &svg, uint64_t outSize = kOutSize, const char *name = "TTF0001",
+Output convert(const std::string &svg, uint64_t outSize = KtdImageCapacity, const char *name = "TTF0001",
                int32_t nameLength = 7)
 {
     Output o;
@@ -79,7 +78,7 @@ TEST(KtdEntry, IdentityFieldsAreZeroWithoutSetParameters)
 
 TEST(KtdEntry, OneClosedPathGivesOnePieceImage)
 {
-    SetParameters(400000001, "1TTF", 100);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
     const Output o = convert(appDocument(201, 91, {kSquare}));
     ASSERT_NE(o.length, 0u);
     const ktdread::Result r = readBack(o);
@@ -91,6 +90,7 @@ TEST(KtdEntry, OneClosedPathGivesOnePieceImage)
     EXPECT_EQ(r.image.contentsId, 400000001u);
     EXPECT_EQ(std::memcmp(r.image.machineId.data(), "1TTF", 4), 0);
     EXPECT_EQ(r.image.machineVersion, 100u);
+    EXPECT_EQ(KtdImageCapacity, 20u << 20) << "the application's room for an image: 20 MiB";
     EXPECT_EQ(std::memcmp(r.image.shortName.data(), "TTF0001\0", 8), 0);
     // 100 x 50 points
     EXPECT_NEAR(r.image.pieces[0].width, 100 * kUnit, 1.0);
@@ -100,7 +100,7 @@ TEST(KtdEntry, OneClosedPathGivesOnePieceImage)
 
 TEST(KtdEntry, FailuresAnswerZeroAndRemoveTheMatData)
 {
-    SetParameters(400000001, "1TTF", 100);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
     struct Case {
         const char *behaviour;
         std::string svg;
@@ -112,10 +112,10 @@ TEST(KtdEntry, FailuresAnswerZeroAndRemoveTheMatData)
         many.push_back("M" + std::to_string(i * 3) + ",0 L" + std::to_string(i * 3 + 2) + ",0 L" +
                        std::to_string(i * 3 + 2) + ",2 z");
     const Case cases[] = {
-        {"no piece in the document", "<svg width=\"10mm\" height=\"10mm\"></svg>", kOutSize},
-        {"an empty text", "", kOutSize},
-        {"not XML at all", "\x01\x02garbage", kOutSize},
-        {"a 301st piece", appDocument(1000, 10, many), kOutSize},
+        {"no piece in the document", "<svg width=\"10mm\" height=\"10mm\"></svg>", KtdImageCapacity},
+        {"an empty text", "", KtdImageCapacity},
+        {"not XML at all", "\x01\x02garbage", KtdImageCapacity},
+        {"a 301st piece", appDocument(1000, 10, many), KtdImageCapacity},
         {"an output buffer one byte below the smallest image", appDocument(201, 91, {kSquare}), 1158},
     };
     for (const Case &c : cases) {
@@ -125,7 +125,7 @@ TEST(KtdEntry, FailuresAnswerZeroAndRemoveTheMatData)
     }
     // A null output buffer: the pieces are made, nothing is written.
     const std::string svg = appDocument(201, 91, {kSquare});
-    EXPECT_EQ(CreateKTDData(svg.data(), svg.size(), nullptr, kOutSize, "N", 1), 0u);
+    EXPECT_EQ(CreateKTDData(svg.data(), svg.size(), nullptr, KtdImageCapacity, "N", 1), 0u);
     EXPECT_EQ(GlobalCurMatData->PieceList.Num, 0);
 }
 
@@ -184,7 +184,7 @@ TEST(KtdEntry, PieceBoxesAndCentresFollowThePathCoordinates)
 
 TEST(KtdEntry, SameDocumentGivesTheSameBytesWhateverRanBetween)
 {
-    SetParameters(400000001, "1TTF", 100);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
     const std::string svg = readFixture("app_text_50.svg");
     ASSERT_FALSE(svg.empty());
     const Output first = convert(svg);
@@ -204,7 +204,7 @@ TEST(KtdEntry, SameDocumentGivesTheSameBytesWhateverRanBetween)
 
 TEST(KtdEntry, ConvertKtdKeepsOrDeletesThePiecesItMade)
 {
-    SetParameters(400000001, "1TTF", 100);
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
     // Four pieces of 16300 line segments: 36 + 16 x 16300 = 260836 bytes of path data each. Three give an
     // estimate of 2560 + 3 x 261136 = 785968; the fourth brings it to 1047104, above 1045679, while all
     // four fit the piece buffer.
@@ -232,7 +232,7 @@ TEST(KtdEntry, ConvertKtdKeepsOrDeletesThePiecesItMade)
     Output o;
     for (const Case &c : cases) {
         CurMatDataNew(-1);
-        const uint64_t length = ConvertKTD(c.svg.data(), c.svg.size(), c.nullOutput ? nullptr : o.bytes.get(), kOutSize);
+        const uint64_t length = ConvertKTD(c.svg.data(), c.svg.size(), c.nullOutput ? nullptr : o.bytes.get(), KtdImageCapacity);
         EXPECT_EQ(length != 0, c.converts) << c.behaviour;
         EXPECT_EQ(PiecePatternNumOf(), c.piecesLeft) << c.behaviour;
         if (c.converts) {
@@ -262,18 +262,18 @@ TEST(KtdEntry, ArgumentsOutOfRangeAreReadSafely)
     const std::string svg = appDocument(201, 91, {kSquare});
     // A negative name length names no bytes.
     Output o;
-    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), kOutSize, "ABCDEFGH", -5);
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), KtdImageCapacity, "ABCDEFGH", -5);
     ASSERT_NE(o.length, 0u);
     ktdread::Result r = readBack(o);
     ASSERT_TRUE(r.ok()) << r.report();
     EXPECT_EQ(r.image.shortName, (std::array<uint8_t, 8>{}));
     // A name longer than 8 bytes keeps its first 8.
-    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), kOutSize, "ABCDEFGHIJKL", 12);
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), KtdImageCapacity, "ABCDEFGHIJKL", 12);
     r = readBack(o);
     ASSERT_TRUE(r.ok()) << r.report();
     EXPECT_EQ(std::memcmp(r.image.shortName.data(), "ABCDEFGH", 8), 0);
     // A null name with a positive length reads as an empty name.
-    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), kOutSize, nullptr, 4);
+    o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), KtdImageCapacity, nullptr, 4);
     ASSERT_NE(o.length, 0u);
     r = readBack(o);
     ASSERT_TRUE(r.ok()) << r.report();
@@ -282,7 +282,7 @@ TEST(KtdEntry, ArgumentsOutOfRangeAreReadSafely)
     o.length = CreateKTDData(svg.data(), svg.size(), o.bytes.get(), (uint64_t{1} << 32) + 100, "A", 1);
     EXPECT_NE(o.length, 0u);
     // A text length beyond the reader's 32-bit length fails without reading.
-    o.length = CreateKTDData(svg.data(), uint64_t{INT32_MAX} + 1, o.bytes.get(), kOutSize, "A", 1);
+    o.length = CreateKTDData(svg.data(), uint64_t{INT32_MAX} + 1, o.bytes.get(), KtdImageCapacity, "A", 1);
     EXPECT_EQ(o.length, 0u);
 }
 

@@ -80,7 +80,7 @@ class Writer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetParameters(400000001, "1TTF", 100);
+        SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
         SettingsModeDataEepRomReadAndParamInit();
         CurMatDataNew(-1);
         SetName("TTF0001");

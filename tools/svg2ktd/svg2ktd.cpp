@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint64_t kOutputBufferSize = 0x1400000;  // 20 MiB, as the application gives
 constexpr size_t kLongestInput = INT32_MAX;        // the converter's reader takes a signed 32-bit length
 constexpr int kMostLinks = 40;                     // links followed from OUTPUT, as many as the kernel follows
 
@@ -248,14 +247,14 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[kOutputBufferSize]);
+    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[KtdImageCapacity]);
     if (!out) {
         std::fprintf(stderr, "svg2ktd: out of memory\n");
         return 2;
     }
 
-    SetParameters(400000001, "1TTF", 100);
-    const uint64_t length = CreateKTDData(svg.bytes, svg.size, out.get(), kOutputBufferSize, name.data(),
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
+    const uint64_t length = CreateKTDData(svg.bytes, svg.size, out.get(), KtdImageCapacity, name.data(),
                                           static_cast<int32_t>(name.size() > INT32_MAX ? INT32_MAX : name.size()));
     if (length == 0) {
         std::fprintf(stderr, "svg2ktd: conversion failed\n");
