@@ -17,7 +17,7 @@ namespace {
 struct KtdLayout {
     uint32_t thumbSize;    // T
     int32_t thumbHeight;   // pixel rows of the thumbnail
-    uint8_t matCode;       // header byte 28
+    uint8_t matCode;       // the header's mat code
     uint32_t matKind;      // mat block
     uint32_t cutHeight;    // mat block
     uint32_t drawArea;     // display area of the thumbnail
@@ -26,48 +26,71 @@ struct KtdLayout {
 constexpr KtdLayout Layout12inch = {KtdThumbSize12inch, 88, 3, 0, CutAreaHeight12inch001mm, DspAreaThumb12inch};
 constexpr KtdLayout LayoutLarge = {KtdThumbSizeLarge, 182, 4, 1, CutAreaHeightLarge001mm, DspAreaThumbLarge};
 
+// The header's fields, in file order: the magic, the contents ID (4 bytes), the header body length (4: the
+// bytes after it up to the end of the header), the short name, three fixed 0 bytes, a fixed 3, the mat code
+// (1), the thumbnail length (4), the thumbnail, the machine ID and the machine version (4).
 constexpr char KtdMagic[8] = {'#', 'K', 'T', 'D', '0', '1', '0', '0'};
-constexpr uint32_t KtdShortNameOffset = 16;
 constexpr uint32_t KtdShortNameSize = 8;
-constexpr uint32_t KtdThumbOffset = 33;
-constexpr uint32_t KtdHeaderBodyStart = 16;  // the header body length counts the bytes from here
+constexpr uint32_t KtdFixedZeroBytes = 3;
+constexpr unsigned char KtdFixedByte = 3;
+constexpr uint32_t KtdThumbOffset = sizeof KtdMagic + 4 + 4 + KtdShortNameSize + KtdFixedZeroBytes + 1 + 1 + 4;
+static_assert(KtdThumbOffset == 33, "the thumbnail starts at 33");
+// The header's size but for the thumbnail: it ends with the machine ID and version at 41 + T.
+constexpr uint32_t KtdHeaderSizeButThumb = KtdThumbOffset + sizeof KtdMachineID + 4;
 constexpr uint32_t KtdMatBlockSize = 20;
 constexpr uint32_t KtdPieceHeadSize = 64;
 
+// The BMP file of the thumbnail: a 14-byte file header, a 40-byte information header and a palette of
+// two entries, then the pixel rows.
+constexpr char BmpSignature[2] = {'B', 'M'};
 constexpr uint32_t BmpInfoHeaderSize = 40;
-constexpr uint32_t BmpPixelOffset = 62;
+constexpr uint32_t BmpPixelOffset = 14 + BmpInfoHeaderSize + 2 * 4;  // 62
 constexpr uint32_t BmpWidth = 88;
-constexpr uint32_t BmpRowBytes = 12;  // 88 bits in 11 bytes and one byte of padding
+constexpr uint16_t BmpPlanes = 1;
+constexpr uint16_t BmpBitsPerPixel = 1;
+constexpr uint32_t BmpCompressionNone = 0;
+constexpr uint32_t BmpPaletteBlack = 0x00000000;  // blue, green, red, reserved: little-endian 0x00RRGGBB
+constexpr uint32_t BmpPaletteWhite = 0x00FFFFFF;
+constexpr uint32_t BmpRowInkBytes = BmpWidth / 8;  // 88 columns in 11 bytes
+constexpr uint32_t BmpRowBytes = 12;                // and one byte of padding
 
 // The BMP file of the thumbnail: headers, black and white palette, then the rows bottom-up, one bit per
 // column, the most significant first; a bit is 0 (black) for ink and 1 (white) for an empty cell.
-void ThumbnailWrite(unsigned char *bmp, const KtdLayout &layout, const uint8_t *cells)
+// Answers the position after the file.
+unsigned char *ThumbnailWrite(unsigned char *bmp, const KtdLayout &layout, const uint8_t *cells)
 {
-    std::memset(bmp, 0, BmpPixelOffset);
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    UlongDataSetLittle(layout.thumbSize, bmp + 2);
-    UlongDataSetLittle(BmpPixelOffset, bmp + 10);
-    UlongDataSetLittle(BmpInfoHeaderSize, bmp + 14);
-    UlongDataSetLittle(BmpWidth, bmp + 18);
-    UlongDataSetLittle(static_cast<uint32_t>(layout.thumbHeight), bmp + 22);
-    UshortDataSetLittle(1, bmp + 26);
-    UshortDataSetLittle(1, bmp + 28);
-    UlongDataSetLittle(BmpRowBytes * static_cast<uint32_t>(layout.thumbHeight), bmp + 34);
-    bmp[58] = 0xFF;
-    bmp[59] = 0xFF;
-    bmp[60] = 0xFF;
-    unsigned char *row = bmp + BmpPixelOffset;
-    for (int32_t stored = 0; stored < layout.thumbHeight; ++stored, row += BmpRowBytes) {
+    const uint32_t height = static_cast<uint32_t>(layout.thumbHeight);
+    std::memcpy(bmp, BmpSignature, sizeof BmpSignature);
+    unsigned char *p = bmp + sizeof BmpSignature;
+    p = UlongDataSetLittle(layout.thumbSize, p);      // file size
+    p = UlongDataSetLittle(0, p);                     // two reserved words
+    p = UlongDataSetLittle(BmpPixelOffset, p);
+    p = UlongDataSetLittle(BmpInfoHeaderSize, p);
+    p = UlongDataSetLittle(BmpWidth, p);
+    p = UlongDataSetLittle(height, p);                // positive: the bottom row is stored first
+    p = UshortDataSetLittle(BmpPlanes, p);
+    p = UshortDataSetLittle(BmpBitsPerPixel, p);
+    p = UlongDataSetLittle(BmpCompressionNone, p);
+    p = UlongDataSetLittle(BmpRowBytes * height, p);  // size of the pixel rows
+    p = UlongDataSetLittle(0, p);                     // horizontal resolution
+    p = UlongDataSetLittle(0, p);                     // vertical resolution
+    p = UlongDataSetLittle(0, p);                     // colours used
+    p = UlongDataSetLittle(0, p);                     // important colours
+    p = UlongDataSetLittle(BmpPaletteBlack, p);       // entry 0: ink
+    p = UlongDataSetLittle(BmpPaletteWhite, p);       // entry 1: an empty cell
+    ENGINE_ASSERT(p == bmp + BmpPixelOffset);
+    for (int32_t stored = 0; stored < layout.thumbHeight; ++stored) {
         const uint8_t *line = cells + (layout.thumbHeight - 1 - stored) * ThumbBuffWidth;
-        for (uint32_t b = 0; b < 11; ++b) {
+        for (uint32_t b = 0; b < BmpRowInkBytes; ++b) {
             uint8_t bits = 0;
             for (uint32_t i = 0; i < 8; ++i)
                 if (line[8 * b + i] == 0) bits |= static_cast<uint8_t>(0x80u >> i);
-            row[b] = bits;
+            *p++ = bits;
         }
-        row[11] = 0;
+        for (uint32_t b = BmpRowInkBytes; b < BmpRowBytes; ++b) *p++ = 0;
     }
+    ENGINE_ASSERT(p == bmp + layout.thumbSize);
+    return p;
 }
 
 uint32_t PiecePathDataSize(const PiecePattern *piece)
@@ -87,25 +110,31 @@ uint32_t PieceFlagsOf(const PiecePattern *piece)
     return flags;
 }
 
+// The piece table of n pieces: the count, n + 1 offsets, the count again and n uint16 indices.
+uint32_t PieceTableSize(uint32_t n) { return 4 + 4 * (n + 1) + 4 + 2 * n; }
+
 // The piece table at p and the records after it; answers 7 when some piece has SaveNG set, else 0.
 // All the room was checked before.
 uint32_t MatMemDataPieceTableSet(unsigned char *p, uint32_t n)
 {
+    unsigned char *const table = p;
     unsigned char *offsets = UlongDataSetLittle(n, p);
     p = offsets + 4 * (n + 1);
     p = UlongDataSetLittle(n, p);
     for (uint32_t i = 0; i < n; ++i) p = UshortDataSetLittle(static_cast<uint16_t>(i), p);
+    ENGINE_ASSERT(p == table + PieceTableSize(n));
     unsigned char *const records = p;
     uint32_t result = MatMemorySaveOK;
     uint32_t k = 0;
     for (const PiecePattern *piece = PiecePatternTopPtrGet(); piece; piece = PiecePatternNextPtrGet(piece), ++k) {
         UlongDataSetLittle(static_cast<uint32_t>(p - records), offsets + 4 * k);
+        unsigned char *const head = p;
         const GeoAffine &a = piece->RegistAffine;
-        p = UlongDataSetLittle(0, p);
+        p = UlongDataSetLittle(0, p);  // two fixed 0 words
         p = UlongDataSetLittle(0, p);
         p = UlongDataSetLittle(static_cast<uint32_t>(piece->Width), p);
         p = UlongDataSetLittle(static_cast<uint32_t>(piece->Height), p);
-        p = UlongDataSetLittle(1, p);
+        p = UlongDataSetLittle(1, p);  // fixed
         p = DoubleDataSetFloatLittle(p, a.xx);
         p = DoubleDataSetFloatLittle(p, a.yx);
         p = DoubleDataSetFloatLittle(p, a.xy);
@@ -115,8 +144,9 @@ uint32_t MatMemDataPieceTableSet(unsigned char *p, uint32_t n)
         p = UlongDataSetLittle(static_cast<uint32_t>(piece->FileWord[0]), p);
         p = UlongDataSetLittle(static_cast<uint32_t>(piece->FileWord[1]), p);
         p = UlongDataSetLittle(PieceFlagsOf(piece), p);
-        p = UlongDataSetLittle(4, p);
+        p = UlongDataSetLittle(4, p);  // fixed 4 and 0
         p = UlongDataSetLittle(0, p);
+        ENGINE_ASSERT(p == head + KtdPieceHeadSize);
         const uint32_t words = PiecePathDataSize(piece) / 4;
         const uint32_t *data = OriginalPathSegDataPtrGet(piece);
         for (uint32_t w = 0; w < words; ++w) p = UlongDataSetLittle(data[w], p);
@@ -133,16 +163,19 @@ uint32_t MatMemorySaveDataMake(unsigned char *out, uint32_t *written)
     AllPatternAreaSet();
     const KtdLayout &layout =
         GlobalCurMatData->AllPatternArea.ymax > CutAreaHeight12inch001mm ? LayoutLarge : Layout12inch;
-    const uint32_t headerEnd = KtdThumbOffset + layout.thumbSize + 8;
+    const uint32_t headerEnd = KtdHeaderSizeButThumb + layout.thumbSize;
     if (ulKTDBufSize < headerEnd) return MatMemoryBufferTooSmall;
 
+    // The header in file order, but for its body length, written once the header is complete, and the
+    // fields from the fixed 3 on, written once the thumbnail is drawn.
     std::memcpy(out, KtdMagic, sizeof KtdMagic);
-    UlongDataSetLittle(ulKtdContentsID, out + 8);
+    unsigned char *p = UlongDataSetLittle(ulKtdContentsID, out + sizeof KtdMagic);
+    unsigned char *const bodyLength = p;
+    p += sizeof(uint32_t);
+    const unsigned char *const body = p;  // the body length counts the bytes from here
     for (uint32_t k = 0; k < KtdShortNameSize; ++k)
-        out[KtdShortNameOffset + k] = k < ulKtdShortNameSize ? static_cast<unsigned char>(pcKtdShortName[k]) : 0;
-    out[24] = 0;
-    out[25] = 0;
-    out[26] = 0;
+        *p++ = k < ulKtdShortNameSize ? static_cast<unsigned char>(pcKtdShortName[k]) : 0;
+    for (uint32_t k = 0; k < KtdFixedZeroBytes; ++k) *p++ = 0;
 
     const MemHandle bmpHandle = MemAllocX_(PieceHeap, ThumbBuffSize, "SelBmpBuff", __FILE__, __LINE__);
     if (bmpHandle == 0) return MatMemoryNoDrawBuffer;
@@ -151,21 +184,21 @@ uint32_t MatMemorySaveDataMake(unsigned char *out, uint32_t *written)
     TempBmpBuffPtrSet(cells);
     AllPatternDataLineDraw(layout.drawArea);
 
-    out[27] = 3;
-    out[28] = layout.matCode;
-    UlongDataSetLittle(layout.thumbSize, out + 29);
-    ThumbnailWrite(out + KtdThumbOffset, layout, cells);
+    *p++ = KtdFixedByte;
+    *p++ = layout.matCode;
+    p = UlongDataSetLittle(layout.thumbSize, p);
+    ENGINE_ASSERT(p == out + KtdThumbOffset);
+    p = ThumbnailWrite(p, layout, cells);
     TempBmpBuffPtrSet(nullptr);
     MemFree(bmpHandle);
 
-    unsigned char *p = out + KtdThumbOffset + layout.thumbSize;
     std::memcpy(p, KtdMachineID, sizeof KtdMachineID);
-    UlongDataSetLittle(ulKtdMachineVer, p + 4);
-    UlongDataSetLittle(headerEnd - KtdHeaderBodyStart, out + 12);
+    p = UlongDataSetLittle(ulKtdMachineVer, p + sizeof KtdMachineID);
+    ENGINE_ASSERT(p == out + headerEnd);
+    UlongDataSetLittle(static_cast<uint32_t>(p - body), bodyLength);
 
     if (ulKTDBufSize < headerEnd + KtdMatBlockSize) return MatMemoryBufferTooSmall;
-    p = out + headerEnd;
-    p = UlongDataSetLittle(KtdMatBlockSize - 4, p);
+    p = UlongDataSetLittle(KtdMatBlockSize - 4, p);  // the block's length after this field
     p = UlongDataSetLittle(layout.matKind, p);
     p = UlongDataSetLittle(static_cast<uint32_t>(CutAreaWidth001mm), p);
     p = UlongDataSetLittle(layout.cutHeight, p);
@@ -173,7 +206,7 @@ uint32_t MatMemorySaveDataMake(unsigned char *out, uint32_t *written)
     const uint32_t matEnd = headerEnd + KtdMatBlockSize;
 
     const uint32_t n = static_cast<uint32_t>(PiecePatternNumOf());
-    uint32_t room = 6 * n + 12;
+    uint32_t room = PieceTableSize(n);
     for (const PiecePattern *piece = PiecePatternTopPtrGet(); piece; piece = PiecePatternNextPtrGet(piece))
         room += KtdPieceHeadSize + PiecePathDataSize(piece);
     if (ulKTDBufSize < matEnd + room) {
