@@ -48,31 +48,19 @@ int16_t PathKindOf(uint32_t flags)
     return 3;
 }
 
+// A walk that visits nothing: it only follows the counts.
+struct NoVisit {
+    void Start(const int32_t *) {}
+    void Line(const int32_t *) {}
+    void Bezier(const int32_t *, const int32_t *, const int32_t *) {}
+    void Dot(const int32_t *, uint32_t) {}
+};
+
 // True when the segment data at word seg, walked by the counts they hold, end inside the nWords words.
 bool SegmentDataInside(const uint32_t *words, uint64_t nWords, uint64_t seg, uint32_t flags)
 {
-    if (flags & PathFlagDot) {
-        if (seg + SegDotPointWord > nWords) return false;
-        const uint64_t dots = words[seg + SegDotCountWord];
-        return seg + SegDotPointWord + 2 * dots <= nWords;
-    }
-    if (seg + SegFirstGroupWord > nWords) return false;
-    const uint32_t groups = words[seg + SegGroupCountWord];
-    uint64_t pos = seg + SegFirstGroupWord;
-    for (uint32_t g = 0; g < groups; ++g) {
-        if (pos + 2 > nWords) return false;
-        const uint32_t type = words[pos];
-        const uint64_t count = words[pos + 1];
-        // A group of another type has no known length: the data cannot be walked.
-        if (type == SegTypePolyline)
-            pos += 2 + 2 * count;
-        else if (type == SegTypeBezier)
-            pos += 2 + 6 * count;
-        else
-            return false;
-        if (pos > nWords) return false;
-    }
-    return true;
+    if (seg > nWords) return false;
+    return PathSegmentsWalk(words + seg, nWords - seg, (flags & PathFlagDot) != 0, NoVisit{});
 }
 
 // Copies the path data into the piece's own block and builds its path array. Answers false when a block
@@ -140,6 +128,43 @@ struct MaskBuilder {
         const int32_t x = DspPosTrunc(p.x);
         const int32_t y = DspPosTrunc(p.y);
         Add(x, x, y, y);
+    }
+};
+
+// The bounding box of paths after the edit affine: the points of straight segments, the box of each
+// Bezier curve, the square of radius r around each dot.
+struct MaskWalk {
+    MaskBuilder box;
+    const GeoAffine *affine;
+    FPoint cur;  // where the next segment starts
+
+    FPoint Map(const int32_t *p) const
+    {
+        FPoint f;
+        PatternXYAffineWithDspPosSet(p, &f, affine, DspAreaBounds);
+        return f;
+    }
+    void Start(const int32_t *p)
+    {
+        cur = Map(p);
+        box.AddPoint(cur);
+    }
+    void Line(const int32_t *p) { Start(p); }
+    void Bezier(const int32_t *c1, const int32_t *c2, const int32_t *end)
+    {
+        const FPoint a = Map(c1);
+        const FPoint b = Map(c2);
+        const FPoint e = Map(end);
+        FRect r;
+        geoGetBezierMinRect(cur, a, b, e, r);
+        box.Add(DspPosTrunc(r.left), DspPosTrunc(r.right), DspPosTrunc(r.top), DspPosTrunc(r.bottom));
+        cur = e;
+    }
+    void Dot(const int32_t *p, uint32_t radius)
+    {
+        const float r = static_cast<float>(radius);
+        const FPoint c = Map(p);
+        box.Add(DspPosTrunc(c.x - r), DspPosTrunc(c.x + r), DspPosTrunc(c.y - r), DspPosTrunc(c.y + r));
     }
 };
 
@@ -262,52 +287,12 @@ PiecePattern *PiecePatternNewForSVGFile(const uint8_t *pathData, uint32_t size, 
 
 int PiecePatternPathToMaskWithAffine(PiecePattern *piece, PieceMask *mask)
 {
-    MaskBuilder box = {mask, true};
+    MaskWalk walk = {{mask, true}, &piece->EditAffine, {}};
     const uint32_t *words = OriginalPathSegDataPtrGet(piece);
-    const GeoAffine *affine = &piece->EditAffine;
     for (uint32_t k = 0; k < piece->PathNum; ++k) {
         const PiecePath *path = PiecePatternPathPtrGet(piece, k);
-        const int32_t *seg = reinterpret_cast<const int32_t *>(words + path->SegData);
-        if (path->DotPath) {
-            const float r = static_cast<float>(static_cast<uint32_t>(seg[SegDotRadiusWord]));
-            const uint32_t dots = static_cast<uint32_t>(seg[SegDotCountWord]);
-            const int32_t *pt = seg + SegDotPointWord;
-            for (uint32_t i = 0; i < dots; ++i) {
-                FPoint p;
-                pt = PatternXYAffineWithDspPosSet(pt, &p, affine, DspAreaBounds);
-                box.Add(DspPosTrunc(p.x - r), DspPosTrunc(p.x + r), DspPosTrunc(p.y - r), DspPosTrunc(p.y + r));
-            }
-            continue;
-        }
-        FPoint cur;
-        PatternXYAffineWithDspPosSet(seg + SegStartPointWord, &cur, affine, DspAreaBounds);
-        box.AddPoint(cur);
-        const uint32_t groups = static_cast<uint32_t>(seg[SegGroupCountWord]);
-        const int32_t *pos = seg + SegFirstGroupWord;
-        for (uint32_t g = 0; g < groups; ++g) {
-            const uint32_t type = static_cast<uint32_t>(pos[0]);
-            const uint32_t count = static_cast<uint32_t>(pos[1]);
-            pos += 2;
-            if (type == SegTypePolyline) {
-                for (uint32_t i = 0; i < count; ++i) {
-                    pos = PatternXYAffineWithDspPosSet(pos, &cur, affine, DspAreaBounds);
-                    box.AddPoint(cur);
-                }
-            } else if (type == SegTypeBezier) {
-                for (uint32_t i = 0; i < count; ++i) {
-                    FPoint c1, c2, end;
-                    pos = PatternXYAffineWithDspPosSet(pos, &c1, affine, DspAreaBounds);
-                    pos = PatternXYAffineWithDspPosSet(pos, &c2, affine, DspAreaBounds);
-                    pos = PatternXYAffineWithDspPosSet(pos, &end, affine, DspAreaBounds);
-                    FRect r;
-                    geoGetBezierMinRect(cur, c1, c2, end, r);
-                    box.Add(DspPosTrunc(r.left), DspPosTrunc(r.right), DspPosTrunc(r.top), DspPosTrunc(r.bottom));
-                    cur = end;
-                }
-            } else {
-                ENGINE_ASSERT_AS(false, "type == 0 || type == 1", "PiecePatternPathToMaskWithAffine");
-            }
-        }
+        const bool walked = PathSegmentsWalk(words + path->SegData, SegRoomChecked, path->DotPath != 0, walk);
+        ENGINE_ASSERT_AS(walked, "type == 0 || type == 1", "PiecePatternPathToMaskWithAffine");
     }
     if (piece->MgnSeamOK && piece->MgnSeamCurIsON) {
         if (piece->SeamPointList) {

@@ -103,6 +103,8 @@ static_assert(sizeof(PiecePath) == 20, "a path entry is 20 bytes");
 
 // Segment data as read here (words from the path's SegData index): G at 0, start point at 3 and 4,
 // groups from 5 (type, count, points); a dot path holds its count at 1, its radius at 2, points from 3.
+// A point is two int32 words, x then y; a polyline group holds count points, a Bezier group count
+// triples (two control points, then the end).
 constexpr uint32_t SegGroupCountWord = 0;
 constexpr uint32_t SegStartPointWord = 3;
 constexpr uint32_t SegFirstGroupWord = 5;
@@ -111,6 +113,54 @@ constexpr uint32_t SegDotRadiusWord = 2;
 constexpr uint32_t SegDotPointWord = 3;
 constexpr uint32_t SegTypePolyline = 0;
 constexpr uint32_t SegTypeBezier = 1;
+// The room to walk a made piece's segment data in: they were checked against their block when it was made.
+constexpr uint64_t SegRoomChecked = UINT64_MAX;
+
+// The one reading of a path's segment data, for every walk over them. seg: the path's first segment word;
+// room: the words from seg on that the data may take; dotPath: the path's flag bit 4. The visitor is
+// called in data order, with each point's first word:
+//   v.Start(p)             the start point of an ordinary path;
+//   v.Line(p)              the end of a straight segment;
+//   v.Bezier(c1, c2, end)  a cubic segment;
+//   v.Dot(p, radius)       one dot of a dot path.
+// A segment starts where the one before it ended, across group boundaries. A group is visited only once
+// its whole length is known to lie in the room. Answers false, having visited what came before, when the
+// counts reach past the room or a group has a type of no known length; else true.
+template <typename Visitor>
+bool PathSegmentsWalk(const uint32_t *seg, uint64_t room, bool dotPath, Visitor &&v)
+{
+    const int32_t *const point = reinterpret_cast<const int32_t *>(seg);
+    if (dotPath) {
+        if (room < SegDotPointWord) return false;
+        const uint64_t dots = seg[SegDotCountWord];
+        if (SegDotPointWord + 2 * dots > room) return false;
+        const uint32_t radius = seg[SegDotRadiusWord];
+        for (uint64_t i = 0; i < dots; ++i) v.Dot(point + SegDotPointWord + 2 * i, radius);
+        return true;
+    }
+    if (room < SegFirstGroupWord) return false;
+    v.Start(point + SegStartPointWord);
+    const uint32_t groups = seg[SegGroupCountWord];
+    uint64_t pos = SegFirstGroupWord;
+    for (uint32_t g = 0; g < groups; ++g) {
+        if (pos + 2 > room) return false;
+        const uint32_t type = seg[pos];
+        const uint64_t count = seg[pos + 1];
+        const int32_t *p = point + pos + 2;
+        if (type == SegTypePolyline) {
+            pos += 2 + 2 * count;
+            if (pos > room) return false;
+            for (uint64_t i = 0; i < count; ++i, p += 2) v.Line(p);
+        } else if (type == SegTypeBezier) {
+            pos += 2 + 6 * count;
+            if (pos > room) return false;
+            for (uint64_t i = 0; i < count; ++i, p += 6) v.Bezier(p, p + 2, p + 4);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Path flags of a PathSegRecord.
 constexpr uint32_t PathFlagOpen = 0x01;

@@ -211,8 +211,8 @@ struct AreaLines {
     {
         return x >= inside.left && x <= inside.right && y >= inside.top && y <= inside.bottom;
     }
-    // A solid line from (px, py) to (qx, qy); the pen moves to (qx, qy).
-    void To(int32_t &px, int32_t &py, int32_t qx, int32_t qy, int32_t colour) const
+    // A solid line from (px, py) to (qx, qy).
+    void Line(int32_t px, int32_t py, int32_t qx, int32_t qy, int32_t colour) const
     {
         if (colour == ColorBmpMake && Inside(px, py) && Inside(qx, qy)) {
             // The rasteriser's walk of an inside line visits both its end cells, so the cell a line
@@ -229,8 +229,6 @@ struct AreaLines {
             LineDrawInRect(&s, colour, rect, 0);
             endDrawn = false;
         }
-        px = qx;
-        py = qy;
     }
 
 private:
@@ -239,14 +237,74 @@ private:
     mutable int32_t endY = 0;
 };
 
-// Maps a stored point to the area and truncates it to a pixel; f receives the mapped point itself.
-const int32_t *MapPixel(const int32_t *point, const PiecePattern *piece, uint32_t area, FPoint *f, int32_t *x, int32_t *y)
-{
-    const int32_t *next = PatternXYAffineWithDspPosSet(point, f, &piece->EditAffine, area);
-    *x = DspPosTrunc(f->x);
-    *y = DspPosTrunc(f->y);
-    return next;
-}
+// The pen of a drawing: the pixel the next line starts at and the colour it draws in.
+struct Pen {
+    const AreaLines &lines;
+    int32_t colour;
+    int32_t x = 0;
+    int32_t y = 0;
+
+    void MoveTo(int32_t qx, int32_t qy)
+    {
+        x = qx;
+        y = qy;
+    }
+    // A solid line from the pen to (qx, qy), where the pen then stands.
+    void LineTo(int32_t qx, int32_t qy)
+    {
+        lines.Line(x, y, qx, qy, colour);
+        MoveTo(qx, qy);
+    }
+};
+
+// The drawing of a piece's path in the pen's colour: straight segments as lines, Bezier segments as ten
+// chords and a line to their end, dots as circles.
+struct PathDrawWalk {
+    const PiecePattern *piece;
+    uint32_t area;
+    Pen pen;
+    // Where the next Bezier segment starts: the mapped point of the start or of a Bezier's end, but the
+    // pen's pixel after a straight segment.
+    FPoint from = {};
+
+    FPoint Map(const int32_t *p) const
+    {
+        FPoint f;
+        PatternXYAffineWithDspPosSet(p, &f, &piece->EditAffine, area);
+        return f;
+    }
+    void Start(const int32_t *p)
+    {
+        from = Map(p);
+        pen.MoveTo(DspPosTrunc(from.x), DspPosTrunc(from.y));
+    }
+    void Line(const int32_t *p)
+    {
+        const FPoint q = Map(p);
+        pen.LineTo(DspPosTrunc(q.x), DspPosTrunc(q.y));
+        from = {static_cast<float>(pen.x), static_cast<float>(pen.y)};
+    }
+    void Bezier(const int32_t *c1, const int32_t *c2, const int32_t *end)
+    {
+        const FPoint a = Map(c1);
+        const FPoint b = Map(c2);
+        const FPoint e = Map(end);
+        for (int m = 1; m <= BezierChords; ++m) {
+            FPoint q;
+            geoGetPointOnBezierByParam(from, a, b, e, q, m * 0.1);
+            pen.LineTo(DspPosTrunc(q.x), DspPosTrunc(q.y));
+        }
+        pen.LineTo(DspPosTrunc(e.x), DspPosTrunc(e.y));
+        from = e;
+    }
+    void Dot(const int32_t *p, uint32_t radius)
+    {
+        const int32_t d = static_cast<int32_t>(DspLengthSetFromOrgLengthUlong(radius * 2, area));
+        const FPoint c = Map(p);
+        const int32_t centre[2] = {DspPosTrunc(c.x), DspPosTrunc(c.y)};
+        CircleDrawWithDspArea(centre, d, pen.colour, area);
+    }
+};
 
 // Draws a point list of mat coordinates: runs separated by breaks, consecutive entries joined by lines.
 // decideAtBreak: while the colour is ColorAuto, the first break chooses it for the rest of the list.
@@ -255,12 +313,13 @@ void PointListDraw(MemHandle list, int32_t colour, uint32_t area, bool decideAtB
     const FPoint *entries = static_cast<const FPoint *>(MemPtrGet(list));
     const uint32_t n = MemAllocSizeGet(list) / sizeof(FPoint);
     const AreaLines lines(area);
+    Pen pen = {lines, colour};
     bool inRun = false;
-    int32_t px = 0, py = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const FPoint &e = entries[i];
         if (IsMgnSeanCode(&e)) {
-            if (decideAtBreak && colour == ColorAuto) colour = IsMgnSeanDrawTop(&e) ? ColorLine2 : ColorBlack;
+            if (decideAtBreak && pen.colour == ColorAuto)
+                pen.colour = IsMgnSeanDrawTop(&e) ? ColorLine2 : ColorBlack;
             inRun = false;
             continue;
         }
@@ -268,12 +327,10 @@ void PointListDraw(MemHandle list, int32_t colour, uint32_t area, bool decideAtB
         DspPosSetFromOrgPosFloat(&e, &q, area);
         const int32_t qx = DspPosTrunc(q.x);
         const int32_t qy = DspPosTrunc(q.y);
-        if (inRun && colour != ColorNoDraw) {
-            lines.To(px, py, qx, qy, colour);
-        } else {
-            px = qx;
-            py = qy;
-        }
+        if (inRun && pen.colour != ColorNoDraw)
+            pen.LineTo(qx, qy);
+        else
+            pen.MoveTo(qx, qy);
         inRun = true;
     }
 }
@@ -286,7 +343,7 @@ void CutStepsDraw(uint32_t area)
     const int32_t colour = ExtModeIsCutting() ? ColorBlack : ColorLine2;
     const int32_t scroll = DspAreaCalcParamGetscrollY(area);
     const AreaLines lines(area);
-    int32_t pen[2] = {0, 0};
+    Pen pen = {lines, colour};
     for (;; ++step) {
         if (!CDStepIsDisable(step)) {
             int32_t xy[2];
@@ -294,9 +351,10 @@ void CutStepsDraw(uint32_t area)
             CDStepGetXY(step, xy);
             DspPosSetFromOrgPos(xy, pos, area);
             pos[1] -= scroll;
-            if (!CDStepIsFeed(step)) lines.To(pen[0], pen[1], pos[0], pos[1], colour);
-            pen[0] = pos[0];
-            pen[1] = pos[1];
+            if (CDStepIsFeed(step))
+                pen.MoveTo(pos[0], pos[1]);
+            else
+                pen.LineTo(pos[0], pos[1]);
         }
         if (CDStepIsEnd(step)) break;
     }
@@ -387,55 +445,9 @@ void PatternDataLineDrawSub(const PiecePattern *piece, uint32_t area, int32_t co
         const PiecePath *path = PiecePatternPathPtrGet(piece, k);
         const int32_t pathColour = PatternLineDrawColorRefGet(piece, path, colour);
         if (pathColour == ColorNoDraw) continue;
-        const int32_t *seg = reinterpret_cast<const int32_t *>(words + path->SegData);
-        FPoint f;
-        int32_t px, py;
-        if (path->DotPath) {
-            const uint32_t radius = static_cast<uint32_t>(seg[SegDotRadiusWord]);
-            const int32_t d = static_cast<int32_t>(DspLengthSetFromOrgLengthUlong(radius * 2, area));
-            const uint32_t dots = static_cast<uint32_t>(seg[SegDotCountWord]);
-            const int32_t *pt = seg + SegDotPointWord;
-            for (uint32_t i = 0; i < dots; ++i) {
-                int32_t centre[2];
-                pt = MapPixel(pt, piece, area, &f, &centre[0], &centre[1]);
-                CircleDrawWithDspArea(centre, d, pathColour, area);
-            }
-            continue;
-        }
-        MapPixel(seg + SegStartPointWord, piece, area, &f, &px, &py);
-        const uint32_t groups = static_cast<uint32_t>(seg[SegGroupCountWord]);
-        const int32_t *pos = seg + SegFirstGroupWord;
-        for (uint32_t g = 0; g < groups; ++g) {
-            const uint32_t type = static_cast<uint32_t>(pos[0]);
-            const uint32_t count = static_cast<uint32_t>(pos[1]);
-            pos += 2;
-            if (type == SegTypePolyline) {
-                for (uint32_t i = 0; i < count; ++i) {
-                    FPoint q;
-                    int32_t qx, qy;
-                    pos = MapPixel(pos, piece, area, &q, &qx, &qy);
-                    lines.To(px, py, qx, qy, pathColour);
-                }
-                if (count > 0) f = {static_cast<float>(px), static_cast<float>(py)};
-            } else if (type == SegTypeBezier) {
-                for (uint32_t i = 0; i < count; ++i) {
-                    FPoint c1, c2, e;
-                    int32_t ex, ey, unused;
-                    pos = MapPixel(pos, piece, area, &c1, &unused, &unused);
-                    pos = MapPixel(pos, piece, area, &c2, &unused, &unused);
-                    pos = MapPixel(pos, piece, area, &e, &ex, &ey);
-                    for (int m = 1; m <= BezierChords; ++m) {
-                        FPoint b;
-                        geoGetPointOnBezierByParam(f, c1, c2, e, b, m * 0.1);
-                        lines.To(px, py, DspPosTrunc(b.x), DspPosTrunc(b.y), pathColour);
-                    }
-                    lines.To(px, py, ex, ey, pathColour);
-                    f = e;
-                }
-            } else {
-                ENGINE_ASSERT_AS(false, "type == 0 || type == 1", "PatternDataLineDrawSub");
-            }
-        }
+        PathDrawWalk walk = {piece, area, {lines, pathColour}};
+        const bool walked = PathSegmentsWalk(words + path->SegData, SegRoomChecked, path->DotPath != 0, walk);
+        ENGINE_ASSERT_AS(walked, "type == 0 || type == 1", "PatternDataLineDrawSub");
     }
 }
 

@@ -409,6 +409,80 @@ TEST(CutDataSteps, BitsAndSignedPositions)
     EXPECT_EQ(ExtModeIsNotDecided(), -1);
 }
 
+// What a walk of segment data visits, one entry a call: S start, L straight segment, B Bezier, D dot.
+struct VisitLog {
+    std::string log;
+
+    static std::string At(const int32_t *p) { return std::to_string(p[0]) + "," + std::to_string(p[1]); }
+    void Start(const int32_t *p) { log += "S" + At(p) + " "; }
+    void Line(const int32_t *p) { log += "L" + At(p) + " "; }
+    void Bezier(const int32_t *a, const int32_t *b, const int32_t *e)
+    {
+        log += "B" + At(a) + "/" + At(b) + "/" + At(e) + " ";
+    }
+    void Dot(const int32_t *p, uint32_t radius) { log += "D" + At(p) + "r" + std::to_string(radius) + " "; }
+};
+
+TEST(PathSegmentsWalk, VisitsThePointsInOrderAndNothingBeyondTheRoom)
+{
+    using pathdata::TypeBezier;
+    using pathdata::TypePolyline;
+    struct Case {
+        const char *behaviour;
+        std::vector<uint32_t> words;  // a PathSegData of one path: its segment data start at word 4
+        bool dot;
+        const char *visits;
+        const char *oneWordShort;  // what a room one word short of the data visits: no group in part
+    } cases[] = {
+        {"a start point alone", pathdata::Words({{pathdata::FlagsOpen, {9, -9}, {}}}), false, "S9,-9 ", ""},
+        {"a polyline group", pathdata::Words({{pathdata::FlagsOpen, {1, 2}, {{TypePolyline, {{3, 4}, {5, 6}}}}}}),
+         false, "S1,2 L3,4 L5,6 ", "S1,2 "},
+        {"a Bezier group of two curves",
+         pathdata::Words({{pathdata::FlagsClosed, {0, 0}, {{TypeBezier, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}}}}}),
+         false, "S0,0 B1,1/2,2/3,3 B4,4/5,5/6,6 ", "S0,0 "},
+        {"groups of both types, an empty one between",
+         pathdata::Words({{pathdata::FlagsClosed,
+                           {-1, -2},
+                           {{TypePolyline, {{7, 8}}},
+                            {TypeBezier, {}},
+                            {TypeBezier, {{1, 2}, {3, 4}, {5, 6}}},
+                            {TypePolyline, {{0, 0}}}}}}),
+         false, "S-1,-2 L7,8 B1,2/3,4/5,6 L0,0 ", "S-1,-2 L7,8 B1,2/3,4/5,6 "},
+        {"a dot path", pathdata::Words({}, {{pathdata::FlagsDot, 25, {{1, 1}, {-2, 3}}}}), true,
+         "D1,1r25 D-2,3r25 ", ""},
+        {"a dot path without dots", pathdata::Words({}, {{pathdata::FlagsDot, 7, {}}}), true, "", ""},
+    };
+    for (const Case &c : cases) {
+        const uint32_t *seg = c.words.data() + 4;
+        const uint64_t length = c.words.size() - 4;
+        VisitLog whole;
+        EXPECT_TRUE(PathSegmentsWalk(seg, length, c.dot, whole)) << c.behaviour;
+        EXPECT_EQ(whole.log, c.visits) << c.behaviour;
+        VisitLog checked;
+        EXPECT_TRUE(PathSegmentsWalk(seg, SegRoomChecked, c.dot, checked)) << c.behaviour;
+        EXPECT_EQ(checked.log, c.visits) << c.behaviour;
+        for (uint64_t room = 0; room < length; ++room) {
+            VisitLog cut;
+            EXPECT_FALSE(PathSegmentsWalk(seg, room, c.dot, cut)) << c.behaviour << ", room " << room;
+            EXPECT_EQ(whole.log.compare(0, cut.log.size(), cut.log), 0)
+                << c.behaviour << ", room " << room << ": only what comes first is visited";
+            if (room + 1 == length) {
+                EXPECT_EQ(cut.log, c.oneWordShort) << c.behaviour;
+            }
+        }
+    }
+}
+
+TEST(PathSegmentsWalk, AGroupOfAnotherTypeEndsTheWalk)
+{
+    const Path twoGroups = {pathdata::FlagsOpen, {1, 1}, {{pathdata::TypePolyline, {{2, 2}}}, {pathdata::TypePolyline, {{3, 3}}}}};
+    std::vector<uint32_t> words = pathdata::Words({twoGroups});
+    words[4 + 9] = 2;  // the second group becomes a type 2 group
+    VisitLog v;
+    EXPECT_FALSE(PathSegmentsWalk(words.data() + 4, SegRoomChecked, false, v));
+    EXPECT_EQ(v.log, "S1,1 L2,2 ");
+}
+
 class PieceModelDeathTest : public PieceModel {};
 
 TEST_F(PieceModelDeathTest, BrokenInvariantsEndTheProcess)
