@@ -87,15 +87,15 @@ void BM_SvgText(benchmark::State &state)
 
 void BM_Engine(benchmark::State &state)
 {
-    const QByteArray text = svgText(layOut(int(state.range(0))));
+    const QByteArray text = svgText(layOut(static_cast<int>(state.range(0))));
     std::unique_ptr<unsigned char[]> image(new unsigned char[KtdImageCapacity]);
     uint64_t size = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(size = convert(text, image.get()));
     if (size == 0)
         state.SkipWithError("the conversion failed");
-    state.counters["svg_bytes"] = double(text.size());
-    state.counters["ktd_bytes"] = double(size);
+    state.counters["svg_bytes"] = static_cast<double>(text.size());
+    state.counters["ktd_bytes"] = static_cast<double>(size);
 }
 
 void BM_Export(benchmark::State &state)
@@ -103,7 +103,7 @@ void BM_Export(benchmark::State &state)
     std::unique_ptr<unsigned char[]> image(new unsigned char[KtdImageCapacity]);
     uint64_t size = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(size = convert(svgText(layOut(int(state.range(0)))), image.get()));
+        benchmark::DoNotOptimize(size = convert(svgText(layOut(static_cast<int>(state.range(0)))), image.get()));
     if (size == 0)
         state.SkipWithError("the conversion failed");
 }
