@@ -138,23 +138,19 @@ struct MaskWalk {
     const GeoAffine *affine;
     FPoint cur;  // where the next segment starts
 
-    FPoint Map(const int32_t *p) const
-    {
-        FPoint f;
-        PatternXYAffineWithDspPosSet(p, &f, affine, DspAreaBounds);
-        return f;
-    }
+    void Map(const int32_t *p, FPoint *f) const { PatternXYAffineWithDspPosSet(p, f, affine, DspAreaBounds); }
     void Start(const int32_t *p)
     {
-        cur = Map(p);
+        Map(p, &cur);
         box.AddPoint(cur);
     }
     void Line(const int32_t *p) { Start(p); }
     void Bezier(const int32_t *c1, const int32_t *c2, const int32_t *end)
     {
-        const FPoint a = Map(c1);
-        const FPoint b = Map(c2);
-        const FPoint e = Map(end);
+        FPoint a, b, e;
+        Map(c1, &a);
+        Map(c2, &b);
+        Map(end, &e);
         FRect r;
         geoGetBezierMinRect(cur, a, b, e, r);
         box.Add(DspPosTrunc(r.left), DspPosTrunc(r.right), DspPosTrunc(r.top), DspPosTrunc(r.bottom));
@@ -163,7 +159,8 @@ struct MaskWalk {
     void Dot(const int32_t *p, uint32_t radius)
     {
         const float r = static_cast<float>(radius);
-        const FPoint c = Map(p);
+        FPoint c;
+        Map(p, &c);
         box.Add(DspPosTrunc(c.x - r), DspPosTrunc(c.x + r), DspPosTrunc(c.y - r), DspPosTrunc(c.y + r));
     }
 };
