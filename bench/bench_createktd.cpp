@@ -1,12 +1,22 @@
-// CreateKTDData on SVG texts shaped like the application's: 50 characters, and 300 glyph paths (the
-// piece limit); and on hostile texts built here, whose time must stay bounded: elements with thousands
-// of attributes re-read by the class passes, and groups nested a million deep. Reports bytes of SVG text
-// per second.
+// CreateKTDData on SVG texts shaped like the application's: one word, 50 characters, and 300 glyph paths
+// (the piece limit); and on hostile texts built here, whose time must stay bounded: elements with
+// thousands of attributes re-read by the class passes, and groups nested a million deep. Reports bytes of
+// SVG text per second.
+//
+// Beside it, where the toolkit is built, the yardstick: QSvgRenderer loading the same texts (reading the
+// XML and turning every path into a painter path), so that the two times come from one run. For
+// interleaved rounds: --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true.
 #include "ktd/KtdEngine.h"
 
 #include "HostileSvg.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef BENCH_WITH_QTSVG
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QSvgRenderer>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -45,10 +55,33 @@ void convert(benchmark::State &state, const char *fixture) { convertText(state, 
 
 void convertHostile(benchmark::State &state, std::string (*build)()) { convertText(state, build(), false); }
 
+#ifdef BENCH_WITH_QTSVG
+void qtSvgLoad(benchmark::State &state, const char *fixture)
+{
+    const std::string svg = readFixture(fixture);
+    const QByteArray text(svg.data(), static_cast<int>(svg.size()));
+    bool valid = false;
+    for (auto _ : state) {
+        QSvgRenderer renderer;
+        valid = renderer.load(text);
+        benchmark::DoNotOptimize(valid);
+    }
+    if (!valid)
+        state.SkipWithError("QSvgRenderer refused the text");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(svg.size()));
+}
+#endif
+
 } // namespace
 
+BENCHMARK_CAPTURE(convert, app_word, "app_word.svg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(convert, app_text_50, "app_text_50.svg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(convert, glyphs_300, "glyphs_300.svg")->Unit(benchmark::kMicrosecond);
+#ifdef BENCH_WITH_QTSVG
+BENCHMARK_CAPTURE(qtSvgLoad, app_word, "app_word.svg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(qtSvgLoad, app_text_50, "app_text_50.svg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(qtSvgLoad, glyphs_300, "glyphs_300.svg")->Unit(benchmark::kMicrosecond);
+#endif
 BENCHMARK_CAPTURE(convertHostile, desc_4500_attributes_280_class_rects, hostilesvg::descAheadOfClassRects)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convertHostile, rect_100000_attributes, hostilesvg::rectOfManyAttributes)
@@ -56,4 +89,18 @@ BENCHMARK_CAPTURE(convertHostile, rect_100000_attributes, hostilesvg::rectOfMany
 BENCHMARK_CAPTURE(convertHostile, groups_nested_1000000_deep, hostilesvg::deeplyNestedGroups)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+#ifdef BENCH_WITH_QTSVG
+    // The renderer wants an application object; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+#endif
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
