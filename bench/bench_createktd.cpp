@@ -25,9 +25,11 @@
 
 namespace {
 
+// A fixture of the tests, or a text of the benchmarks' own (data/, outside the conversion goldens' corpus).
 std::string readFixture(const char *name)
 {
-    std::ifstream in(std::string(BENCH_FIXTURE_DIR) + "/" + name, std::ios::binary);
+    const std::string own = std::string(BENCH_DATA_DIR) + "/" + name;
+    std::ifstream in(std::ifstream(own).good() ? own : std::string(BENCH_FIXTURE_DIR) + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
