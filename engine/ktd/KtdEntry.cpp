@@ -18,10 +18,13 @@ const char *pcKtdShortName = nullptr;
 uint32_t ulKtdShortNameSize = 0;
 uint32_t ulKTDBufSize = 0;
 
-alignas(16) unsigned char SvgFilePieceBuff[SvgFilePieceBuffSize];
 const uint32_t *SvgFilePieceBuffPtr = nullptr;
 
 namespace {
+
+// The piece buffer: zero from program start and written only by the reader's parses into it, which lets
+// the piece buffer's setup zero only what the last parse wrote (SvgPieceBufferOwnSet).
+alignas(16) unsigned char SvgFilePieceBuff[SvgFilePieceBuffSize];
 
 // Pieces the walkers may deliver: the count of the last successful SVGParse, 0 after any other parse.
 uint32_t walkablePieceCount = 0;
@@ -40,6 +43,7 @@ uint32_t parseIntoPieceBuffer(const char *svg, int32_t length)
 {
     walkablePieceCount = 0;
     SvgFilePieceBuffPtr = nullptr;
+    SvgPieceBufferOwnSet(SvgFilePieceBuff, SvgFilePieceBuffSize);
     return ParseSAX_SVGFile(svg, SvgFilePieceBuff, length, SvgFilePieceBuffSize, CutAreaWidth001mm,
                             worksheetHeight());
 }

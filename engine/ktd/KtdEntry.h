@@ -6,9 +6,9 @@
 
 #include "ktd/KtdEngine.h"
 
-// The piece buffer the reader fills for every conversion, and the first record of the last parse.
+// The size of the piece buffer the reader fills for every conversion (SvgFilePieceBuff, which only the
+// reader writes), and the first record of the last parse.
 constexpr uint32_t SvgFilePieceBuffSize = 0x100000;
-extern unsigned char SvgFilePieceBuff[SvgFilePieceBuffSize];
 extern const uint32_t *SvgFilePieceBuffPtr;
 
 // Parses the SVG text into the piece buffer, makes one piece pattern per piece in the current mat data

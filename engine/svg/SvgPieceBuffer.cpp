@@ -22,6 +22,54 @@ inline uint32_t offsetOf(const uint32_t *word)
                                  reinterpret_cast<const unsigned char *>(Svgpiecebufferstartaddress));
 }
 
+// The engine's own buffer and how far from its start the parses since its last fill have written.
+struct OwnPieceBuffer {
+    uintptr_t start = 0;
+    uint32_t capacity = 0;
+    uint32_t written = 0;
+    bool underCursor = false;  // the cursor was last set up over it
+};
+OwnPieceBuffer ownBuffer;
+
+// The highest write position since the cursor was set up, as an address: every word a parse writes lies
+// below it (the element parsers fill in and take back only words the writers handed out).
+uintptr_t writtenEnd = 0;
+
+inline void raiseMark(const uint32_t *end)
+{
+    const uintptr_t e = reinterpret_cast<uintptr_t>(end);
+    if (e > writtenEnd)
+        writtenEnd = e;
+}
+
+// Moves the write position on to `to`. Every writer advances through here, so that the mark follows the
+// highest position written, whatever the element parsers take back afterwards.
+inline void advanceTo(uint32_t *to)
+{
+    svgpiecebufferptr = to;
+    raiseMark(to);
+}
+
+// Adds what the cursor wrote since its setup to the own buffer's mark, when it was set up over it. A mark
+// outside the buffer (the cursor moved elsewhere by hand) leaves nothing known: the whole buffer counts.
+void foldMarkIntoOwnBuffer()
+{
+    if (!ownBuffer.underCursor)
+        return;
+    uint32_t bytes = ownBuffer.capacity;
+    if (writtenEnd >= ownBuffer.start && writtenEnd - ownBuffer.start <= ownBuffer.capacity)
+        bytes = static_cast<uint32_t>(writtenEnd - ownBuffer.start);
+    if (bytes > ownBuffer.written)
+        ownBuffer.written = bytes;
+    ownBuffer.underCursor = false;
+}
+
+bool overlapsOwnBuffer(const void *buffer, uint32_t capacity)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(buffer);
+    return ownBuffer.start != 0 && a < ownBuffer.start + ownBuffer.capacity && ownBuffer.start < a + capacity;
+}
+
 // The room test shared by every writer. The sum is formed in 64 bits so that it cannot wrap.
 bool roomFor(uint32_t n)
 {
@@ -45,11 +93,30 @@ void SetupSvgPieceBuffer(void *buffer, uint32_t capacity)
 {
     ENGINE_ASSERT((reinterpret_cast<uintptr_t>(buffer) & 3u) == 0);
     ENGINE_ASSERT(capacity >= 4);
-    std::memset(buffer, 0, capacity);
+    foldMarkIntoOwnBuffer();
+    if (reinterpret_cast<uintptr_t>(buffer) == ownBuffer.start && capacity == ownBuffer.capacity) {
+        // Beyond the mark the own buffer still reads 0 from its last fill.
+        std::memset(buffer, 0, ownBuffer.written);
+        ownBuffer.written = 0;
+        ownBuffer.underCursor = true;
+    } else {
+        std::memset(buffer, 0, capacity);
+        // A cursor over part of the own buffer writes into it without moving its mark.
+        if (overlapsOwnBuffer(buffer, capacity))
+            ownBuffer.written = ownBuffer.capacity;
+    }
     Svgpiecebufferstartaddress = static_cast<uint32_t *>(buffer);
     Noofpieces = Svgpiecebufferstartaddress;
-    svgpiecebufferptr = Svgpiecebufferstartaddress + 1;
     m_piecebufferlength = capacity;
+    writtenEnd = 0;
+    advanceTo(Svgpiecebufferstartaddress + 1);  // the count word is the reader's to write
+}
+
+void SvgPieceBufferOwnSet(void *buffer, uint32_t capacity)
+{
+    if (reinterpret_cast<uintptr_t>(buffer) == ownBuffer.start && capacity == ownBuffer.capacity)
+        return;
+    ownBuffer = OwnPieceBuffer{reinterpret_cast<uintptr_t>(buffer), capacity, 0, false};
 }
 
 int AddPiecestructToSvgBuffer(SvgPieceSlots *slots)
@@ -66,7 +133,7 @@ int AddPiecestructToSvgBuffer(SvgPieceSlots *slots)
     for (int i = SvgPieceWidth; i < SvgPieceSize; ++i)
         p[i] = 0;  // an open piece's words 0 to 4 read 0, whatever an undone element left there
     p[SvgPieceSize] = offsetOf(p + SvgPieceSize);
-    svgpiecebufferptr = p + SvgPiecePathData;
+    advanceTo(p + SvgPiecePathData);
     return -1;
 }
 
@@ -74,8 +141,10 @@ int AddUlongdatapointertoSvgBuffer(uint32_t **word)
 {
     if (!roomFor(SvgRoomReservedWord))
         return 0;
-    *word = svgpiecebufferptr;
-    *svgpiecebufferptr++ = 0;
+    uint32_t *const p = svgpiecebufferptr;
+    *word = p;
+    *p = 0;
+    advanceTo(p + 1);
     return -1;
 }
 
@@ -95,7 +164,7 @@ int AddPathArrayToSvgBuffer(SvgPathSlots *slots)
     p[PathSegSize] = offsetOf(p);
     for (int i = PathSegHeader; i < PathSegFirstGroup; ++i)
         p[i] = 0;
-    svgpiecebufferptr = p + PathSegFirstGroup;
+    advanceTo(p + PathSegFirstGroup);
     return -1;
 }
 
@@ -105,7 +174,9 @@ int AddUlongdatatoSvgBuffer(uint32_t value)
 {
     if (!roomFor(SvgRoomWord))
         return 0;
-    *svgpiecebufferptr++ = value;
+    uint32_t *const p = svgpiecebufferptr;
+    *p = value;
+    advanceTo(p + 1);
     return -1;
 }
 
@@ -113,9 +184,10 @@ int AddpointToSvgBuffer(float x, float y)
 {
     if (!roomFor(SvgRoomPoint))
         return 0;
-    SvgWordFloatSet(svgpiecebufferptr, x);
-    SvgWordFloatSet(svgpiecebufferptr + 1, y);
-    svgpiecebufferptr += 2;
+    uint32_t *const p = svgpiecebufferptr;
+    SvgWordFloatSet(p, x);
+    SvgWordFloatSet(p + 1, y);
+    advanceTo(p + 2);
     return -1;
 }
 
@@ -124,6 +196,7 @@ void UpdatePathelementfillcolor(uint32_t *firstRecord, int count, uint32_t value
     uint32_t *r = firstRecord;
     for (int i = 0; i < count; ++i) {
         r[PathSegHeader] = value;
+        raiseMark(r + PathSegHeader + 1);  // records the caller names may lie beyond the write position
         r += 1 + r[PathSegSize] / 4;
     }
 }

@@ -125,8 +125,18 @@ extern SvgPieceSlots GroupPiece;
 extern uint32_t *GroupPiecepathcount;
 
 // Sets the cursor up over buffer (4-byte aligned, capacity of at least 4 bytes): zero-fills capacity
-// bytes, the count word is the first word (count 0), the write position the word after it.
+// bytes, the count word is the first word (count 0), the write position the word after it. Over the
+// engine's own buffer (SvgPieceBufferOwnSet, same capacity) only the bytes the last parse wrote are
+// zeroed: the rest still reads 0, so the buffer ends up as a whole fill would leave it.
 void SetupSvgPieceBuffer(void *buffer, uint32_t capacity);
+
+// Names the engine's own piece buffer: all zero when first named, and written afterwards only by the
+// parses of a cursor set up over exactly it (its start, its capacity). Every byte such a parse writes
+// lies below the highest write position the writers of this module reach (the element parsers fill in
+// and take back only words the writers handed out), so that mark bounds what the next setup must zero.
+// A caller-supplied buffer that is not this one is still filled whole, and one that overlaps it makes
+// the next setup over it fill it whole too. Naming the same buffer again changes nothing.
+void SvgPieceBufferOwnSet(void *buffer, uint32_t capacity);
 
 // ---- Writers (-1 written, 0 no room: SvgErrorBufferFull set) ---------------------------------------------
 

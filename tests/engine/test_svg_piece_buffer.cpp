@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "PieceBufferReader.h"
+#include "SvgReadHarness.h"
 #include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
 
 namespace {
 
@@ -387,4 +389,219 @@ TEST(SvgPieceBuffer, GroupPieces)
         CompleteSvgGroupPiece(&box);  // none open: nothing happens
         EXPECT_EQ(d.bytesUsed, offset()) << c.behaviour;
     }
+}
+
+// ---- The engine's own buffer: only what the last parse wrote is zeroed --------------------------------------
+
+namespace {
+
+// The own buffer between two others, one below it and one above it in memory, with 64 bytes after its
+// capacity; all zero from program start.
+constexpr uint32_t kOwnCapacity = 0x4000;
+constexpr uint32_t kOwnWords = kOwnCapacity / 4;
+alignas(4) uint32_t gWords[3 * kOwnWords + 16];
+uint32_t *const gBelow = gWords;
+uint32_t *const gOwn = gWords + kOwnWords;
+uint32_t *const gAbove = gWords + 2 * kOwnWords + 16;
+
+void setupOwn()
+{
+    SvgPieceBufferOwnSet(gOwn, kOwnCapacity);
+    SetupSvgPieceBuffer(gOwn, kOwnCapacity);
+    parseresult = 0;
+}
+
+// A piece of one path with n polyline points, left open.
+void writePiece(int n)
+{
+    SvgPieceSlots piece;
+    uint32_t *count;
+    if (!AddPiecestructToSvgBuffer(&piece) || !AddUlongdatapointertoSvgBuffer(&count))
+        return;
+    ++*Noofpieces;
+    *count = 1;
+    SvgPathSlots s;
+    if (!AddPathArrayToSvgBuffer(&s))
+        return;
+    *s.header = PathSegHeaderValue;
+    *s.groupCount = 1;
+    AddUlongdatatoSvgBuffer(PathSegGroupPolyline);
+    AddUlongdatatoSvgBuffer(static_cast<uint32_t>(n));
+    for (int i = 0; i < n; ++i)
+        AddpointToSvgBuffer(static_cast<float>(i + 1), -1.0f);
+}
+
+size_t firstNonZeroWord(const uint32_t *words, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (words[i] != 0)
+            return i;
+    return n;
+}
+
+} // namespace
+
+// Each case writes into the own buffer as some road of the reader does; the next setup over it must leave
+// every byte 0, as a whole fill does, and nothing beyond the capacity is touched.
+TEST(SvgPieceBuffer, SetupOverTheOwnBufferLeavesEveryByteZero)
+{
+    struct Case {
+        const char *behaviour;
+        void (*write)();
+    } cases[] = {
+        {"a piece that stays", [] { setupOwn(); writePiece(40); }},
+        {"a piece taken back, a shorter one written over it", [] {
+             setupOwn();
+             uint32_t *const first = svgpiecebufferptr;
+             writePiece(300);
+             svgpiecebufferptr = first;
+             --*Noofpieces;
+             writePiece(2);
+         }},
+        {"everything taken back", [] {
+             setupOwn();
+             writePiece(100);
+             svgpiecebufferptr = gOwn + 1;
+             *Noofpieces = 0;
+         }},
+        {"written up to the capacity, then a failed room test", [] {
+             setupOwn();
+             while (AddpointToSvgBuffer(5.0f, 6.0f)) {}
+         }},
+        {"the fill colour rewritten in records beyond the write position", [] {
+             setupOwn();
+             SvgPathSlots a;
+             AddPathArrayToSvgBuffer(&a);
+             *a.size = PathSegEmptySize;
+             UpdatePathelementfillcolor(a.size, 3, 9);   // the second and third records were never written
+         }},
+        {"a cursor over part of the own buffer", [] {
+             setupOwn();
+             SetupSvgPieceBuffer(gOwn + 100, 2048);
+             writePiece(200);
+         }},
+        {"a cursor from the own buffer's start with a smaller capacity", [] {
+             setupOwn();
+             writePiece(900);
+             SetupSvgPieceBuffer(gOwn, 1024);
+             writePiece(10);
+         }},
+        {"a cursor over another buffer in between", [] {
+             setupOwn();
+             writePiece(500);
+             SetupSvgPieceBuffer(gAbove, kOwnCapacity);
+             writePiece(1000);
+         }},
+        {"the cursor moved by hand to a buffer below", [] {
+             setupOwn();
+             writePiece(50);
+             Svgpiecebufferstartaddress = Noofpieces = gBelow;
+             svgpiecebufferptr = gBelow + 1;
+             writePiece(1500);
+         }},
+        {"the cursor moved by hand to a buffer above", [] {
+             setupOwn();
+             writePiece(50);
+             Svgpiecebufferstartaddress = Noofpieces = gAbove;
+             svgpiecebufferptr = gAbove + 1;
+             writePiece(10);
+         }},
+    };
+    gOwn[kOwnWords] = 0xEEEEEEEEu;
+    for (const Case &c : cases) {
+        c.write();
+        EXPECT_NE(firstNonZeroWord(gOwn, kOwnWords), kOwnWords) << c.behaviour << ": wrote something";
+        setupOwn();
+        EXPECT_EQ(firstNonZeroWord(gOwn, kOwnWords), kOwnWords) << c.behaviour;
+        EXPECT_EQ(gOwn[kOwnWords], 0xEEEEEEEEu) << c.behaviour << ": nothing beyond the capacity";
+        EXPECT_EQ(svgpiecebufferptr, gOwn + 1) << c.behaviour;
+    }
+}
+
+// What makes the own buffer's setup cheap: past the bytes written since the last fill it writes nothing
+// (a word planted there, against the rule, survives), while another buffer is filled whole.
+TEST(SvgPieceBuffer, OnlyTheOwnBufferIsFilledInPart)
+{
+    setupOwn();
+    writePiece(10);
+    gOwn[1000] = 0x12345678u;
+    setupOwn();
+    EXPECT_EQ(gOwn[1000], 0x12345678u) << "beyond the bytes written";
+    EXPECT_EQ(firstNonZeroWord(gOwn, 1000), 1000u);
+    gOwn[1000] = 0;
+
+    for (const char *round : {"once", "and again"}) {
+        std::memset(gAbove, 0xA5, kOwnCapacity);
+        SetupSvgPieceBuffer(gAbove, kOwnCapacity);
+        EXPECT_EQ(firstNonZeroWord(gAbove, kOwnWords), kOwnWords) << "another buffer is filled whole, " << round;
+    }
+}
+
+namespace {
+
+// Documents that leave the buffer in different states: many pieces, one, dashes that take a path back and
+// write others, pieces and groups written and taken back (followed by texts that write nothing), a use,
+// a text that fills the buffer, no piece at all.
+std::vector<std::string> ownBufferDocuments()
+{
+    std::string many, full = "<path d=\"M0 0";
+    for (int i = 0; i < 60; ++i)
+        many += "<path d=\"M" + std::to_string(i) + " 1 C 2 3 4 5 6 " + std::to_string(i % 7) + " l 1 1 z\"/>";
+    for (int i = 0; i < 2000; ++i)
+        full += " l 1 " + std::to_string(i % 5);
+    full += "\"/>";
+    return {
+        SvgMillimetreDocument(many),
+        SvgMillimetreDocument("<path d=\"M1 1 L 9 9\"/>"),
+        SvgMillimetreDocument("<path d=\"M0 0 L 90 0 L 90 90\" stroke-dasharray=\"5 3\"/>" + many),
+        SvgMillimetreDocument("<line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\" stroke-dasharray=\"0 5\"/>"),
+        SvgMillimetreDocument("<path d=\"M 5 5\"/>"),   // a piece written and taken back: no piece
+        SvgMillimetreDocument(""),
+        SvgMillimetreDocument("<g></g>"),               // a group piece opened and taken back
+        SvgMillimetreDocument(""),
+        SvgMillimetreDocument("<g><g/></g><rect x=\"1\" y=\"1\" width=\"3\" height=\"4\"/>"),
+        SvgMillimetreDocument("<defs><path id=\"p\" d=\"M0 0 L 5 5 L 7 1\"/></defs><use xlink:href=\"#p\"/>"),
+        SvgMillimetreDocument(full),
+        SvgMillimetreDocument("<circle cx=\"5\" cy=\"5\" r=\"2\"/>"),
+        SvgMillimetreDocument(""),
+        SvgMillimetreDocument(many + "<g>" + many + "</g>"),
+        SvgMillimetreDocument("<path d=\"M3 3 h 1\"/>"),
+    };
+}
+
+// The parse result and the whole buffer after each document, read in order.
+std::vector<std::pair<uint32_t, std::vector<unsigned char>>> parseInOrder(unsigned char *buffer, bool fillFirst)
+{
+    std::vector<std::pair<uint32_t, std::vector<unsigned char>>> out;
+    for (const std::string &doc : ownBufferDocuments()) {
+        if (fillFirst)
+            std::memset(buffer, 0xA5, kOwnCapacity);
+        const uint32_t result = ParseSAX_SVGFile(doc.c_str(), buffer, static_cast<int32_t>(doc.size()), kOwnCapacity,
+                                                 29667, 29880);
+        out.emplace_back(result, std::vector<unsigned char>(buffer, buffer + kOwnCapacity));
+    }
+    return out;
+}
+
+} // namespace
+
+// The same documents, read in the same order (some reader values carry over from one parse to the next),
+// once into the own buffer and once into a buffer filled with 0xA5 before each parse: every result and
+// every byte of the buffer agree.
+TEST(SvgPieceBuffer, ParsesIntoTheOwnBufferLeaveWhatAWholeFillLeaves)
+{
+    unsigned char *const own = reinterpret_cast<unsigned char *>(gAbove);
+    std::memset(own, 0, kOwnCapacity);
+    SvgPieceBufferOwnSet(own, kOwnCapacity);
+    const auto fast = parseInOrder(own, false);
+    const auto whole = parseInOrder(reinterpret_cast<unsigned char *>(gBelow), true);
+    const std::vector<std::string> docs = ownBufferDocuments();
+    ASSERT_EQ(fast.size(), whole.size());
+    bool full = false;
+    for (size_t i = 0; i < fast.size(); ++i) {
+        full = full || (whole[i].first & SvgErrorBufferFull) != 0;
+        EXPECT_EQ(fast[i].first, whole[i].first) << "document " << i;
+        EXPECT_TRUE(fast[i].second == whole[i].second) << "document " << i << ": " << docs[i].substr(0, 120);
+    }
+    EXPECT_TRUE(full) << "one document fills the buffer";
 }
