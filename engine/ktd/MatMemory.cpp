@@ -54,6 +54,23 @@ constexpr uint32_t BmpPaletteWhite = 0x00FFFFFF;
 constexpr uint32_t BmpRowInkBytes = BmpWidth / 8;  // 88 columns in 11 bytes
 constexpr uint32_t BmpRowBytes = 12;                // and one byte of padding
 
+// The BMP byte of eight cells: the first cell in the most significant bit, a bit 1 (white) for a cell of
+// 0 and 0 (black) for ink, any value but 0. The eight cells are taken as one word, cell i in byte i; for
+// each byte, (b & 0x7F) + 0x7F reaches bit 7 exactly when b & 0x7F is not 0 and never carries into the
+// next byte, so with b itself ORed in, bit 7 of each byte says whether the cell is ink. The multiplication
+// gathers the eight empty-cell flags (bit 8i for cell i) into the top byte, cell i at bit 63 - i: the
+// factor's bits 63 - 9k put flag i at 63 + 8i - 9k, which lies in the top byte only for k = i, and no two
+// products share a bit, so nothing carries.
+uint8_t BmpBitsOfCells(const uint8_t *cells)
+{
+    auto at = [cells](int i) { return static_cast<uint64_t>(cells[i]) << (8 * i); };
+    const uint64_t v = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);  // one load
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t ink = ((v & low7) + low7) | v;
+    const uint64_t empty = (~ink >> 7) & 0x0101010101010101ull;
+    return static_cast<uint8_t>((empty * 0x8040201008040201ull) >> 56);
+}
+
 // The BMP file of the thumbnail: headers, black and white palette, then the rows bottom-up, one bit per
 // column, the most significant first; a bit is 0 (black) for ink and 1 (white) for an empty cell.
 // Answers the position after the file.
@@ -81,16 +98,24 @@ unsigned char *ThumbnailWrite(unsigned char *bmp, const KtdLayout &layout, const
     ENGINE_ASSERT(p == bmp + BmpPixelOffset);
     for (int32_t stored = 0; stored < layout.thumbHeight; ++stored) {
         const uint8_t *line = cells + (layout.thumbHeight - 1 - stored) * ThumbBuffWidth;
-        for (uint32_t b = 0; b < BmpRowInkBytes; ++b) {
-            uint8_t bits = 0;
-            for (uint32_t i = 0; i < 8; ++i)
-                if (line[8 * b + i] == 0) bits |= static_cast<uint8_t>(0x80u >> i);
-            *p++ = bits;
-        }
+        for (uint32_t b = 0; b < BmpRowInkBytes; ++b) *p++ = BmpBitsOfCells(line + 8 * b);
         for (uint32_t b = BmpRowInkBytes; b < BmpRowBytes; ++b) *p++ = 0;
     }
     ENGINE_ASSERT(p == bmp + layout.thumbSize);
     return p;
+}
+
+// Writes n words, each little-endian; answers the position after them. On a little-endian machine the
+// words' bytes as they lie in memory are those bytes already.
+unsigned char *WordsDataSetLittle(const uint32_t *words, uint32_t n, unsigned char *p)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (n != 0) std::memcpy(p, words, 4 * size_t{n});
+    return p + 4 * size_t{n};
+#else
+    for (uint32_t w = 0; w < n; ++w) p = UlongDataSetLittle(words[w], p);
+    return p;
+#endif
 }
 
 uint32_t PiecePathDataSize(const PiecePattern *piece)
@@ -147,9 +172,7 @@ uint32_t MatMemDataPieceTableSet(unsigned char *p, uint32_t n)
         p = UlongDataSetLittle(4, p);  // fixed 4 and 0
         p = UlongDataSetLittle(0, p);
         ENGINE_ASSERT(p == head + KtdPieceHeadSize);
-        const uint32_t words = PiecePathDataSize(piece) / 4;
-        const uint32_t *data = OriginalPathSegDataPtrGet(piece);
-        for (uint32_t w = 0; w < words; ++w) p = UlongDataSetLittle(data[w], p);
+        p = WordsDataSetLittle(OriginalPathSegDataPtrGet(piece), PiecePathDataSize(piece) / 4, p);
         if (piece->SaveNG != 0) result = MatMemorySavePieceNG;
     }
     UlongDataSetLittle(static_cast<uint32_t>(p - records), offsets + 4 * n);
@@ -180,7 +203,9 @@ uint32_t MatMemorySaveDataMake(unsigned char *out, uint32_t *written)
     const MemHandle bmpHandle = MemAllocX_(PieceHeap, ThumbBuffSize, "SelBmpBuff", __FILE__, __LINE__);
     if (bmpHandle == 0) return MatMemoryNoDrawBuffer;
     uint8_t *cells = static_cast<uint8_t *>(MemPtrGet(bmpHandle));
-    std::memset(cells, 0, ThumbBuffSize);
+    // Only the rows the thumbnail stores are read: the drawing sets cells below them (the 12-inch
+    // layout stores 88 of the 182 rows) but never reads a cell, so those rows need no zeroing.
+    std::memset(cells, 0, static_cast<size_t>(ThumbBuffWidth) * static_cast<size_t>(layout.thumbHeight));
     TempBmpBuffPtrSet(cells);
     AllPatternDataLineDraw(layout.drawArea);
 

@@ -1,6 +1,7 @@
 // The KTD file image writer. Every image written here is also decoded by the independent reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -396,6 +397,47 @@ TEST_F(Writer, ThumbnailBitPlacement)
             EXPECT_EQ(w.bytes[i.byteAt], i.value) << c.name << ": cell " << i.x << ", " << i.y;
         }
     }
+}
+
+// Every BMP byte against the cells the drawing set, drawn again into a buffer of the test's own: paths of
+// one point (one cell each) spell the 256 patterns of eight cells, one per byte from the top row on, and
+// pseudo-random ones below.
+TEST_F(Writer, ThumbnailBytesHoldTheCellsTheDrawingSet)
+{
+    std::vector<Path> dots;
+    uint32_t seed = 12345;
+    for (int k = 0; k < 88 * 11; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t pattern = k < 256 ? static_cast<uint32_t>(k) : seed >> 24;
+        const int row = k / 11, column = 8 * (k % 11);
+        for (int i = 0; i < 8; ++i)
+            if (pattern & (0x80u >> i))   // a quarter cell past the cell's edge: x·83/30480 + 3, y·83/30480 + 4
+                dots.push_back(Dot(((column + i - 3) * 30480 + 7620) / 83, ((row - 4) * 30480 + 7620) / 83));
+    }
+    PiecePattern *p = MakePiece(dots);
+    ASSERT_NE(p, nullptr);
+    p->EditMask.ymax = 29880;   // keeps the 12-inch layout
+    const Written w = Write();
+    ASSERT_EQ(w.result, 0u);
+    ASSERT_TRUE(w.read.ok()) << w.read.report();
+    ASSERT_FALSE(w.read.image.large);
+
+    std::vector<uint8_t> cells(ThumbBuffSize, 0);
+    TempBmpBuffPtrSet(cells.data());
+    AllPatternDataLineDraw(DspAreaThumb12inch);
+    TempBmpBuffPtrSet(nullptr);
+    bool seen[256] = {};
+    for (int y = 0; y < 88; ++y) {
+        for (int x = 0; x < 88; ++x)
+            ASSERT_EQ(w.read.image.ink[y][x], cells[x + 88 * y] != 0) << "cell " << x << ", " << y;
+        for (int b = 0; b < 11; ++b) {
+            uint32_t pattern = 0;
+            for (int i = 0; i < 8; ++i)
+                if (cells[8 * b + i + 88 * y]) pattern |= 0x80u >> i;
+            seen[pattern] = true;
+        }
+    }
+    EXPECT_EQ(std::count(std::begin(seen), std::end(seen), true), 256) << "every pattern of eight cells was packed";
 }
 
 // The piece and the thumbnail of the reference script (tests/engine/reference/ktd_bezier_thumbnail.py).
