@@ -1,12 +1,16 @@
 // Piece drawing and the thumbnail rasteriser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "PathSegDataBuilder.h"
+#include "geometry/GeoBezier.h"
 #include "ktd/ComPieceMatLib.h"
 #include "ktd/DirDraw.h"
 #include "ktd/MachineSettings.h"
@@ -351,6 +355,191 @@ TEST_F(Drawing, FrameBufferLinesAndDots)
     CircleDrawWithDspArea(small, 2, 0x00FF00, DspAreaBounds);
     EXPECT_EQ(PixelAt(20, 20), 0x00FF00) << "diameter 2 is a single pixel on the screen";
     EXPECT_EQ(PixelAt(21, 20), Untouched);
+}
+
+// The drawing of a piece's paths by the rule itself, for comparison: every point mapped, each Bezier
+// segment as ten chords evaluated at t = m * 0.1 and a line to its end, each line through the area's
+// clip. Counts the Bezier segments whose four mapped points and pen lie in one pixel.
+struct ChordDrawing {
+    const PiecePattern *piece;
+    uint32_t area;
+    int32_t colour;
+    int onePixel = 0;
+    int32_t px = 0, py = 0;
+    FPoint from = {};
+
+    FPoint Map(pathdata::Pt p) const
+    {
+        const int32_t xy[2] = {p.x, p.y};
+        FPoint f;
+        PatternXYAffineWithDspPosSet(xy, &f, &piece->EditAffine, area);
+        return f;
+    }
+    void LineTo(int32_t qx, int32_t qy)
+    {
+        DspSegment s = {px, py, qx, qy};
+        LineDrawWithDspArea(&s, colour, area, 0, 0);
+        px = qx;
+        py = qy;
+    }
+    void Path(const pathdata::Path &path)
+    {
+        from = Map(path.start);
+        px = DspPosTrunc(from.x);
+        py = DspPosTrunc(from.y);
+        for (const pathdata::Group &g : path.groups) {
+            if (g.type == pathdata::TypePolyline) {
+                for (const pathdata::Pt &q : g.points) {
+                    const FPoint f = Map(q);
+                    LineTo(DspPosTrunc(f.x), DspPosTrunc(f.y));
+                }
+                if (!g.points.empty()) from = {static_cast<float>(px), static_cast<float>(py)};
+                continue;
+            }
+            for (size_t i = 0; i + 2 < g.points.size(); i += 3) {
+                const FPoint c1 = Map(g.points[i]), c2 = Map(g.points[i + 1]), e = Map(g.points[i + 2]);
+                const int32_t ex = DspPosTrunc(e.x), ey = DspPosTrunc(e.y);
+                bool same = px == ex && py == ey;
+                for (const FPoint &f : {from, c1, c2})
+                    same = same && DspPosTrunc(f.x) == ex && DspPosTrunc(f.y) == ey;
+                onePixel += same;
+                for (int m = 1; m <= 10; ++m) {
+                    FPoint b;
+                    geoGetPointOnBezierByParam(from, c1, c2, e, b, m * 0.1);
+                    LineTo(DspPosTrunc(b.x), DspPosTrunc(b.y));
+                }
+                LineTo(ex, ey);
+                from = e;
+            }
+        }
+    }
+};
+
+// Pseudo-random paths of Bezier segments, many of them within one pixel, some across pixel edges, beyond
+// the thumbnail and around the origin (where a pixel reaches from -1 to 1), with straight segments between
+// them: each piece is drawn as the rule draws it, into the thumbnails and onto the screen.
+TEST_F(Drawing, BezierSegmentsSetTheCellsOfTheirChords)
+{
+    struct Case {
+        const char *behaviour;
+        uint32_t area;
+        bool screen;   // drawn in the fill colour onto LcdBuff1, else into the thumbnail
+    } cases[] = {
+        {"12-inch thumbnail", DspAreaThumb12inch, false},
+        {"large thumbnail", DspAreaThumbLarge, false},
+        {"screen area 5", 5, true},
+    };
+    uint32_t seed = 2024;
+    auto next = [&seed](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    const int32_t spreads[] = {20, 120, 400, 3000};
+    const size_t frame = static_cast<size_t>(LcdWidth) * LcdHeight * LcdBytesPerPixel;
+    for (const Case &c : cases) {
+        int onePixel = 0, curves = 0;
+        for (int n = 0; n < 150; ++n) {
+            const int32_t spread = spreads[next(0, 3)];
+            pathdata::Pt at = {next(-1500, 31000), next(-1500, n % 5 == 0 ? 62000 : 31000)};
+            pathdata::Path path = {pathdata::FlagsClosed, at, {}};
+            for (int g = next(1, 4); g > 0; --g) {
+                pathdata::Group group = {next(0, 3) == 0 ? pathdata::TypePolyline : pathdata::TypeBezier, {}};
+                for (int k = group.type == pathdata::TypeBezier ? 3 * next(1, 3) : next(0, 2); k > 0; --k) {
+                    at = {at.x + next(-spread, spread), at.y + next(-spread, spread)};
+                    group.points.push_back(at);
+                }
+                curves += group.type == pathdata::TypeBezier ? static_cast<int>(group.points.size() / 3) : 0;
+                path.groups.push_back(group);
+            }
+            CurMatDataRemove();
+            CurMatDataNew(-1);
+            const float cx = static_cast<float>(next(-400, 400)) / 7.0f, cy = static_cast<float>(next(-400, 400)) / 3.0f;
+            PiecePattern *p = MakePiece(pathdata::Words({path}), cx, cy);
+            ASSERT_NE(p, nullptr);
+
+            Clear();
+            FillScreen();
+            EXPECT_EQ(PatternDataLineDraw(p, c.area, 0, c.screen ? 1 : 0), 0);
+            const std::vector<uint8_t> drawn = cells_;
+            const std::vector<uint8_t> screen(LcdVramTopAddrGet(), LcdVramTopAddrGet() + frame);
+
+            Clear();
+            FillScreen();
+            ChordDrawing chords = {p, c.area, c.screen ? ColorFill : ColorBmpMake};
+            chords.Path(path);
+            onePixel += chords.onePixel;
+            ASSERT_EQ(drawn, cells_) << c.behaviour << ", piece " << n;
+            ASSERT_TRUE(std::equal(screen.begin(), screen.end(), LcdVramTopAddrGet())) << c.behaviour << ", piece " << n;
+        }
+        EXPECT_GT(onePixel, curves / 10) << c.behaviour << ": Bezier segments within one pixel";
+        EXPECT_LT(onePixel, curves - curves / 10) << c.behaviour << ": Bezier segments across pixels";
+    }
+}
+
+// The smallest float mat coordinate that area 8 maps to target or beyond on both axes' rule (x: offset 3,
+// y: offset 4).
+float MatCoordinateMappingTo(float target, bool vertical)
+{
+    auto mapped = [vertical](float v) {
+        FPoint f = {v, v};
+        DspPosSetFromOrgPosFloat(&f, &f, DspAreaThumb12inch);
+        return vertical ? f.y : f.x;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float bias = target < 0.0f ? -0.5f : 0.5f;   // the mapping's rounding
+    float v = ((target - bias - (vertical ? 4.0f : 3.0f)) * 30480.0f) / 83.0f;
+    while (mapped(v) < target) v = std::nextafter(v, inf);
+    while (mapped(std::nextafter(v, -inf)) >= target) v = std::nextafter(v, -inf);
+    return v;
+}
+
+// Bezier segments whose points map exactly onto a pixel edge or the float just below it, all four in one
+// pixel or straddling the edge by one mat unit, at pixel edges near the origin, inside and at the far
+// border of the 12-inch thumbnail.
+TEST_F(Drawing, BezierSegmentsAtPixelEdgesSetTheCellsOfTheirChords)
+{
+    struct Case {
+        const char *behaviour;
+        int32_t offsets[4];   // start, both control points and end, in mat units on both axes
+    } cases[] = {
+        {"all four on the edge", {0, 0, 0, 0}},
+        {"control points one unit either side", {0, -1, 1, 0}},
+        {"end one unit below", {0, 0, 0, -1}},
+        {"start one unit below", {-1, 0, 0, 0}},
+        {"control points one unit past", {0, 1, 1, 0}},
+    };
+    int onePixel = 0;
+    for (const float edge : {-1.0f, 1.0f, 2.0f, 44.0f, 87.0f}) {
+        for (const bool below : {false, true}) {
+            for (const Case &c : cases) {
+                CurMatDataRemove();
+                CurMatDataNew(-1);
+                const int32_t *o = c.offsets;
+                const pathdata::Path path = {
+                    pathdata::FlagsOpen, {o[0], o[0]}, {{pathdata::TypeBezier, {{o[1], o[1]}, {o[2], o[2]}, {o[3], o[3]}}}}};
+                PiecePattern *p = MakePiece(pathdata::Words({path}));
+                ASSERT_NE(p, nullptr);
+                const float inf = std::numeric_limits<float>::infinity();
+                float x = MatCoordinateMappingTo(edge, false), y = MatCoordinateMappingTo(edge, true);
+                if (below) {
+                    x = std::nextafter(x, -inf);
+                    y = std::nextafter(y, -inf);
+                }
+                p->EditAffine.tx = x;
+                p->EditAffine.ty = y;
+
+                Clear();
+                EXPECT_EQ(PatternDataLineDraw(p, DspAreaThumb12inch, 0, 0), 0);
+                const std::vector<uint8_t> drawn = cells_;
+                Clear();
+                ChordDrawing chords = {p, DspAreaThumb12inch, ColorBmpMake};
+                chords.Path(path);
+                onePixel += chords.onePixel;
+                EXPECT_EQ(drawn, cells_) << c.behaviour << ", edge " << edge << (below ? ", just below" : "");
+            }
+        }
+    }
+    EXPECT_GT(onePixel, 0);
 }
 
 TEST_F(Drawing, CopiesBetweenFrameBuffersStayInsideBoth)
