@@ -258,11 +258,13 @@ struct Pen {
     }
 };
 
-// True when the mapped point truncates to the pixel (x, y) and lies well inside the int32 range.
-bool InPixel(const FPoint &p, int32_t x, int32_t y)
+// True when the mapped point lies inside the int32 range and truncates to the pixel (x, y) (there the
+// plain conversion is DspPosTrunc).
+inline bool InPixel(const FPoint &p, int32_t x, int32_t y)
 {
     constexpr float limit = 2147483648.0f;  // 2^31; NaN fails every comparison
-    return std::fabs(p.x) < limit && std::fabs(p.y) < limit && DspPosTrunc(p.x) == x && DspPosTrunc(p.y) == y;
+    return std::fabs(p.x) < limit && std::fabs(p.y) < limit && static_cast<int32_t>(p.x) == x &&
+           static_cast<int32_t>(p.y) == y;
 }
 
 // The drawing of a piece's path in the pen's colour: straight segments as lines, Bezier segments as ten
@@ -297,10 +299,8 @@ struct PathDrawWalk {
         const FPoint a = Map(c1);
         const FPoint b = Map(c2);
         const FPoint e = Map(end);
-        const int32_t ex = DspPosTrunc(e.x);
-        const int32_t ey = DspPosTrunc(e.y);
-        if (pen.x == ex && pen.y == ey && InPixel(from, ex, ey) && InPixel(a, ex, ey) && InPixel(b, ex, ey) &&
-            InPixel(e, ex, ey)) {
+        if (InPixel(e, pen.x, pen.y) && InPixel(from, pen.x, pen.y) && InPixel(a, pen.x, pen.y) &&
+            InPixel(b, pen.x, pen.y)) {
             // The curve and its pen lie in one pixel: then every chord end truncates to that pixel too,
             // so the eleven lines are one line of that pixel eleven times, and drawing it once sets the
             // same cells or pixels. Why: a chord end is ((F*b0 + c1*b1) + c2*b2) + e*b3 in double with
@@ -309,7 +309,7 @@ struct PathDrawWalk {
             // whose edges are integers of size 1 or more; a float inside it stays at least 2^-24 of an
             // edge's size away from an edge it does not include, so rounding the chord end to float keeps
             // it inside, and truncation never decreases.
-            pen.LineTo(ex, ey);
+            pen.LineTo(pen.x, pen.y);
             from = e;
             return;
         }
