@@ -135,10 +135,10 @@ struct MaskBuilder {
 // Bezier curve, the square of radius r around each dot.
 struct MaskWalk {
     MaskBuilder box;
-    const GeoAffine *affine;
-    FPoint cur;  // where the next segment starts
+    DspMapper mapper;  // the edit affine, then area 0
+    FPoint cur;        // where the next segment starts
 
-    void Map(const int32_t *p, FPoint *f) const { PatternXYAffineWithDspPosSet(p, f, affine, DspAreaBounds); }
+    void Map(const int32_t *p, FPoint *f) const { DspMapperApply(mapper, p, f); }
     void Start(const int32_t *p)
     {
         Map(p, &cur);
@@ -284,7 +284,7 @@ PiecePattern *PiecePatternNewForSVGFile(const uint8_t *pathData, uint32_t size, 
 
 int PiecePatternPathToMaskWithAffine(PiecePattern *piece, PieceMask *mask)
 {
-    MaskWalk walk = {{mask, true}, &piece->EditAffine, {}};
+    MaskWalk walk = {{mask, true}, DspMapperOf(&piece->EditAffine, DspAreaBounds), {}};
     const uint32_t *words = OriginalPathSegDataPtrGet(piece);
     for (uint32_t k = 0; k < piece->PathNum; ++k) {
         const PiecePath *path = PiecePatternPathPtrGet(piece, k);

@@ -270,7 +270,7 @@ inline bool InPixel(const FPoint &p, int32_t x, int32_t y)
 // The drawing of a piece's path in the pen's colour: straight segments as lines, Bezier segments as ten
 // chords and a line to their end, dots as circles.
 struct PathDrawWalk {
-    const PiecePattern *piece;
+    const DspMapper &mapper;   // the piece's edit affine and the area
     uint32_t area;
     Pen pen;
     // Where the next Bezier segment starts: the mapped point of the start or of a Bezier's end, but the
@@ -280,7 +280,7 @@ struct PathDrawWalk {
     FPoint Map(const int32_t *p) const
     {
         FPoint f;
-        PatternXYAffineWithDspPosSet(p, &f, &piece->EditAffine, area);
+        DspMapperApply(mapper, p, &f);
         return f;
     }
     void Start(const int32_t *p)
@@ -465,11 +465,12 @@ void PatternDataLineDrawSub(const PiecePattern *piece, uint32_t area, int32_t co
 {
     const uint32_t *words = OriginalPathSegDataPtrGet(piece);
     const AreaLines lines(area);
+    const DspMapper mapper = DspMapperOf(&piece->EditAffine, area);
     for (uint32_t k = 0; k < piece->PathNum; ++k) {
         const PiecePath *path = PiecePatternPathPtrGet(piece, k);
         const int32_t pathColour = PatternLineDrawColorRefGet(piece, path, colour);
         if (pathColour == ColorNoDraw) continue;
-        PathDrawWalk walk = {piece, area, {lines, pathColour}};
+        PathDrawWalk walk = {mapper, area, {lines, pathColour}};
         const bool walked = PathSegmentsWalk(words + path->SegData, SegRoomChecked, path->DotPath != 0, walk);
         ENGINE_ASSERT_AS(walked, "type == 0 || type == 1", "PatternDataLineDrawSub");
     }

@@ -25,9 +25,6 @@ const DspAreaCalcParamRow &RowOf(uint32_t area, const char *function)
     return DspAreaCalcParam[area];
 }
 
-// +0.5 for a coordinate that is not negative, -0.5 for a negative one, in single precision.
-float RoundBias(float v) { return v >= 0.0f ? v + 0.5f : v - 0.5f; }
-
 // Half away from zero, as an int32 (the values of the integer mapping always fit).
 int32_t RoundHalfAway(double v) { return DspPosTrunc(v >= 0.0 ? v + 0.5 : v - 0.5); }
 
@@ -114,8 +111,8 @@ void DspPosSetFromOrgPosFloat(const FPoint *in, FPoint *out, uint32_t area)
         out->x = x;
         out->y = y;
     }
-    out->x = RoundBias(out->x);
-    out->y = RoundBias(out->y);
+    out->x = DspRoundBias(out->x);
+    out->y = DspRoundBias(out->y);
 }
 
 const int32_t *PatternXYAffineWithDspPosSet(const int32_t *point, FPoint *out, const GeoAffine *affine, uint32_t area)
@@ -125,6 +122,26 @@ const int32_t *PatternXYAffineWithDspPosSet(const int32_t *point, FPoint *out, c
     *out = p;
     DspPosSetFromOrgPosFloat(out, out, area);
     return point + 2;
+}
+
+DspMapper DspMapperOf(const GeoAffine *affine, uint32_t area)
+{
+    DspMapper m = {};
+    m.withAffine = area != DspAreaNoAffine;
+    if (m.withAffine) m.affine = *affine;
+    m.inTable = area <= DspAreaMax;
+    m.rowMapping = area != DspAreaBounds;
+    m.scrolls = area != DspAreaCutScreen;
+    if (m.inTable) {
+        // The int members as the function converts them: the factor to float, the rest to double.
+        const DspAreaCalcParamRow &row = DspAreaCalcParam[area];
+        m.mult = static_cast<float>(row.mult);
+        m.div = row.div;
+        m.xOffset = row.xOffset;
+        m.yOffset = row.yOffset;
+        m.scrollY = static_cast<float>(row.scrollY);
+    }
+    return m;
 }
 
 void DspPosSetFromOrgPos(const int32_t *in, int32_t *out, uint32_t area)

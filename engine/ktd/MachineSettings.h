@@ -96,6 +96,50 @@ void DspPosSetFromOrgPosFloat(const FPoint *in, FPoint *out, uint32_t area);
 // The stored point (two int32) as floats, through the affine (not for area 10), then mapped to the area.
 // Answers the address of the next stored point.
 const int32_t *PatternXYAffineWithDspPosSet(const int32_t *point, FPoint *out, const GeoAffine *affine, uint32_t area);
+
+// The mapping of PatternXYAffineWithDspPosSet for one affine and one area, made once for a walk over
+// many points (DspMapperOf) and applied inline (DspMapperApply): the row is looked up once, and every
+// point goes through the same operations in the same order as the function's.
+struct DspMapper {
+    GeoAffine affine;
+    bool withAffine;       // every area but 10
+    bool inTable;          // areas 0 to 14; above, the point stays as the affine left it
+    bool rowMapping;       // every area but 0, which only rounds
+    bool scrolls;          // every area but 7 takes scrollY off y
+    float mult;
+    double div;
+    double xOffset;
+    double yOffset;
+    float scrollY;
+};
+DspMapper DspMapperOf(const GeoAffine *affine, uint32_t area);
+
+// +0.5 for a coordinate that is not negative, -0.5 for a negative one, in single precision.
+inline float DspRoundBias(float v) { return v >= 0.0f ? v + 0.5f : v - 0.5f; }
+
+inline void DspMapperApply(const DspMapper &m, const int32_t *point, FPoint *out)
+{
+    FPoint p = {static_cast<float>(point[0]), static_cast<float>(point[1])};
+    if (m.withAffine) {
+        // geoAffineTransformFPoint: both coordinates read before either is written.
+        const double x = p.x;
+        const double y = p.y;
+        p.x = static_cast<float>((m.affine.xx * x + m.affine.xy * y) + m.affine.tx);
+        p.y = static_cast<float>((m.affine.yx * x + m.affine.yy * y) + m.affine.ty);
+    }
+    if (m.inTable && m.rowMapping) {
+        const float px = p.x * m.mult;
+        const float py = p.y * m.mult;
+        p.x = static_cast<float>(m.xOffset + static_cast<double>(px) / m.div);
+        p.y = static_cast<float>(m.yOffset + static_cast<double>(py) / m.div);
+        if (m.scrolls) p.y = p.y - m.scrollY;
+    }
+    if (m.inTable) {
+        p.x = DspRoundBias(p.x);
+        p.y = DspRoundBias(p.y);
+    }
+    *out = p;
+}
 // The integer mapping without scroll: round(xOffset + x*mult/div) half away from zero, the products in
 // 32-bit integers; area 0 leaves the output alone; an area above 14 is an internal error.
 void DspPosSetFromOrgPos(const int32_t *in, int32_t *out, uint32_t area);

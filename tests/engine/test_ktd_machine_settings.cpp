@@ -115,6 +115,44 @@ TEST(MachineSettings, StoredPointGoesThroughTheAffineExceptForArea10)
     EXPECT_EQ(out.y, 10.5f);
 }
 
+// The mapper a walk makes once against the function it stands for, bit for bit: every area of the table
+// and beyond it, affines from the identity to general ones (with signed zeros), points small and large,
+// beyond 2^24 and at the ends of the int32 range.
+TEST(MachineSettings, TheMapperOfAWalkMapsAsTheFunction)
+{
+    const GeoAffine affines[] = {
+        {1, 0, 0, 1, 0, 0},
+        {1, 0, 0, 1, 14832.5, -237.125},
+        {1, -0.0, -0.0, 1, 1e-3, 7.0 / 3.0},
+        {0.5, 0.25, -1.75, 2.0, -9999.75, 123456.78},
+        {-1, 0, 0, -1, 0.1, -0.1},
+    };
+    uint32_t seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const int32_t ends[] = {0, 1, -1, 16777217, -16777219, INT32_MAX, INT32_MIN, 29667, 29880, 60360};
+    for (const GeoAffine &a : affines) {
+        for (uint32_t area = 0; area <= DspAreaMax + 2; ++area) {
+            const DspMapper m = DspMapperOf(&a, area);
+            for (int k = 0; k < 400; ++k) {
+                int32_t point[2];
+                for (int32_t &v : point) {
+                    const uint32_t r = next();
+                    v = k < 100 ? ends[r % 10] : (r & 1) ? static_cast<int32_t>(r >> 8) % 70000 - 5000 : static_cast<int32_t>(r);
+                }
+                FPoint byFunction, byMapper;
+                PatternXYAffineWithDspPosSet(point, &byFunction, &a, area);
+                DspMapperApply(m, point, &byMapper);
+                ASSERT_EQ(std::memcmp(&byFunction, &byMapper, sizeof byMapper), 0)
+                    << "area " << area << ", point " << point[0] << ", " << point[1] << ": " << byFunction.x << ", "
+                    << byFunction.y << " against " << byMapper.x << ", " << byMapper.y;
+            }
+        }
+    }
+}
+
 TEST(MachineSettings, IntegerMappingAndLengths)
 {
     int32_t out[2] = {-7, -7};
