@@ -73,7 +73,11 @@ bool PiecePatternPathArrayNewSub(PiecePattern *piece, const uint8_t *pathData, u
     if (piece->PathSegData == 0) return false;
     uint32_t *words = static_cast<uint32_t *>(MemPtrGet(piece->PathSegData));
     const uint64_t nWords = size / 4;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(words, pathData, size);  // little-endian words read as they lie on a little-endian machine
+#else
     for (uint64_t i = 0; i < nWords; ++i) words[i] = UlongDataGetLittle(pathData + 4 * i);
+#endif
 
     const uint32_t count = words[0];
     piece->PathNum = count;
