@@ -128,7 +128,10 @@ DspMapper DspMapperOf(const GeoAffine *affine, uint32_t area)
 {
     DspMapper m = {};
     m.withAffine = area != DspAreaNoAffine;
-    if (m.withAffine) m.affine = *affine;
+    if (m.withAffine) {
+        m.affine = *affine;
+        m.translation = m.affine.xx == 1.0 && m.affine.xy == 0.0 && m.affine.yx == 0.0 && m.affine.yy == 1.0;
+    }
     m.inTable = area <= DspAreaMax;
     m.rowMapping = area != DspAreaBounds;
     m.scrolls = area != DspAreaCutScreen;

@@ -103,6 +103,7 @@ const int32_t *PatternXYAffineWithDspPosSet(const int32_t *point, FPoint *out, c
 struct DspMapper {
     GeoAffine affine;
     bool withAffine;       // every area but 10
+    bool translation;      // the affine's matrix part is the identity (a piece made from the SVG file)
     bool inTable;          // areas 0 to 14; above, the point stays as the affine left it
     bool rowMapping;       // every area but 0, which only rounds
     bool scrolls;          // every area but 7 takes scrollY off y
@@ -120,7 +121,11 @@ inline float DspRoundBias(float v) { return v >= 0.0f ? v + 0.5f : v - 0.5f; }
 inline void DspMapperApply(const DspMapper &m, const int32_t *point, FPoint *out)
 {
     FPoint p = {static_cast<float>(point[0]), static_cast<float>(point[1])};
-    if (m.withAffine) {
+    if (m.translation) {
+        // 1 * x + (+-0) * y is x itself: y is finite, and x, a float of an int32, is never -0.
+        p.x = static_cast<float>(static_cast<double>(p.x) + m.affine.tx);
+        p.y = static_cast<float>(static_cast<double>(p.y) + m.affine.ty);
+    } else if (m.withAffine) {
         // geoAffineTransformFPoint: both coordinates read before either is written.
         const double x = p.x;
         const double y = p.y;
