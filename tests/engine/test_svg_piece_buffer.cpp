@@ -431,6 +431,13 @@ void writePiece(int n)
         AddpointToSvgBuffer(static_cast<float>(i + 1), -1.0f);
 }
 
+// Points the cursor at another buffer without a setup, as a test of a later step may.
+void moveCursorByHand(uint32_t *buffer)
+{
+    Svgpiecebufferstartaddress = Noofpieces = buffer;
+    svgpiecebufferptr = buffer + 1;
+}
+
 size_t firstNonZeroWord(const uint32_t *words, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
@@ -495,15 +502,13 @@ TEST(SvgPieceBuffer, SetupOverTheOwnBufferLeavesEveryByteZero)
         {"the cursor moved by hand to a buffer below", [] {
              setupOwn();
              writePiece(50);
-             Svgpiecebufferstartaddress = Noofpieces = gBelow;
-             svgpiecebufferptr = gBelow + 1;
+             moveCursorByHand(gBelow);
              writePiece(1500);
          }},
         {"the cursor moved by hand to a buffer above", [] {
              setupOwn();
              writePiece(50);
-             Svgpiecebufferstartaddress = Noofpieces = gAbove;
-             svgpiecebufferptr = gAbove + 1;
+             moveCursorByHand(gAbove);
              writePiece(10);
          }},
     };
