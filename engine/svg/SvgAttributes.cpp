@@ -350,10 +350,7 @@ float convertunitstopixels(char *text, int axis)
     if (unit[0] == '%')
         return static_cast<float>(value / 100.0 *
                                   static_cast<double>(axis == SvgAxisX ? m_SvgPictureWidth : m_SvgPictureHeight));
-    // The unit's size in pixels (exactly 1 for px), then the axis multiplier.
-    double factor = UnitHundredths(unit) / m_dpiunits;
-    double multiplier = axis == SvgAxisX ? SvgUnitMultiplier.x : SvgUnitMultiplier.y;
-    return static_cast<float>(value * factor * multiplier);
+    return SvgScaledLength(value, UnitHundredths(unit), axis);
 }
 
 void ParseSVGAttributes(mxml_node_t *element)

@@ -26,6 +26,17 @@ constexpr int SvgStyleTextSize = 128;
 // along axis (SvgAxisX, any other value y). The unit is cut off text in place.
 float convertunitstopixels(char *text, int axis);
 
+// The last step of convertunitstopixels for every unit but "%": value in units of unitHundredths 0.01 mm
+// each, times the unit's size in pixels and the axis multiplier, in double, rounded to float. A number
+// without a unit has the size of a pixel (unitHundredths m_dpiunits).
+inline float SvgScaledLength(double value, double unitHundredths, int axis)
+{
+    // The unit's size in pixels (exactly 1 for px), then the axis multiplier.
+    const double factor = unitHundredths / m_dpiunits;
+    const double multiplier = axis == SvgAxisX ? SvgUnitMultiplier.x : SvgUnitMultiplier.y;
+    return static_cast<float>(value * factor * multiplier);
+}
+
 // Reads the first `svg` element's width, height and viewBox into m_SvgPictureWidth,
 // m_SvgPictureHeight and SvgUnitMultiplier; its other attributes are left alone.
 void ParseSVGAttributes(mxml_node_t *element);

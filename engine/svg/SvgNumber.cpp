@@ -23,19 +23,18 @@ locale_t CLocale()
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads a plain decimal number (sign, digits, one point, exponent) of at most 19 digits (leading zeros
-// included) whose value as an integer is at most 2^53 and whose decimal exponent lies within +-22: both
-// the digits and the power of ten are then exact doubles, so one multiplication or division gives the
-// correctly rounded value, as strtod does. Answers false, having read nothing, for every other text
-// (hexadecimal, infinity, nan, long or huge numbers, no digits at all), which strtod then reads: both
-// give the same value, so where the line between them falls changes no answer.
-bool ReadShortDecimal(const char *text, double *value, const char **end)
+}  // namespace
+
+// At most 19 digits (leading zeros included) whose value as an integer is at most 2^53, and a decimal
+// exponent within +-22: both the digits and the power of ten are then exact doubles, so one
+// multiplication or division gives the correctly rounded value, as strtod does. Every other text
+// (hexadecimal, infinity, nan, long or huge numbers, no digits at all) is left to strtod: both give the
+// same value, so where the line between them falls changes no answer.
+bool SvgReadShortDecimal(const char *text, double *value, const char **end)
 {
     static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char *p = text;
-    while (IsCSpace(*p))
-        ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+')
         ++p;
@@ -88,13 +87,14 @@ bool ReadShortDecimal(const char *text, double *value, const char **end)
     return true;
 }
 
-}  // namespace
-
 double SvgStrtod(const char *text, char **end)
 {
+    const char *start = text;
+    while (IsCSpace(*start))
+        ++start;
     double v;
     const char *stop;
-    if (ReadShortDecimal(text, &v, &stop)) {
+    if (SvgReadShortDecimal(start, &v, &stop)) {
         if (end != nullptr)
             *end = const_cast<char *>(stop);
         return v;

@@ -15,3 +15,11 @@ double SvgAtof(const char *text);
 
 // SvgAtof rounded to float: a value outside the float range reads as 0, as one that is not finite does.
 float SvgAtoff(const char *text);
+
+// The exact fast road of SvgStrtod, for readers that find their fields themselves: the plain decimal
+// number at text (no blank before it; an optional sign, digits with at most one point, an optional
+// exponent) when its digits and its power of ten are exact doubles: at most 19 digits, an integer value
+// of at most 2^53 and a decimal exponent within +-22. It then answers true with the value strtod gives
+// and *end at the first character not read, which always follows a digit or the point. Any other text
+// answers false and leaves *value and *end alone.
+bool SvgReadShortDecimal(const char *text, double *value, const char **end);

@@ -6,6 +6,7 @@
 
 #include "geometry/GeoBezier.h"
 #include "geometry/GeoPolygon.h"
+#include "memory/EngineAssert.h"
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
@@ -350,6 +351,52 @@ size_t SvgPathNormalize(const char *value, size_t n, char *t)
     return w;
 }
 
+// ---- Fields of the normalised text --------------------------------------------------------------------
+
+size_t SvgPathReadField(const char *t, size_t n, size_t pos, SvgPathField &field)
+{
+    ENGINE_ASSERT(pos <= n && t[n] == '\0');
+    const char *start = t + pos;
+    field.text = start;
+    // The common field, a short plain number, is read and delimited in one go: it ends where the number
+    // does, at a blank or at the end of the text.
+    const char *stop;
+    if (SvgReadShortDecimal(start, &field.value, &stop) && (*stop == ' ' || stop == t + n) &&
+        stop - start < SvgPathFieldSize) {
+        field.length = static_cast<size_t>(stop - start);
+        field.plain = true;
+        return static_cast<size_t>(stop - t);
+    }
+    size_t end = pos;
+    while (end < n && t[end] != ' ')
+        ++end;
+    field.length = end - pos;
+    field.plain = false;
+    return end;
+}
+
+void SvgPathFieldText(const SvgPathField &field, char text[SvgPathFieldSize])
+{
+    const size_t len = field.length < static_cast<size_t>(SvgPathFieldSize) - 1 ? field.length : SvgPathFieldSize - 1;
+    std::memcpy(text, field.text, len);
+    text[len] = '\0';
+}
+
+float SvgPathFieldLength(const SvgPathField &field, int axis)
+{
+    if (field.plain) {
+        // convertunitstopixels on the field's text gives the same: the text is the whole field (it fits
+        // the buffer), its last character is a digit or the point, so no unit is cut off, and SvgAtof
+        // skips nothing before its sign or first digit and reads it with SvgReadShortDecimal, which sees
+        // the same characters (the terminator stops it as the blank does) and gives field.value. A
+        // number without a unit has the size of a pixel.
+        return SvgScaledLength(field.value, m_dpiunits, axis);
+    }
+    char text[SvgPathFieldSize];
+    SvgPathFieldText(field, text);
+    return convertunitstopixels(text, axis);
+}
+
 // ---- The path element ----------------------------------------------------------------------------------
 
 namespace {
@@ -538,12 +585,12 @@ int fieldCount(char cmd)
 }
 
 // Carries out one command with its fields. -1 done, 0 piece buffer full.
-int runCommand(PathParse &p, char cmd, char f[7][SvgPathFieldSize])
+int runCommand(PathParse &p, char cmd, const SvgPathField f[7])
 {
     const bool rel = cmd >= 'a' && cmd <= 'z';
     const FPoint o = rel ? p.cur : FPoint{0.0f, 0.0f};
-    auto X = [&](int k) { return convertunitstopixels(f[k], SvgAxisX) + o.x; };
-    auto Y = [&](int k) { return convertunitstopixels(f[k], SvgAxisY) + o.y; };
+    auto X = [&](int k) { return SvgPathFieldLength(f[k], SvgAxisX) + o.x; };
+    auto Y = [&](int k) { return SvgPathFieldLength(f[k], SvgAxisY) + o.y; };
     auto P = [&](int k) { const float x = X(k); return FPoint{x, Y(k + 1)}; };
     const FPoint cur = p.cur;
     const char prev = p.prev;
@@ -597,11 +644,14 @@ int runCommand(PathParse &p, char cmd, char f[7][SvgPathFieldSize])
         return addCubic(p, c1, c2, end);
     }
     case 'A': case 'a': {
-        const float rx = convertunitstopixels(f[0], SvgAxisX);
-        const float ry = convertunitstopixels(f[1], SvgAxisY);
-        const float phi = SvgAtoff(f[2]);
-        const bool largeArc = SvgAtof(f[3]) == 1.0;
-        const bool sweep = SvgAtof(f[4]) == 1.0;
+        const float rx = SvgPathFieldLength(f[0], SvgAxisX);
+        const float ry = SvgPathFieldLength(f[1], SvgAxisY);
+        char text[3][SvgPathFieldSize];
+        for (int k = 0; k < 3; ++k)
+            SvgPathFieldText(f[2 + k], text[k]);
+        const float phi = SvgAtoff(text[0]);
+        const bool largeArc = SvgAtof(text[1]) == 1.0;
+        const bool sweep = SvgAtof(text[2]) == 1.0;
         const FPoint end = P(5);
         return addArc(p, rx, ry, phi, largeArc, sweep, end.x, end.y);
     }
@@ -615,7 +665,7 @@ int runCommand(PathParse &p, char cmd, char f[7][SvgPathFieldSize])
 // Scans the normalised text. -1 done, 0 piece buffer full.
 int scanPathData(PathParse &p, const char *t, size_t n)
 {
-    char f[7][SvgPathFieldSize];
+    SvgPathField f[7];
     size_t i = 0;
     while (i < n) {
         const char c = t[i];
@@ -642,20 +692,12 @@ int scanPathData(PathParse &p, const char *t, size_t n)
         const int k = fieldCount(cmd);
         bool ended = false;
         for (int j = 0; j < k; ++j) {
-            f[j][0] = '\0';
             if (pos >= n) {
                 ended = true;
+                SvgPathReadField(t, n, n, f[j]);   // empty
                 continue;
             }
-            size_t end = pos;
-            while (end < n && t[end] != ' ')
-                ++end;
-            size_t len = end - pos;
-            if (len > static_cast<size_t>(SvgPathFieldSize) - 1)
-                len = SvgPathFieldSize - 1;
-            std::memcpy(f[j], t + pos, len);
-            f[j][len] = '\0';
-            pos = end + 1;
+            pos = SvgPathReadField(t, n, pos, f[j]) + 1;
         }
         if (!runCommand(p, cmd, f))
             return 0;

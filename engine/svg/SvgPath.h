@@ -64,6 +64,24 @@ float RotatePoint(FPoint point, float angle);
 // Field buffers of the scanner: a longer number is cut to SvgPathFieldSize - 1 characters.
 constexpr int SvgPathFieldSize = 30;
 
+// One field of the normalised text: its characters up to the next blank or the end of the text.
+struct SvgPathField {
+    const char *text;
+    size_t length;   // the whole field; the readers take at most SvgPathFieldSize - 1 characters of it
+    bool plain;      // a plain decimal number that SvgReadShortDecimal reads whole, and fits the buffer
+    double value;    // that number, when plain
+};
+
+// Reads the field at t[pos] of the normalised text t, terminated at n (pos <= n; a field at n is
+// empty), and answers the position after its last character: the blank that ends it, or n.
+size_t SvgPathReadField(const char *t, size_t n, size_t pos, SvgPathField &field);
+
+// The field cut to its buffer, terminated: the text the path's readers see.
+void SvgPathFieldText(const SvgPathField &field, char text[SvgPathFieldSize]);
+
+// The field as a coordinate or radius along axis: what convertunitstopixels answers for its text.
+float SvgPathFieldLength(const SvgPathField &field, int axis);
+
 // Bytes a working copy needs for a `d` text of length bytes: the normalised text and its terminator.
 size_t SvgPathWorkSize(size_t length);
 

@@ -69,3 +69,99 @@ TEST(SvgNumber, ReadsEveryTextAsStrtodDoes)
             break;
     }
 }
+
+TEST(SvgNumber, TheShortDecimalReaderTakesPlainNumbersExactlyAndLeavesTheRestAlone)
+{
+    // Where it answers, the reader must give strtod's value and end; where it does not, it must leave
+    // its outputs alone. And it must answer for the forms path data is made of, up to the limits of
+    // exactness and no further, so that the readers built on it take their fast road.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+    struct Case {
+        const char *behaviour;
+        const char *text;
+        bool answers;
+    } cases[] = {
+        {"a glyph coordinate", "83.4844", true},
+        {"a negative coordinate", "-0.21875,2", true},
+        {"a leading point", ".5 ", true},
+        {"a trailing point", "5.", true},
+        {"a second point ends the number", "0.5.5", true},
+        {"a plus sign", "+7", true},
+        {"negative zero", "-0", true},
+        {"a lower-case exponent", "1.5e-05", true},
+        {"an upper-case exponent", "1E5", true},
+        {"an e without digits is not read", "5e", true},
+        {"an e with a sign and no digits is not read", "5e-x", true},
+        {"19 digits", "0001234567890123456", true},
+        {"19 digits beyond 2^53", "1234567890123456789", false},
+        {"19 digits around a point", "000000000.1234567891", true},
+        {"20 digits", "12345678901234567890", false},
+        {"20 fraction digits", ".12345678901234567890", false},
+        {"2^53", "9007199254740992", true},
+        {"2^53 + 1", "9007199254740993", false},
+        {"ten to the 22", "1e22", true},
+        {"ten to the 23", "1e23", false},
+        {"ten to the -22", "1e-22", true},
+        {"ten to the -23", "1e-23", false},
+        {"22 fraction digits would need ten to the -22 but are too many digits", "0.0000000000000000000001", false},
+        {"zero with a large exponent", "0e999", true},
+        {"zero with an exponent beyond the counter", "0e99999", false},
+        {"an exponent with many leading zeros", "1e000000000000000000000005", true},
+        {"an exponent beyond the counter", "1e99999", false},
+        {"a blank before it is not skipped", " 5", false},
+        {"a sign alone", "-", false},
+        {"a point alone", ".", false},
+        {"hexadecimal", "0x10", false},
+        {"infinity", "inf", false},
+        {"not a number", "nan", false},
+        {"an empty text", "", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.behaviour);
+        double v = 123.0;
+        const char *end = nullptr;
+        const bool answered = SvgReadShortDecimal(k.text, &v, &end);
+        EXPECT_EQ(answered, k.answers);
+        if (!answered) {
+            EXPECT_EQ(v, 123.0);
+            EXPECT_EQ(end, nullptr);
+            continue;
+        }
+        char *refEnd = nullptr;
+        const double ref = strtod_l(k.text, &refEnd, c);
+        EXPECT_EQ(std::memcmp(&v, &ref, sizeof v), 0) << v << " vs " << ref;
+        EXPECT_EQ(end, refEnd);
+    }
+
+    // Random plain numbers on both sides of every limit: digit counts, the 2^53 bound and exponents.
+    std::mt19937_64 rng(15);
+    int answered = 0;
+    const int rounds = 200000;
+    for (int i = 0; i < rounds; ++i) {
+        std::string t = (rng() % 4 == 0) ? "-" : "";
+        const int intDigits = static_cast<int>(rng() % 21);
+        for (int k = 0; k < intDigits; ++k)
+            t += static_cast<char>('0' + rng() % 10);
+        if (rng() % 2 != 0) {
+            t += '.';
+            const int frac = static_cast<int>(rng() % 21);
+            for (int k = 0; k < frac; ++k)
+                t += static_cast<char>(rng() % 8 == 0 ? '9' : '0' + rng() % 10);
+        }
+        if (rng() % 4 == 0)
+            t += "e" + std::string(rng() % 2 ? "-" : "") + std::to_string(rng() % 30);
+        t += ' ';
+        double v = 0.0;
+        const char *end = nullptr;
+        if (!SvgReadShortDecimal(t.c_str(), &v, &end))
+            continue;
+        ++answered;
+        char *refEnd = nullptr;
+        const double ref = strtod_l(t.c_str(), &refEnd, c);
+        ASSERT_EQ(std::memcmp(&v, &ref, sizeof v), 0) << '"' << t << "\": " << v << " vs " << ref;
+        ASSERT_EQ(end, refEnd) << '"' << t << '"';
+        ASSERT_TRUE(std::strchr("0123456789.", end[-1]) != nullptr) << '"' << t << '"';
+    }
+    // Most of them are within the limits: the comparison is not an empty one.
+    EXPECT_GT(answered, rounds / 3);
+}

@@ -2,11 +2,16 @@
 // against the ellipse they must follow, and the records that path data becomes in the piece buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "SvgReadHarness.h"
+#include "svg/SvgAttributes.h"
+#include "svg/SvgGlobals.h"
 #include "svg/SvgPath.h"
 #include "svg/SvgPieceBuffer.h"
 
@@ -135,6 +140,137 @@ TEST(SvgPathNormalize, WorstCaseGrowthFitsTheWorkingCopy)
         SCOPED_TRACE(g.name);
         EXPECT_EQ(normalise(g.text), literalNormalise(g.text));
     }
+}
+
+// ---- Fields -----------------------------------------------------------------------------------------
+
+// The general road for a field: its text cut to the buffer, as convertunitstopixels takes it.
+float generalLength(const std::string &field, int axis)
+{
+    std::vector<char> text(field.begin(), field.begin() + std::min<size_t>(field.size(), SvgPathFieldSize - 1));
+    text.push_back('\0');
+    return convertunitstopixels(text.data(), axis);
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Unit sizes and multipliers a document can set: the three pixel sizes, one user unit of 1 mm, unequal
+// and negative multipliers.
+struct UnitSetting {
+    double dpiunits;
+    float mx, my;
+};
+const UnitSetting kUnitSettings[] = {
+    {2540.0 / 96.0, static_cast<float>(2540.0 / 96.0), static_cast<float>(2540.0 / 96.0)},
+    {2540.0 / 72.0, 100.0f, 100.0f},
+    {2540.0 / 90.0, 35.27f, -0.3f},
+};
+
+// Reads field (followed by the rest of a normalised text, or at its end) and checks the extent, the
+// text and the length along both axes against the general road in every unit setting.
+void expectFieldAsGeneralRoad(const std::string &field, const std::string &after)
+{
+    const std::string t = field + after;
+    SvgPathField f;
+    const size_t end = SvgPathReadField(t.c_str(), t.size(), 0, f);
+    ASSERT_EQ(end, std::min(t.find(' '), t.size()));
+    ASSERT_EQ(f.text, t.c_str());
+    ASSERT_EQ(f.length, end);
+    char text[SvgPathFieldSize];
+    SvgPathFieldText(f, text);
+    ASSERT_EQ(std::string(text), field.substr(0, SvgPathFieldSize - 1));
+    for (const UnitSetting &u : kUnitSettings) {
+        m_dpiunits = u.dpiunits;
+        SvgUnitMultiplier = {u.mx, u.my};
+        m_SvgPictureWidth = 21000.0f;
+        m_SvgPictureHeight = 29700.0f;
+        for (int axis : {SvgAxisX, SvgAxisY}) {
+            const float fast = SvgPathFieldLength(f, axis);
+            const float general = generalLength(field, axis);
+            ASSERT_TRUE(sameBits(fast, general)) << fast << " vs " << general << " on axis " << axis;
+        }
+    }
+}
+
+TEST(SvgPathField, PlainNumbersTakeTheFastRoadOthersTheGeneralOne)
+{
+    struct Case {
+        const char *behaviour;
+        const char *field;
+        bool plain;
+    } cases[] = {
+        {"a glyph coordinate", "83.4844", true},
+        {"a negative one", "-0.21875", true},
+        {"an integer", "20", true},
+        {"a leading point", ".5", true},
+        {"a trailing point", "5.", true},
+        {"negative zero keeps its sign", "-0", true},
+        {"an exponent", "1.5e-05", true},
+        {"29 characters fit the buffer", "-1234567.1234567e-00000000005", true},
+        {"30 characters are cut to 29", "-1234567.1234567e-000000000005", false},
+        {"a long exponent cut inside", "1e0000000000000000000000000000015", false},
+        {"two points", "1.5.5", false},
+        {"a percentage", "50%", false},
+        {"a percentage after the cut", "1234567890123456789012345678%", false},
+        {"a percentage cut off", "12345678901234567890123456789%", false},
+        {"a unit of two e", "5ee", false},
+        {"an e without digits", "5e", false},
+        {"a plus after the number", "1.5+3", false},
+        {"too many digits for the fast reader", "12345678901234567890", false},
+        {"a number strtod must read", "1e23", false},
+        {"a vertical tab before the number", "\v5", false},
+        {"a sign alone", "-", false},
+        {"not a number", "#5", false},
+        {"an empty field", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        for (const char *after : {"", " 7 ", " "}) {
+            const std::string t = std::string(c.field) + after;
+            SvgPathField f;
+            SvgPathReadField(t.c_str(), t.size(), 0, f);
+            EXPECT_EQ(f.plain, c.plain);
+            expectFieldAsGeneralRoad(c.field, after);
+        }
+    }
+}
+
+TEST(SvgPathField, RandomFieldsReadAsTheGeneralRoadReadsThem)
+{
+    // Signs, digit runs on both sides of the 19-digit limit and of the 29-character cut, points,
+    // exponents of either case with leading zeros, units and junk after the number.
+    const char *signs[] = {"", "", "-", "+", "--"};
+    const char *tails[] = {"", "", "", "px", "mm", "in", "%", "em", "ee", "e", "e+", "x", ".5", "#", "\xC3\xA9"};
+    std::mt19937 rng(1515);
+    int plain = 0;
+    const int rounds = 60000;
+    for (int round = 0; round < rounds; ++round) {
+        std::string field = signs[rng() % 5];
+        const int intDigits = static_cast<int>(rng() % 24);
+        for (int k = 0; k < intDigits; ++k)
+            field += static_cast<char>('0' + rng() % 10);
+        if (rng() % 3 != 0) {
+            field += '.';
+            const int frac = static_cast<int>(rng() % (rng() % 4 == 0 ? 30 : 8));
+            for (int k = 0; k < frac; ++k)
+                field += static_cast<char>('0' + rng() % 10);
+        }
+        if (rng() % 6 == 0) {
+            field += rng() % 4 == 0 ? "E" : "e";
+            field += signs[rng() % 4];
+            field += std::string(rng() % 3 == 0 ? rng() % 30 : 0, '0') + std::to_string(rng() % 40);
+        }
+        field += tails[rng() % (sizeof tails / sizeof tails[0])];
+        SCOPED_TRACE('"' + field + '"');
+        const std::string t = field + " 1";
+        SvgPathField f;
+        SvgPathReadField(t.c_str(), t.size(), 0, f);
+        plain += f.plain;
+        expectFieldAsGeneralRoad(field, round % 2 ? " 1" : "");
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(plain, rounds / 20);   // the fast road is taken
 }
 
 // ---- Elliptical arcs ---------------------------------------------------------------------------------
