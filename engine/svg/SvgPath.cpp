@@ -351,28 +351,107 @@ size_t SvgPathNormalize(const char *value, size_t n, char *t)
     return w;
 }
 
-// ---- Fields of the normalised text --------------------------------------------------------------------
+// ---- Fields ------------------------------------------------------------------------------------------
+
+namespace {
+
+// Reads the field at start as a plain number when SvgReadShortDecimal reads all of it (the field ends
+// where the number does: ended tells) and it fits the buffer.
+template <typename EndsField>
+inline bool readPlainField(const char *start, SvgPathField &field, EndsField ended)
+{
+    const char *stop;
+    if (!SvgReadShortDecimal(start, &field.value, &stop) || !ended(stop) || stop - start >= SvgPathFieldSize)
+        return false;
+    field.text = start;
+    field.length = static_cast<size_t>(stop - start);
+    field.plain = true;
+    return true;
+}
+
+void setGeneralField(SvgPathField &field, const char *start, const char *end)
+{
+    field.text = start;
+    field.length = static_cast<size_t>(end - start);
+    field.plain = false;
+}
+
+// The normalised text t of n characters (terminated): fields are the runs between blanks.
+struct NormalisedText {
+    const char *t;
+    size_t n;
+
+    // Where a command letter's first field begins: after the blank that follows the letter.
+    size_t firstField(size_t letter) const { return letter + 2; }
+    // Whether a field begins at pos: not at or beyond the end.
+    bool fieldAt(size_t &pos) const { return pos < n; }
+    // Reads the field at pos; answers where the next one begins, after the blank that ends it.
+    size_t readField(size_t pos, SvgPathField &field) const
+    {
+        const char *start = t + pos;
+        const char *end = t + n;
+        if (readPlainField(start, field, [&](const char *stop) { return *stop == ' ' || stop == end; }))
+            return pos + field.length + 1;
+        const char *blank = start;
+        while (blank < end && *blank != ' ')
+            ++blank;
+        setGeneralField(field, start, blank);
+        return static_cast<size_t>(blank - t) + 1;
+    }
+};
+
+// A d text without "e" or "E", read where it stands (terminated at n). Its normalised form has no
+// exponent mark to take blanks away, so it is the runs of the text that the rewrite sets apart (a
+// letter; a "-" with the plain characters after it; a run of plain characters) with one blank between
+// them, a blank before the first when separators or a "-" lead, and one at the end. A field is thus
+// the same characters in both texts, and the scan stands on the same character in both: a letter's
+// first field begins after the blank that follows it there and after the letter's separators here,
+// the next field after the blank or the separators, and what the scan passes over one by one (a blank
+// there, each separator here, or a character that neither begins a number nor is a command) leaves it
+// at the same character.
+struct DirectText {
+    const char *t;
+    size_t n;
+
+    // The letter is a field of its own: the next field begins after it (and its separators).
+    size_t firstField(size_t letter) const { return letter + 1; }
+    bool fieldAt(size_t &pos) const
+    {
+        while (pos < n && classOf(t[pos]) == kSeparator)
+            ++pos;
+        return pos < n;
+    }
+    size_t readField(size_t pos, SvgPathField &field) const
+    {
+        const char *start = t + pos;
+        const char *end = t + n;
+        // Without an exponent mark the number read is a sign and digits with at most one point: plain
+        // characters but a leading "-". It is the whole field when the end or a character that is not
+        // plain follows.
+        if (readPlainField(start, field, [&](const char *stop) { return stop == end || classOf(*stop) != kPlain; }))
+            return pos + field.length;
+        const char *stop = start + 1;   // a letter, a "-" or a plain character begins the field
+        if (classOf(*start) != kSpacedLetter) {
+            while (stop < end && classOf(*stop) == kPlain)
+                ++stop;
+        }
+        setGeneralField(field, start, stop);
+        return static_cast<size_t>(stop - t);
+    }
+};
+
+// Whether the d text can be read where it stands.
+bool readsDirectly(const char *value, size_t length)
+{
+    return std::memchr(value, 'e', length) == nullptr && std::memchr(value, 'E', length) == nullptr;
+}
+
+} // namespace
 
 size_t SvgPathReadField(const char *t, size_t n, size_t pos, SvgPathField &field)
 {
     ENGINE_ASSERT(pos <= n && t[n] == '\0');
-    const char *start = t + pos;
-    field.text = start;
-    // The common field, a short plain number, is read and delimited in one go: it ends where the number
-    // does, at a blank or at the end of the text.
-    const char *stop;
-    if (SvgReadShortDecimal(start, &field.value, &stop) && (*stop == ' ' || stop == t + n) &&
-        stop - start < SvgPathFieldSize) {
-        field.length = static_cast<size_t>(stop - start);
-        field.plain = true;
-        return static_cast<size_t>(stop - t);
-    }
-    size_t end = pos;
-    while (end < n && t[end] != ' ')
-        ++end;
-    field.length = end - pos;
-    field.plain = false;
-    return end;
+    return NormalisedText{t, n}.readField(pos, field) - 1;
 }
 
 void SvgPathFieldText(const SvgPathField &field, char text[SvgPathFieldSize])
@@ -387,9 +466,10 @@ float SvgPathFieldLength(const SvgPathField &field, int axis)
     if (field.plain) {
         // convertunitstopixels on the field's text gives the same: the text is the whole field (it fits
         // the buffer), its last character is a digit or the point, so no unit is cut off, and SvgAtof
-        // skips nothing before its sign or first digit and reads it with SvgReadShortDecimal, which sees
-        // the same characters (the terminator stops it as the blank does) and gives field.value. A
-        // number without a unit has the size of a pixel.
+        // skips nothing before its sign or first digit and reads it with SvgReadShortDecimal, which
+        // gives field.value again: past the field it only looks for what would have made it read on or
+        // give up (a digit, a point, an exponent mark, the x of "0x"), and the text has its terminator
+        // there. A number without a unit has the size of a pixel.
         return SvgScaledLength(field.value, m_dpiunits, axis);
     }
     char text[SvgPathFieldSize];
@@ -569,7 +649,17 @@ int addArc(PathParse &p, float rx, float ry, float phi, bool largeArc, bool swee
     return -1;
 }
 
-inline bool isCommandLetter(char c) { return c != '\0' && std::strchr("MmLlHhVvCcSsQqTtAaZz", c) != nullptr; }
+struct CommandLetters {
+    bool is[256] = {};
+    constexpr CommandLetters()
+    {
+        for (const char *c = "MmLlHhVvCcSsQqTtAaZz"; *c != '\0'; ++c)
+            is[static_cast<unsigned char>(*c)] = true;
+    }
+};
+constexpr CommandLetters kCommandLetters;
+
+inline bool isCommandLetter(char c) { return kCommandLetters.is[static_cast<unsigned char>(c)]; }
 inline bool beginsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
 
 int fieldCount(char cmd)
@@ -585,7 +675,7 @@ int fieldCount(char cmd)
 }
 
 // Carries out one command with its fields. -1 done, 0 piece buffer full.
-int runCommand(PathParse &p, char cmd, const SvgPathField f[7])
+int runCommand(PathParse &p, char cmd, const SvgPathField *f)
 {
     const bool rel = cmd >= 'a' && cmd <= 'z';
     const FPoint o = rel ? p.cur : FPoint{0.0f, 0.0f};
@@ -662,27 +752,30 @@ int runCommand(PathParse &p, char cmd, const SvgPathField f[7])
     }
 }
 
-// Scans the normalised text. -1 done, 0 piece buffer full.
-int scanPathData(PathParse &p, const char *t, size_t n)
+// Scans a d text (its normalised form, or the text itself where that gives the same fields) and hands
+// each command with its fields to run(command, fields), which answers -1 to go on and 0 to stop. prev
+// is the previous command other than Z/z, carried from one d text to the next. -1 done, 0 stopped.
+template <typename Text, typename Run>
+int scanPathData(const Text &text, char &prev, Run run)
 {
     SvgPathField f[7];
     size_t i = 0;
-    while (i < n) {
-        const char c = t[i];
+    while (i < text.n) {
+        const char c = text.t[i];
         char cmd;
         size_t pos;
         if (isCommandLetter(c)) {
             // Nothing is drawn before the first move.
-            if (p.prev == 0 && c != 'M' && c != 'm') {
+            if (prev == 0 && c != 'M' && c != 'm') {
                 ++i;
                 continue;
             }
             cmd = c;
-            pos = i + 2;
-        } else if (beginsNumber(c) && p.prev != 0) {
+            pos = text.firstField(i);
+        } else if (beginsNumber(c) && prev != 0) {
             // A number where a command is due repeats the previous command, a move as a line. The
             // repeated letter is not written into the text: its fields simply start here.
-            cmd = p.prev == 'M' ? 'L' : p.prev == 'm' ? 'l' : p.prev;
+            cmd = prev == 'M' ? 'L' : prev == 'm' ? 'l' : prev;
             pos = i;
         } else {
             ++i;
@@ -692,17 +785,17 @@ int scanPathData(PathParse &p, const char *t, size_t n)
         const int k = fieldCount(cmd);
         bool ended = false;
         for (int j = 0; j < k; ++j) {
-            if (pos >= n) {
+            if (!text.fieldAt(pos)) {
                 ended = true;
-                SvgPathReadField(t, n, n, f[j]);   // empty
+                setGeneralField(f[j], text.t + text.n, text.t + text.n);   // empty
                 continue;
             }
-            pos = SvgPathReadField(t, n, pos, f[j]) + 1;
+            pos = text.readField(pos, f[j]);
         }
-        if (!runCommand(p, cmd, f))
+        if (!run(cmd, static_cast<const SvgPathField *>(f)))
             return 0;
         if (cmd != 'Z' && cmd != 'z')
-            p.prev = cmd;
+            prev = cmd;
         if (ended)
             break;
         i = k > 0 ? pos : i + 1;
@@ -710,8 +803,10 @@ int scanPathData(PathParse &p, const char *t, size_t n)
     return -1;
 }
 
-// Handles the `d` attribute (value index idx of node): opens the own piece outside a group piece, makes
-// the working copy, normalises and scans it. -1 done (also when nothing could be read), 0 buffer full.
+// Handles the `d` attribute (value index idx of node): opens the own piece outside a group piece and
+// scans the text, normalised in the working copy unless it reads the same where it stands. The working
+// copy is taken and the node's value released in the same order on both roads. -1 done (also when
+// nothing could be read), 0 buffer full.
 int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
 {
     const size_t length = std::strlen(value);
@@ -721,9 +816,14 @@ int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
     char *work = static_cast<char *>(vroxmalloc(static_cast<int>(room)));
     if (work == nullptr)
         return -1; // the arena cannot hold the working copy: the element writes nothing
-    const size_t n = SvgPathNormalize(value, length, work);
-    SvgNodeAttrRelease(node, idx);
+    const bool direct = readsDirectly(value, length);
+    size_t n = 0;
+    if (!direct) {
+        n = SvgPathNormalize(value, length, work);
+        SvgNodeAttrRelease(node, idx);
+    }
 
+    int ok = -1;
     if (!p.pieceOpened) {
         p.pieceOpened = true;
         p.outputStart = svgpiecebufferptr;
@@ -731,20 +831,40 @@ int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
             m_IsPiecePointflag = -1;
             if (!AddPiecestructToSvgBuffer(&p.piece) || !AddUlongdatapointertoSvgBuffer(&p.pathCount)) {
                 p.pieceOpened = false;
-                vroxfree(work);
-                return 0;
+                ok = 0;
+            } else {
+                *p.pathCount = 0;
+                ++*Noofpieces;
             }
-            *p.pathCount = 0;
-            ++*Noofpieces;
         }
     }
 
-    const int ok = scanPathData(p, work, n);
+    // Nothing in the scan takes from the arena or frees into it, so the value may stay until its end.
+    if (ok) {
+        auto run = [&p](char cmd, const SvgPathField *f) { return runCommand(p, cmd, f); };
+        ok = direct ? scanPathData(DirectText{value, length}, p.prev, run)
+                    : scanPathData(NormalisedText{work, n}, p.prev, run);
+    }
+    if (direct)
+        SvgNodeAttrRelease(node, idx);
     vroxfree(work);
     return ok;
 }
 
 } // namespace
+
+int SvgPathScan(const char *value, size_t length, char *work, SvgPathTake take, void *context)
+{
+    ENGINE_ASSERT(value[length] == '\0');
+    char prev = 0;
+    auto run = [&](char cmd, const SvgPathField *f) { return take(context, cmd, f, fieldCount(cmd)); };
+    if (work == nullptr) {
+        ENGINE_ASSERT(readsDirectly(value, length));
+        return scanPathData(DirectText{value, length}, prev, run);
+    }
+    const size_t n = SvgPathNormalize(value, length, work);
+    return scanPathData(NormalisedText{work, n}, prev, run);
+}
 
 int ParsePathAttributes(mxml_node_t *node)
 {

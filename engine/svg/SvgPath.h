@@ -9,7 +9,8 @@
 // The `d` text is first normalised in a working copy (separators to blanks, a blank before every "-",
 // every command letter between single blanks, exponents joined again, blank runs collapsed), then
 // scanned: a number where a command letter is due repeats the previous command (after M as L, after m
-// as l). Invariants the parser keeps:
+// as l). A text without "e" or "E" has the same fields where it stands and is scanned there (the
+// working copy is taken all the same: the arena's use stays as it was). Invariants the parser keeps:
 //   - nothing before the first M/m is read (commands and numbers there are passed over);
 //   - a drawing command after Z without a new M opens a new record at the sub-path start;
 //   - a record without any group is taken back, and so is an own piece that ends without a record;
@@ -89,6 +90,15 @@ size_t SvgPathWorkSize(size_t length);
 // from value), terminated, and answers its length. It has every command letter between single blanks,
 // numbers separated by single blanks, and ends with a blank; "0.5.5" stays one field.
 size_t SvgPathNormalize(const char *value, size_t length, char *work);
+
+// What the path scanner reads, for tests: take(context, command, fields, count) for each command with its
+// letter and its fields, answering -1 to go on and 0 to stop (the scan then answers 0; else -1).
+using SvgPathTake = int (*)(void *context, char command, const SvgPathField *fields, int count);
+
+// Scans the d text value of length bytes (terminated there) as ParsePathAttributes does: through its
+// normalised form written into work (SvgPathWorkSize(length) bytes) or, when work is null, where it
+// stands; that road takes only texts without "e" or "E", for which both roads read the same.
+int SvgPathScan(const char *value, size_t length, char *work, SvgPathTake take, void *context);
 
 // Parses a `path` element (a node of the reader's loader): the `d` attribute into path records, every
 // other attribute through the common attribute handler. -1 when the element was handled (also when it

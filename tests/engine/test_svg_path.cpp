@@ -273,6 +273,123 @@ TEST(SvgPathField, RandomFieldsReadAsTheGeneralRoadReadsThem)
     EXPECT_GT(plain, rounds / 20);   // the fast road is taken
 }
 
+// ---- The two roads of the scan ------------------------------------------------------------------------
+
+// Every command the scanner reads, with each field's text and its length along both axes as bits.
+// (Whether a field is read as a plain number may differ: the direct road gives "0" before an "x" to
+// the general road, which reads it alike.)
+int logCommand(void *context, char command, const SvgPathField *fields, int count)
+{
+    std::string &log = *static_cast<std::string *>(context);
+    log += command;
+    for (int k = 0; k < count; ++k) {
+        const float x = SvgPathFieldLength(fields[k], SvgAxisX);
+        const float y = SvgPathFieldLength(fields[k], SvgAxisY);
+        uint32_t bits[2];
+        std::memcpy(&bits[0], &x, 4);
+        std::memcpy(&bits[1], &y, 4);
+        log += " [" + std::string(fields[k].text, fields[k].length) + "] " + std::to_string(bits[0]) + "," +
+               std::to_string(bits[1]);
+    }
+    log += '\n';
+    return -1;
+}
+
+std::string scanLog(const std::string &d, bool direct)
+{
+    m_dpiunits = 2540.0 / 96.0;
+    SvgUnitMultiplier = {35.27f, -0.3f};
+    m_SvgPictureWidth = 21000.0f;
+    m_SvgPictureHeight = 29700.0f;
+    std::vector<char> work(SvgPathWorkSize(d.size()));
+    std::string log;
+    EXPECT_EQ(SvgPathScan(d.c_str(), d.size(), direct ? nullptr : work.data(), logCommand, &log), -1);
+    return log;
+}
+
+TEST(SvgPathScan, ATextWithoutExponentMarksReadsTheSameWhereItStands)
+{
+    struct Case {
+        const char *behaviour;
+        const char *d;
+    } cases[] = {
+        {"the glyph form", "M83.4844,30.9375 L83.4844,54.7031 C77.0156,27.4219 76.2891,24.6354 74.8359,22.7813 z"},
+        {"a blank character's path", "M0,0 z"},
+        {"minus signs written together", "M1-1-1-1-1"},
+        {"a minus after a letter and after a separator", "m-5 -5l-.5,-.5"},
+        {"separator runs of every kind", " \t\nM ,, 1\r\n2 ,\t L 3 4  "},
+        {"letters written together", "MLZ M0 0LZ"},
+        {"numbers written together", "M0.5.5.5 1+2"},
+        {"stray characters are skipped one by one", "M 0 0 #5 6 x 7 8 % 9"},
+        {"a minus before the first command", "-5 M 1 2"},
+        {"units and percentages stay in their fields", "M 10% 5p x2mm 5 -5in"},
+        {"fields longer than the buffer", "M 1.0000000000000000000000000000009 -123456789012345678901234567890"},
+        {"the last field missing", "M 0 0 L 10"},
+        {"a letter where a field is due", "M 0 L 5 5"},
+        {"an arc with its flags", "M 0 0 A 10 10 0 0 1 20 0 a5,5 30 1,0 -10,-10"},
+        {"only separators", " ,\t"},
+        {"nothing", ""},
+        {"bytes beyond ASCII", "M \xC3\xA9 1 \x7F 2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(scanLog(c.d, true), scanLog(c.d, false));
+    }
+
+    // Random texts of every character class but the exponent marks, and random texts of the common form
+    // with varied separators.
+    const std::string alphabet =
+        std::string("0123456789.+-MmLlHhVvCcSsQqTtAaZzxXpP%# ,\n\t\r\v") + "\xC3\xA9";
+    const char *separators[] = {" ", ",", ", ", "  ", "\n", ""};
+    const char *commands[] = {"M", "L", "C", "z", "m", "l", "c", "H", "v", "S", "q", "T", "a", ""};
+    std::mt19937 rng(2468);
+    for (int round = 0; round < 6000; ++round) {
+        std::string d;
+        const int len = static_cast<int>(rng() % 60);
+        if (round % 2 == 0) {
+            for (int k = 0; k < len; ++k)
+                d += alphabet[rng() % alphabet.size()];
+        } else {
+            for (int k = 0; k < len / 4; ++k) {
+                d += commands[rng() % (sizeof commands / sizeof commands[0])];
+                for (int m = 0; m < static_cast<int>(rng() % 7); ++m) {
+                    if (rng() % 3 == 0)
+                        d += '-';
+                    d += std::to_string(rng() % 200);
+                    if (rng() % 2)
+                        d += "." + std::to_string(rng() % 100000);
+                    d += separators[rng() % (sizeof separators / sizeof separators[0])];
+                }
+            }
+        }
+        SCOPED_TRACE('"' + d + '"');
+        ASSERT_EQ(scanLog(d, true), scanLog(d, false));
+    }
+}
+
+int countPlainFields(void *context, char, const SvgPathField *fields, int count)
+{
+    int *counts = static_cast<int *>(context);
+    for (int k = 0; k < count; ++k) {
+        counts[0] += fields[k].plain;
+        ++counts[1];
+    }
+    return -1;
+}
+
+TEST(SvgPathScan, EveryNumberOfTheCommonFormTakesTheFastRoadOnBothRoads)
+{
+    const std::string d = "M-0.21875,2.21875 L44.1875,2.21875 C77.0156,27.4219 76.2891,24.6354 74.8359,22.7813 "
+                          "L0,54.7031 z M3 4 l-5-6,.5 .5 z";
+    std::vector<char> work(SvgPathWorkSize(d.size()));
+    for (char *w : {static_cast<char *>(nullptr), work.data()}) {
+        int counts[2] = {0, 0};
+        EXPECT_EQ(SvgPathScan(d.c_str(), d.size(), w, countPlainFields, counts), -1);
+        EXPECT_EQ(counts[1], 18);
+        EXPECT_EQ(counts[0], counts[1]);
+    }
+}
+
 // ---- Elliptical arcs ---------------------------------------------------------------------------------
 
 constexpr double kPi = 3.141592653589793;
