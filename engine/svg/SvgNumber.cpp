@@ -3,6 +3,7 @@
 #include "svg/SvgNumber.h"
 
 #include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,15 @@ locale_t CLocale()
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends the decimal digits at p to digits and answers the first character after them. Beyond 19
+// digits the value wraps (unsigned): callers count the digits and refuse such numbers.
+inline const char *TakeDigits(const char *p, uint64_t &digits)
+{
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p)
+        digits = digits * 10 + d;
+    return p;
+}
+
 }  // namespace
 
 // At most 19 digits (leading zeros included) whose value as an integer is at most 2^53, and a decimal
@@ -40,24 +50,21 @@ bool SvgReadShortDecimal(const char *text, double *value, const char **end)
         ++p;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
         return false;  // hexadecimal
-    // Up to 19 digits cannot overflow 64 bits: they are taken as they come and counted afterwards.
+    // The digits on both sides of the point make one integer.
     uint64_t digits = 0;
     const char *first = p;
-    for (; IsDigit(*p); ++p)
-        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    int count = static_cast<int>(p - first);
-    int scale = 0;  // decimal exponent of the last digit taken
+    p = TakeDigits(p, digits);
+    ptrdiff_t count = p - first;
+    ptrdiff_t fractionDigits = 0;
     if (*p == '.') {
-        const char *fraction = ++p;
-        for (; IsDigit(*p) && p - fraction < 20; ++p)
-            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-        if (IsDigit(*p))
-            return false;  // more than 19 fraction digits
-        scale = -static_cast<int>(p - fraction);
-        count += static_cast<int>(p - fraction);
+        const char *fraction = p + 1;
+        p = TakeDigits(fraction, digits);
+        fractionDigits = p - fraction;
+        count += fractionDigits;
     }
     if (count == 0 || count > 19)
-        return false;  // no digits, or too many for 64 bits (the integer part may have wrapped)
+        return false;  // no digits, or too many for 64 bits
+    int scale = -static_cast<int>(fractionDigits);  // decimal exponent of the last digit
     if (*p == 'e' || *p == 'E') {
         const char *q = p + 1;
         const bool expNegative = *q == '-';

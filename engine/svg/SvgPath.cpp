@@ -461,21 +461,32 @@ void SvgPathFieldText(const SvgPathField &field, char text[SvgPathFieldSize])
     text[len] = '\0';
 }
 
-float SvgPathFieldLength(const SvgPathField &field, int axis)
+namespace {
+
+// The road of every field that is not plain: convertunitstopixels on its text.
+float generalFieldLength(const SvgPathField &field, int axis)
 {
-    if (field.plain) {
-        // convertunitstopixels on the field's text gives the same: the text is the whole field (it fits
-        // the buffer), its last character is a digit or the point, so no unit is cut off, and SvgAtof
-        // skips nothing before its sign or first digit and reads it with SvgReadShortDecimal, which
-        // gives field.value again: past the field it only looks for what would have made it read on or
-        // give up (a digit, a point, an exponent mark, the x of "0x"), and the text has its terminator
-        // there. A number without a unit has the size of a pixel.
-        return SvgScaledLength(field.value, m_dpiunits, axis);
-    }
     char text[SvgPathFieldSize];
     SvgPathFieldText(field, text);
     return convertunitstopixels(text, axis);
 }
+
+inline float fieldLength(const SvgPathField &field, int axis)
+{
+    if (!field.plain)
+        return generalFieldLength(field, axis);
+    // convertunitstopixels on the field's text gives the same: the text is the whole field (it fits the
+    // buffer), its last character is a digit or the point, so no unit is cut off, and SvgAtof skips
+    // nothing before its sign or first digit and reads it with SvgReadShortDecimal, which gives
+    // field.value again: past the field it only looks for what would have made it read on or give up (a
+    // digit, a point, an exponent mark, the x of "0x"), and the text has its terminator there. A number
+    // without a unit has the size of a pixel.
+    return SvgScaledLength(field.value, m_dpiunits, axis);
+}
+
+} // namespace
+
+float SvgPathFieldLength(const SvgPathField &field, int axis) { return fieldLength(field, axis); }
 
 // ---- The path element ----------------------------------------------------------------------------------
 
@@ -679,8 +690,8 @@ int runCommand(PathParse &p, char cmd, const SvgPathField *f)
 {
     const bool rel = cmd >= 'a' && cmd <= 'z';
     const FPoint o = rel ? p.cur : FPoint{0.0f, 0.0f};
-    auto X = [&](int k) { return SvgPathFieldLength(f[k], SvgAxisX) + o.x; };
-    auto Y = [&](int k) { return SvgPathFieldLength(f[k], SvgAxisY) + o.y; };
+    auto X = [&](int k) { return fieldLength(f[k], SvgAxisX) + o.x; };
+    auto Y = [&](int k) { return fieldLength(f[k], SvgAxisY) + o.y; };
     auto P = [&](int k) { const float x = X(k); return FPoint{x, Y(k + 1)}; };
     const FPoint cur = p.cur;
     const char prev = p.prev;
@@ -734,8 +745,8 @@ int runCommand(PathParse &p, char cmd, const SvgPathField *f)
         return addCubic(p, c1, c2, end);
     }
     case 'A': case 'a': {
-        const float rx = SvgPathFieldLength(f[0], SvgAxisX);
-        const float ry = SvgPathFieldLength(f[1], SvgAxisY);
+        const float rx = fieldLength(f[0], SvgAxisX);
+        const float ry = fieldLength(f[1], SvgAxisY);
         char text[3][SvgPathFieldSize];
         for (int k = 0; k < 3; ++k)
             SvgPathFieldText(f[2 + k], text[k]);
