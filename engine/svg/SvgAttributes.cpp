@@ -280,7 +280,8 @@ bool StoreStyleProperty(const char *name, const char *value, bool fromDeclaratio
         {"stroke-dashoffset", offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize, false},
     };
     for (const auto &f : kFields) {
-        if ((f.declarationOnly && !fromDeclaration) || strcmp(name, f.name) != 0)
+        // The first letters tell most names apart before the whole names are compared.
+        if ((f.declarationOnly && !fromDeclaration) || name[0] != f.name[0] || strcmp(name, f.name) != 0)
             continue;
         StringCopy(reinterpret_cast<char *>(&styledatagroup) + f.offset, f.size, value);
         return true;
@@ -404,13 +405,14 @@ void ParseSVGAttributes(mxml_node_t *element)
 
 void Parseotherelements(const char *name, char *value)
 {
-    if (strcmp(name, "transform") == 0)
+    // Each whole name is compared only when its first letter matches.
+    if (name[0] == 't' && strcmp(name, "transform") == 0)
         ParseTransformList(value);
-    else if (strcmp(name, "style") == 0)
+    else if (name[0] == 's' && strcmp(name, "style") == 0)
         ParseStyleData(value);
-    else if (strcmp(name, "viewBox") == 0)
+    else if (name[0] == 'v' && strcmp(name, "viewBox") == 0)
         ParseElementViewBox(value);
-    else if (strcmp(name, "class") == 0)
+    else if (name[0] == 'c' && strcmp(name, "class") == 0)
         ParseClassNames(value);
     else
         StoreStyleProperty(name, value, false);   // fill, stroke and the dash settings; others ignored
