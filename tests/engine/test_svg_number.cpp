@@ -26,6 +26,26 @@ void expectSameAsStrtod(const std::string &text)
     EXPECT_EQ(end - text.c_str(), refEnd - text.c_str()) << '"' << text << '"';
 }
 
+// A random decimal of the shapes SVG texts hold: a sign, up to digits - 1 digits before and after an
+// optional point, and sometimes an exponent of either case.
+std::string randomDecimal(std::mt19937_64 &rng, int digits)
+{
+    const char *signs[] = {"", "-", "+"};
+    std::string t = signs[rng() % 3];
+    const int intDigits = static_cast<int>(rng() % digits);
+    for (int k = 0; k < intDigits; ++k)
+        t += static_cast<char>('0' + rng() % 10);
+    if (rng() % 3 != 0) {
+        t += '.';
+        const int frac = static_cast<int>(rng() % digits);
+        for (int k = 0; k < frac; ++k)
+            t += static_cast<char>('0' + rng() % 10);
+    }
+    if (rng() % 5 == 0)
+        t += std::string(rng() % 2 ? "e" : "E") + signs[rng() % 3] + std::to_string(rng() % 40);
+    return t;
+}
+
 } // namespace
 
 TEST(SvgNumber, ReadsEveryTextAsStrtodDoes)
@@ -46,22 +66,10 @@ TEST(SvgNumber, ReadsEveryTextAsStrtodDoes)
     for (const char *t : table)
         expectSameAsStrtod(t);
 
-    // Random decimals of the shapes SVG texts hold: signs, up to 20 digits around a point, exponents.
+    // Random decimals: signs, up to 22 digits around a point, exponents.
     std::mt19937_64 rng(20261216);
-    const char *signs[] = {"", "-", "+"};
     for (int i = 0; i < 200000; ++i) {
-        std::string t = signs[rng() % 3];
-        const int intDigits = static_cast<int>(rng() % 12);
-        for (int k = 0; k < intDigits; ++k)
-            t += static_cast<char>('0' + rng() % 10);
-        if (rng() % 3 != 0) {
-            t += '.';
-            const int frac = static_cast<int>(rng() % 12);
-            for (int k = 0; k < frac; ++k)
-                t += static_cast<char>('0' + rng() % 10);
-        }
-        if (rng() % 5 == 0)
-            t += std::string(rng() % 2 ? "e" : "E") + signs[rng() % 3] + std::to_string(rng() % 40);
+        std::string t = randomDecimal(rng, 12);
         if (rng() % 4 == 0)
             t += ",7";
         expectSameAsStrtod(t);
@@ -138,19 +146,7 @@ TEST(SvgNumber, TheShortDecimalReaderTakesPlainNumbersExactlyAndLeavesTheRestAlo
     int answered = 0;
     const int rounds = 200000;
     for (int i = 0; i < rounds; ++i) {
-        std::string t = (rng() % 4 == 0) ? "-" : "";
-        const int intDigits = static_cast<int>(rng() % 21);
-        for (int k = 0; k < intDigits; ++k)
-            t += static_cast<char>('0' + rng() % 10);
-        if (rng() % 2 != 0) {
-            t += '.';
-            const int frac = static_cast<int>(rng() % 21);
-            for (int k = 0; k < frac; ++k)
-                t += static_cast<char>(rng() % 8 == 0 ? '9' : '0' + rng() % 10);
-        }
-        if (rng() % 4 == 0)
-            t += "e" + std::string(rng() % 2 ? "-" : "") + std::to_string(rng() % 30);
-        t += ' ';
+        const std::string t = randomDecimal(rng, 21) + " ";
         double v = 0.0;
         const char *end = nullptr;
         if (!SvgReadShortDecimal(t.c_str(), &v, &end))
