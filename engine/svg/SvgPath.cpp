@@ -415,12 +415,14 @@ struct DirectText {
 
     // The letter is a field of its own: the next field begins after it (and its separators).
     size_t firstField(size_t letter) const { return letter + 1; }
+    // Whether a field begins at pos or after the separators there (pos is moved to it).
     bool fieldAt(size_t &pos) const
     {
         while (pos < n && classOf(t[pos]) == kSeparator)
             ++pos;
         return pos < n;
     }
+    // Reads the field at pos; answers where it ends.
     size_t readField(size_t pos, SvgPathField &field) const
     {
         const char *start = t + pos;

@@ -65,7 +65,16 @@ float RotatePoint(FPoint point, float angle);
 // Field buffers of the scanner: a longer number is cut to SvgPathFieldSize - 1 characters.
 constexpr int SvgPathFieldSize = 30;
 
-// One field of the normalised text: its characters up to the next blank or the end of the text.
+// Bytes a working copy needs for a `d` text of length bytes: the normalised text and its terminator.
+size_t SvgPathWorkSize(size_t length);
+
+// Writes the normalised form of the length bytes at value into work (SvgPathWorkSize(length) bytes, apart
+// from value), terminated, and answers its length. It has every command letter between single blanks,
+// numbers separated by single blanks, and ends with a blank; "0.5.5" stays one field.
+size_t SvgPathNormalize(const char *value, size_t length, char *work);
+
+// One field of path data as the scanner reads it: in the normalised text its characters up to the next
+// blank or the end of the text (the same characters where the text is read as it stands).
 struct SvgPathField {
     const char *text;
     size_t length;   // the whole field; the readers take at most SvgPathFieldSize - 1 characters of it
@@ -82,14 +91,6 @@ void SvgPathFieldText(const SvgPathField &field, char text[SvgPathFieldSize]);
 
 // The field as a coordinate or radius along axis: what convertunitstopixels answers for its text.
 float SvgPathFieldLength(const SvgPathField &field, int axis);
-
-// Bytes a working copy needs for a `d` text of length bytes: the normalised text and its terminator.
-size_t SvgPathWorkSize(size_t length);
-
-// Writes the normalised form of the length bytes at value into work (SvgPathWorkSize(length) bytes, apart
-// from value), terminated, and answers its length. It has every command letter between single blanks,
-// numbers separated by single blanks, and ends with a blank; "0.5.5" stays one field.
-size_t SvgPathNormalize(const char *value, size_t length, char *work);
 
 // What the path scanner reads, for tests: take(context, command, fields, count) for each command with its
 // letter and its fields, answering -1 to go on and 0 to stop (the scan then answers 0; else -1).
