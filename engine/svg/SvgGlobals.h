@@ -140,8 +140,8 @@ void SvgLookupBudgetReset(void);
 
 // ---- Bounds and the piece rectangle ---------------------------------------------------------------------
 
-// Bounds of the whole drawing, grown by the transform step. bIsFirtSvgCoordinate_g -1: the next tracked
-// point starts them (reset -1 at every parse).
+// Bounds of the whole drawing, grown by the transform step and read by the fit. bIsFirtSvgCoordinate_g
+// -1: the next tracked point starts them (reset -1 at every parse).
 extern float m_SvgCoordinateMinX;
 extern float m_SvgCoordinateMinY;
 extern float m_SvgCoordinateMaxX;

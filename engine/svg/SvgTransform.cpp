@@ -43,40 +43,97 @@ void TrackRect(FRect &r, int32_t &startFlag, float x, float y)
     Track(r.left, r.top, r.right, r.bottom, startFlag, x, y);
 }
 
-// Both live trackers take the point.
-void TrackPoint(float x, float y)
+void MapPoint(const SvgTransformNode &T, float x, float y, float &outX, float &outY)
 {
-    UpdateSvgMaxMinCoordinates(x, y);
-    UpdatePieceMinMaxValues(x, y);
-}
-
-void MapPoint(float x, float y, float &outX, float &outY)
-{
-    const SvgTransformNode &T = temptransform;
     outX = (T.a * x + T.c * y) + T.e;
     outY = (T.b * x + T.d * y) + T.f;
 }
 
-void SetTransform(float a, float d, float e, float f)
+void SetTransform(SvgTransformNode &T, float a, float d, float e, float f)
 {
-    temptransform.a = a;
-    temptransform.b = 0.0f;
-    temptransform.c = 0.0f;
-    temptransform.d = d;
-    temptransform.e = e;
-    temptransform.f = f;
+    T.a = a;
+    T.b = 0.0f;
+    T.c = 0.0f;
+    T.d = d;
+    T.e = e;
+    T.f = f;
 }
 
-enum class Walk {
-    Step,    // float points in, the transform step's rules
-    Corner,  // int32 points in, the fit's rules
+// What a walk over path records does. Each walk reads the records' structure alike (sizes, group types
+// and counts); the rule sets differ in how a point is read and mapped and in which trackers the
+// segments feed.
+template <bool FloatPoints, int Mappings, bool FeedsBounds, bool FeedsPiece>
+struct WalkRules {
+    static constexpr bool floatPoints = FloatPoints;   // float32 points in (else int32)
+    static constexpr int mappings = Mappings;          // transforms applied one after the other, each rounded
+    static constexpr bool feedsBounds = FeedsBounds;   // the drawing bounds
+    static constexpr bool feedsPiece = FeedsPiece;     // the piece rectangle
+    // The walks over int32 points are the fit's: they stop at a group type other than 0 and 1, where the
+    // transform step takes any type other than 1 for a polyline.
+    static constexpr bool checksTypes = !FloatPoints;
+    static constexpr bool tracks = FeedsBounds || FeedsPiece;
 };
+
+// The transform step: float points through the current transform, both trackers.
+using StepWalk = WalkRules<true, 1, true, true>;
+// TransformDatatoTopLeftCorner: int32 points through the current transform, both trackers.
+using CornerWalk = WalkRules<false, 1, true, true>;
+// The fit's own walks. Of the rectangles its three mappings build, only two are read: that of the
+// scaled piece (its centre) and the last piece's after centring (left behind for the next parse). The
+// drawing bounds are not read once the fit has begun. So the move to the origin and the scale run in
+// one walk, each point rounded after each mapping as in two walks, and only the scaled points are
+// tracked.
+using CheckWalk = WalkRules<false, 0, false, false>;       // nothing mapped: where the walk would stop
+using PlaceWalk = WalkRules<false, 2, false, true>;        // to the origin, then the scale
+using CentreWalk = WalkRules<false, 1, false, false>;      // by the centre, untracked
+using TrackedWalk = WalkRules<false, 1, false, true>;      // one mapping, the piece rectangle fed
 
 enum class WalkResult { Done, BadGroupType, BeyondEnd };
 
-// Maps the points of one path record in place and tracks its segments. *next receives the record after
-// it. No word at or beyond end is read or written.
-WalkResult MapRecord(uint32_t *rec, const uint32_t *end, Walk walk, uint32_t **next)
+template <class Rules>
+void Offer(float x, float y)
+{
+    if (Rules::feedsBounds)
+        UpdateSvgMaxMinCoordinates(x, y);
+    if (Rules::feedsPiece)
+        UpdatePieceMinMaxValues(x, y);
+}
+
+// Maps one point in place through the walk's transforms; answers the last mapping's result before
+// rounding in exact and after it as the answer.
+template <class Rules>
+FPoint MapWord(uint32_t *w, const SvgTransformNode *maps, FPoint &exact)
+{
+    float x, y;
+    if (Rules::floatPoints) {
+        x = SvgWordFloatGet(w);
+        y = SvgWordFloatGet(w + 1);
+    } else {
+        x = static_cast<float>(static_cast<int32_t>(w[0]));
+        y = static_cast<float>(static_cast<int32_t>(w[1]));
+    }
+    int32_t rx = 0, ry = 0;
+    for (int m = 0; m < Rules::mappings; m++) {
+        // A mapping after another reads the int32 the one before would have written.
+        if (m > 0) {
+            x = static_cast<float>(rx);
+            y = static_cast<float>(ry);
+        }
+        MapPoint(maps[m], x, y, exact.x, exact.y);
+        rx = roundfloatvalues(exact.x);
+        ry = roundfloatvalues(exact.y);
+    }
+    w[0] = static_cast<uint32_t>(rx);
+    w[1] = static_cast<uint32_t>(ry);
+    return FPoint{static_cast<float>(rx), static_cast<float>(ry)};
+}
+
+// Walks one path record: maps its points in place and feeds its segments to the walk's trackers (a
+// walk that tracks nothing still notes in *segments that it passed one). *next receives the record
+// after it. No word at or beyond end is read or written.
+template <class Rules>
+WalkResult MapRecord(uint32_t *rec, const uint32_t *end, const SvgTransformNode *maps, uint32_t **next,
+                     bool *segments)
 {
     if (end - rec < PathSegFirstGroup)
         return WalkResult::BeyondEnd;
@@ -86,31 +143,15 @@ WalkResult MapRecord(uint32_t *rec, const uint32_t *end, Walk walk, uint32_t **n
         return WalkResult::BeyondEnd;
     const int64_t n = static_cast<int64_t>(size / 4) - 7;   // words after the start point
 
-    auto readPoint = [walk](const uint32_t *w, float &x, float &y) {
-        if (walk == Walk::Step) {
-            x = SvgWordFloatGet(w);
-            y = SvgWordFloatGet(w + 1);
-        } else {
-            x = static_cast<float>(static_cast<int32_t>(w[0]));
-            y = static_cast<float>(static_cast<int32_t>(w[1]));
-        }
-    };
-    // Maps, rounds and writes back one point; answers the rounded point as floats.
-    auto mapPoint = [&readPoint](uint32_t *w, FPoint &exact) {
-        float x, y;
-        readPoint(w, x, y);
-        MapPoint(x, y, exact.x, exact.y);
-        int32_t rx = roundfloatvalues(exact.x);
-        int32_t ry = roundfloatvalues(exact.y);
-        w[0] = static_cast<uint32_t>(rx);
-        w[1] = static_cast<uint32_t>(ry);
-        return FPoint{static_cast<float>(rx), static_cast<float>(ry)};
-    };
-
-    FPoint exact;
-    FPoint previous = mapPoint(rec + PathSegStartX, exact);
-    if (walk == Walk::Corner)
-        previous = exact;   // the first segment starts at the start point as mapped, before rounding
+    FPoint previous = {0.0f, 0.0f};
+    if constexpr (Rules::mappings > 0) {
+        FPoint exact;
+        previous = MapWord<Rules>(rec + PathSegStartX, maps, exact);
+        if (!Rules::floatPoints)
+            previous = exact;   // the first segment starts at the start point as mapped, before rounding
+    }
+    // Whether previous is the point the last line segment offered: offering it again changes no tracker.
+    bool previousOffered = false;
 
     uint32_t *w = rec + PathSegFirstGroup;
     int64_t used = 0;
@@ -119,53 +160,118 @@ WalkResult MapRecord(uint32_t *rec, const uint32_t *end, Walk walk, uint32_t **n
         const uint32_t count = w[1];
         w += 2;
         used += 2;
-        if (walk == Walk::Corner && type != PathSegGroupPolyline && type != PathSegGroupBezier) {
-            parseresult |= SvgErrorNoPieces;
+        if (Rules::checksTypes && type != PathSegGroupPolyline && type != PathSegGroupBezier)
             return WalkResult::BadGroupType;
-        }
         const bool cubic = type == PathSegGroupBezier;
         const uint64_t points = cubic ? 3ull * count : count;
-        FPoint curve[3];
-        int k = 0;
-        for (uint64_t i = 0; i < points && used + 2 <= n; i++, w += 2, used += 2) {
-            FPoint p = mapPoint(w, exact);
-            if (!cubic) {
-                TrackPoint(previous.x, previous.y);
-                TrackPoint(p.x, p.y);
-                previous = p;
-                continue;
+        // The group's points that lie within the record; a group cut short ends the walk.
+        const uint64_t room = static_cast<uint64_t>(n - used) / 2;
+        const uint64_t take = points < room ? points : room;
+        if (take >= (cubic ? 3u : 1u))
+            *segments = true;
+        if constexpr (Rules::mappings > 0) {
+            FPoint curve[3];
+            int k = 0;
+            for (uint64_t i = 0; i < take; i++, w += 2) {
+                FPoint exact;
+                const FPoint p = MapWord<Rules>(w, maps, exact);
+                if (!Rules::tracks)
+                    continue;
+                if (!cubic) {
+                    if (!previousOffered)
+                        Offer<Rules>(previous.x, previous.y);
+                    Offer<Rules>(p.x, p.y);
+                    previous = p;
+                    previousOffered = true;
+                    continue;
+                }
+                curve[k++] = p;
+                if (k == 3) {
+                    FRect box;
+                    geoGetBezierMinRect(previous, curve[0], curve[1], curve[2], box);
+                    Offer<Rules>(box.left, box.top);
+                    Offer<Rules>(box.right, box.bottom);
+                    previous = curve[2];
+                    previousOffered = false;
+                    k = 0;
+                }
             }
-            curve[k++] = p;
-            if (k == 3) {
-                FRect box;
-                geoGetBezierMinRect(previous, curve[0], curve[1], curve[2], box);
-                TrackPoint(box.left, box.top);
-                TrackPoint(box.right, box.bottom);
-                previous = curve[2];
-                k = 0;
-            }
+        } else {
+            w += 2 * take;
         }
+        used += static_cast<int64_t>(2 * take);
     }
     *next = rec + recordWords;
     return WalkResult::Done;
 }
 
-// The fit's mapping of one piece's records, bounded by end.
-int MapPiece(uint32_t *first, int count, const uint32_t *end)
+// How far a walk over a piece's records went.
+struct Walked {
+    bool whole;      // every record to its end (else a record stopped the walk)
+    bool segments;   // a segment was passed before the end or the stop
+};
+
+// Walks count records from first, bounded by end.
+template <class Rules>
+Walked MapRecords(uint32_t *first, int count, const uint32_t *end, const SvgTransformNode *maps)
 {
-    m_IsPiecePointflag = -1;
+    Walked walked = {true, false};
     uint32_t *rec = first;
     for (int i = 0; i < count; i++) {
         uint32_t *next = nullptr;
-        WalkResult r = MapRecord(rec, end, Walk::Corner, &next);
-        if (r == WalkResult::BeyondEnd)
-            parseresult |= SvgErrorNoPieces;
-        if (r != WalkResult::Done)
-            return 0;
+        if (MapRecord<Rules>(rec, end, maps, &next, &walked.segments) != WalkResult::Done) {
+            walked.whole = false;
+            break;
+        }
         rec = next;
+    }
+    return walked;
+}
+
+// A walk over one piece that builds the piece rectangle afresh: -1, or 0 with SvgErrorNoPieces set
+// where a record stops it (the rest of the piece left unmapped).
+template <class Rules>
+int MapPiece(uint32_t *first, int count, const uint32_t *end, const SvgTransformNode *maps)
+{
+    m_IsPiecePointflag = -1;
+    if (!MapRecords<Rules>(first, count, end, maps).whole) {
+        parseresult |= SvgErrorNoPieces;
+        return 0;
     }
     geoRectNormalize(m_PieceRect);
     return -1;
+}
+
+// A piece record as the fit finds it, looked over before any of it is mapped.
+struct FitPiece {
+    bool found;           // its header and its size lie within the written data
+    uint32_t *record;
+    uint32_t *end;        // the word after the record
+    int paths;
+    Walked walk;          // how far a walk over its records goes
+};
+
+FitPiece FindFitPiece(uint32_t *rec, const uint32_t *written)
+{
+    FitPiece piece = {false, rec, nullptr, 0, {false, false}};
+    if (written - rec < SvgPiecePathData + 1)
+        return piece;
+    const int64_t recordWords = 5 + static_cast<int64_t>(rec[SvgPieceSize] / 4);
+    if (recordWords > written - rec)
+        return piece;
+    piece.found = true;
+    piece.end = rec + recordWords;
+    piece.paths = static_cast<int>(rec[SvgPiecePathData]);
+    piece.walk = MapRecords<CheckWalk>(rec + SvgPiecePathData + 1, piece.paths, piece.end, nullptr);
+    return piece;
+}
+
+// Whether the fit's walks over this piece start the piece rectangle afresh: a piece whose walk runs to
+// its end is placed and centred (a rectangle, or the origin when it tracks nothing), one that stops
+// after a segment has started one. Otherwise the rectangle stays as the piece before left it.
+bool RestartsPieceRect(const FitPiece &piece)
+{
+    return piece.found && (piece.walk.whole || piece.walk.segments);
 }
 
 }  // namespace
@@ -192,7 +298,7 @@ void multiplytransformdata(void)
 void calculatetransformpoint(float &x, float &y)
 {
     float mx, my;
-    MapPoint(x, y, mx, my);
+    MapPoint(temptransform, x, y, mx, my);
     x = mx;
     y = my;
 }
@@ -217,14 +323,8 @@ uint32_t UpdataPieceStyleData(uint32_t *colour)
 
 int UpdateTransformvalues(uint32_t *first, int count)
 {
-    const uint32_t *end = svgpiecebufferptr;
-    uint32_t *rec = first;
-    for (int i = 0; i < count; i++) {
-        uint32_t *next = nullptr;
-        if (MapRecord(rec, end, Walk::Step, &next) != WalkResult::Done)
-            break;
-        rec = next;
-    }
+    // A record reaching past the write position ends the walk; the records before it stay mapped.
+    MapRecords<StepWalk>(first, count, svgpiecebufferptr, &temptransform);
     // The bounds above come from the outline as written; the dashes do not change them.
     const char *dashes = styledatagroup.strokedasharray;
     if (dashes[0] != '\0' && strcmp(dashes, "none") != 0) {
@@ -237,7 +337,10 @@ int UpdateTransformvalues(uint32_t *first, int count)
     return -1;
 }
 
-int TransformDatatoTopLeftCorner(uint32_t *first, int count) { return MapPiece(first, count, svgpiecebufferptr); }
+int TransformDatatoTopLeftCorner(uint32_t *first, int count)
+{
+    return MapPiece<CornerWalk>(first, count, svgpiecebufferptr, &temptransform);
+}
 
 int ScaleRegionsToWorksheet(FRect worksheet)
 {
@@ -277,30 +380,26 @@ int ScaleRegionsToWorksheet(FRect worksheet)
     center.x = scale.x * minX - worksheet.left;
     center.y = scale.y * minY - worksheet.top;
 
-    const uint32_t *end = svgpiecebufferptr;
     const uint32_t pieces = *Noofpieces;
-    uint32_t *rec = Noofpieces + 1;
+    FitPiece piece = pieces > 0 ? FindFitPiece(Noofpieces + 1, svgpiecebufferptr) : FitPiece{};
     for (uint32_t i = 0; i < pieces; i++) {
-        if (end - rec < SvgPiecePathData + 1) {
+        if (!piece.found) {
             parseresult |= SvgErrorNoPieces;
             return 0;
         }
-        const uint32_t length = rec[SvgPieceSize];
-        const int64_t recordWords = 5 + static_cast<int64_t>(length / 4);
-        if (recordWords > end - rec) {
-            parseresult |= SvgErrorNoPieces;
-            return 0;
+        uint32_t *const rec = piece.record;
+        uint32_t *const firstPath = rec + SvgPiecePathData + 1;
+        // The current transform goes through the values a walk per mapping would give it.
+        SvgTransformNode maps[2] = {temptransform, temptransform};
+        SetTransform(maps[0], 1.0f, 1.0f, -minX, -minY);
+        SetTransform(maps[1], scale.x, scale.y, 0.0f, 0.0f);
+        if (!piece.walk.whole) {
+            // The walk to the origin stops inside this piece: it alone runs, as far as the stop.
+            temptransform = maps[0];
+            return MapPiece<TrackedWalk>(firstPath, piece.paths, piece.end, maps);
         }
-        const uint32_t *pieceEnd = rec + recordWords;
-        const int paths = static_cast<int>(rec[SvgPiecePathData]);
-        uint32_t *firstPath = rec + SvgPiecePathData + 1;
-
-        SetTransform(1.0f, 1.0f, -minX, -minY);
-        if (!MapPiece(firstPath, paths, pieceEnd))
-            return 0;
-        SetTransform(scale.x, scale.y, 0.0f, 0.0f);
-        if (!MapPiece(firstPath, paths, pieceEnd))
-            return 0;
+        temptransform = maps[1];
+        MapPiece<PlaceWalk>(firstPath, piece.paths, piece.end, maps);
         // A piece of lone start points tracks nothing: centre it on the origin, not on a rectangle
         // some earlier piece left.
         if (m_IsPiecePointflag == -1)
@@ -309,10 +408,15 @@ int ScaleRegionsToWorksheet(FRect worksheet)
         const int32_t cy = roundfloatvalues((m_PieceRect.top + m_PieceRect.bottom) * 0.5f);
         SvgWordFloatSet(rec + SvgPieceX, static_cast<float>(cx));
         SvgWordFloatSet(rec + SvgPieceY, static_cast<float>(cy));
-        SetTransform(1.0f, 1.0f, -static_cast<float>(cx), -static_cast<float>(cy));
-        if (!MapPiece(firstPath, paths, pieceEnd))
-            return 0;
-        rec += recordWords;
+        SetTransform(temptransform, 1.0f, 1.0f, -static_cast<float>(cx), -static_cast<float>(cy));
+        // The centred piece's rectangle is built only where the fit leaves it behind: after the last
+        // piece, or before a piece whose walks do not start a rectangle of their own.
+        const FitPiece next = i + 1 < pieces ? FindFitPiece(piece.end, svgpiecebufferptr) : FitPiece{};
+        if (RestartsPieceRect(next))
+            MapRecords<CentreWalk>(firstPath, piece.paths, piece.end, &temptransform);
+        else
+            MapPiece<TrackedWalk>(firstPath, piece.paths, piece.end, &temptransform);
+        piece = next;
     }
     return -1;
 }

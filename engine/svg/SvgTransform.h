@@ -22,6 +22,7 @@ int UpdateTransformvalues(uint32_t *first, int count);
 
 // Fits the drawing into the worksheet rectangle (the conversion passes 0, 0, 29667, 29880). -1, or 0
 // when a piece holds a group type other than 0 and 1 (SvgErrorNoPieces is then set in parseresult).
+// The drawing bounds keep the extent that was fitted (unset bounds read as the origin).
 int ScaleRegionsToWorksheet(FRect worksheet);
 
 // Maps the int32 points of count path records from first through the current transform, rounding each,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "svg/SvgGlobals.h"
@@ -444,6 +445,37 @@ TEST(SvgTransform, FitWithoutTrackedPointsIgnoresEarlierBoundsAndRectangles)
     EXPECT_EQ(WordFloat(g_words[at[0] + 3]), 0.0f);
 }
 
+// Nothing reads the drawing bounds once the fit has begun (the next parse starts them afresh): the fit
+// leaves them as the extent it fitted, unset bounds taken as the origin.
+TEST(SvgTransform, FitLeavesTheDrawingBoundsItFitted)
+{
+    struct Case {
+        const char *behaviour;
+        std::vector<Piece> pieces;
+        FRect bounds;
+        int32_t flag;
+    } cases[] = {
+        {"a drawing away from the origin", {Line(100, 200, 1100, 300)}, {100, 200, 1100, 300}, 0},
+        {"a drawing scaled down", {Line(-5000, 0, 60000, 1000), Line(0, 0, 10, 10)}, {-5000, 0, 60000, 1000}, 0},
+        {"pieces centred on either side of the origin", {Line(0, 0, 10, 10), Line(100, 0, 200, 40)},
+         {0, 0, 200, 40}, 0},
+        {"no tracked point: the origin", {{{{7, 9}, {}}}}, {0, 0, 0, 0}, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        ResetReader();
+        m_SvgCoordinateMinX = m_SvgCoordinateMinY = m_SvgCoordinateMaxX = m_SvgCoordinateMaxY = 4444;
+        BoundsOf(c.pieces);
+        Lay(c.pieces, false);
+        ASSERT_EQ(ScaleRegionsToWorksheet(kWorksheet), -1);
+        EXPECT_EQ(m_SvgCoordinateMinX, c.bounds.left);
+        EXPECT_EQ(m_SvgCoordinateMinY, c.bounds.top);
+        EXPECT_EQ(m_SvgCoordinateMaxX, c.bounds.right);
+        EXPECT_EQ(m_SvgCoordinateMaxY, c.bounds.bottom);
+        EXPECT_EQ(bIsFirtSvgCoordinate_g, c.flag);
+    }
+}
+
 TEST(SvgTransform, CornerMappingRebuildsThePieceRectangle)
 {
     ResetReader();
@@ -459,4 +491,219 @@ TEST(SvgTransform, CornerMappingRebuildsThePieceRectangle)
     EXPECT_EQ(m_PieceRect.top, -40.0f);
     EXPECT_EQ(m_PieceRect.right, 31.0f);
     EXPECT_EQ(m_PieceRect.bottom, 20.0f);
+}
+
+// ---- The fit against its mappings one by one ---------------------------------------------------------------
+
+namespace {
+
+void SetMove(float a, float d, float e, float f)
+{
+    temptransform.a = a;
+    temptransform.b = 0;
+    temptransform.c = 0;
+    temptransform.d = d;
+    temptransform.e = e;
+    temptransform.f = f;
+}
+
+// The fit as its steps read, each mapping a walk of TransformDatatoTopLeftCorner of its own: for every
+// piece the move to the origin, the scale, and the move by the rounded centre of the scaled piece.
+// Answers as the fit does and leaves scale and centre in the two out arrays.
+int FitStepByStep(FRect ws, float scale[2], float centre[2])
+{
+    scale[0] = scale[1] = 1;
+    if (bIsFirtSvgCoordinate_g == -1)
+        m_SvgCoordinateMinX = m_SvgCoordinateMinY = m_SvgCoordinateMaxX = m_SvgCoordinateMaxY = 0;
+    const float minX = m_SvgCoordinateMinX, minY = m_SvgCoordinateMinY;
+    float width = m_SvgCoordinateMaxX - minX, height = m_SvgCoordinateMaxY - minY;
+    if (width >= 0 && width <= 1)
+        width = 1;
+    if (height >= 0 && height <= 1)
+        height = 1;
+    const float fitW = (ws.right - ws.left) - 1, fitH = ws.bottom - ws.top;
+    if (width > fitW || height > fitH) {
+        const float ratio = width / height;
+        double newW = fitW, newH = fitH;
+        if ((double)ratio > (double)fitW / (double)fitH)
+            newH = (double)fitW / (double)ratio;
+        else
+            newW = (double)ratio * (double)fitH;
+        scale[0] = (float)(newW / (double)width);
+        scale[1] = (float)(newH / (double)height);
+    }
+    if (scale[0] != 1 || scale[1] != 1)
+        parseresult |= SvgResultReducedToFit;
+    centre[0] = scale[0] * minX - ws.left;
+    centre[1] = scale[1] * minY - ws.top;
+    uint32_t *const end = svgpiecebufferptr;
+    uint32_t *rec = Noofpieces + 1;
+    for (uint32_t i = 0; i < *Noofpieces; i++) {
+        if (end - rec < 7 || 5 + (int64_t)(rec[5] / 4) > end - rec) {
+            parseresult |= SvgErrorNoPieces;
+            return 0;
+        }
+        const int paths = (int)rec[6];
+        uint32_t *const pieceEnd = rec + 5 + rec[5] / 4;
+        // The fit walks a piece's records within the piece; the corner walk goes as far as the cursor.
+        auto corner = [&](float a, float d, float e, float f) {
+            SetMove(a, d, e, f);
+            svgpiecebufferptr = pieceEnd;
+            const int answer = TransformDatatoTopLeftCorner(rec + 7, paths);
+            svgpiecebufferptr = end;
+            return answer;
+        };
+        if (!corner(1, 1, -minX, -minY) || !corner(scale[0], scale[1], 0, 0))
+            return 0;
+        if (m_IsPiecePointflag == -1)
+            m_PieceRect = {0, 0, 0, 0};
+        const float cx = (float)roundfloatvalues((m_PieceRect.left + m_PieceRect.right) * 0.5f);
+        const float cy = (float)roundfloatvalues((m_PieceRect.top + m_PieceRect.bottom) * 0.5f);
+        memcpy(&rec[3], &cx, 4);
+        memcpy(&rec[4], &cy, 4);
+        if (!corner(1, 1, -cx, -cy))
+            return 0;
+        rec += 5 + rec[5] / 4;
+    }
+    return -1;
+}
+
+// Everything of the reader that the fit may leave behind, beside the buffer.
+struct FitState {
+    uint32_t result;
+    FRect pieceRect;
+    int32_t pieceFlag;
+    float transform[6];
+    float scale[2];
+    float centre[2];
+};
+
+FitState StateAfter(int answer, const float scale[2], const float centre[2])
+{
+    FitState s;
+    memset(&s, 0, sizeof s);
+    s.result = parseresult | (answer != 0 ? 0x80000000u : 0);
+    s.pieceRect = m_PieceRect;
+    s.pieceFlag = m_IsPiecePointflag;
+    const float t[6] = {temptransform.a, temptransform.b, temptransform.c,
+                        temptransform.d, temptransform.e, temptransform.f};
+    memcpy(s.transform, t, sizeof t);
+    memcpy(s.scale, scale, sizeof s.scale);
+    memcpy(s.centre, centre, sizeof s.centre);
+    return s;
+}
+
+// Points the reader's cursor at words, written up to used.
+void PointAt(std::vector<uint32_t> &words, size_t used)
+{
+    Svgpiecebufferstartaddress = Noofpieces = words.data();
+    svgpiecebufferptr = words.data() + used;
+    m_piecebufferlength = (uint32_t)(words.size() * 4);
+}
+
+// A random coordinate of one of four sizes: within a drawing that fits, within one that is scaled down,
+// beyond the floats that hold every integer (2^24), and fractional.
+float RandomCoordinate(std::mt19937 &rng, int size)
+{
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    switch (size) {
+    case 0: return (float)std::floor(unit(rng) * 14000.0);
+    case 1: return (float)std::floor(unit(rng) * 90000.0);
+    case 2: return (float)(unit(rng) * 1.5e9);
+    default: return (float)(unit(rng) * 20000.0);
+    }
+}
+
+std::vector<Piece> RandomDrawing(std::mt19937 &rng)
+{
+    const int size = (int)(rng() % 4);
+    auto point = [&] { return P{RandomCoordinate(rng, size), RandomCoordinate(rng, size)}; };
+    std::vector<Piece> pieces(1 + rng() % 5);
+    for (Piece &piece : pieces) {
+        piece.resize(1 + rng() % 3);
+        for (Path &path : piece) {
+            path.start = point();
+            path.groups.resize(rng() % 5);
+            for (Group &g : path.groups) {
+                g.type = rng() % 2;
+                const size_t n = g.type == 1 ? 3 * (1 + rng() % 3) : 1 + rng() % 4;
+                for (size_t k = 0; k < n; k++)
+                    g.points.push_back(rng() % 8 == 0 && !g.points.empty() ? g.points.back() : point());
+            }
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
+// Random drawings (pieces of lines and cubics, lone start points, drawings that fit and ones scaled
+// down, coordinates beyond 2^24) run through the transform step, then fitted once by the fit and once
+// mapping by mapping: the same buffer word for word, the same answer, result word, piece rectangle,
+// transform, scale and centre. Some drawings are spoilt after the step the way the fit must stop on:
+// a group type of 2 or more, a record or a piece reaching past the write position, a count too large.
+TEST(SvgTransform, FitEqualsItsMappingsWalkedOneByOne)
+{
+    std::mt19937 rng(15);
+    for (int n = 0; n < 4000; n++) {
+        SCOPED_TRACE(n);
+        ResetReader();
+        std::vector<Piece> pieces = RandomDrawing(rng);
+        std::vector<size_t> at = Lay(pieces, true);
+        for (size_t k = 0; k < pieces.size(); k++) {
+            m_IsPiecePointflag = -1;
+            ASSERT_EQ(UpdateTransformvalues(FirstPath(at[k]), (int)pieces[k].size()), -1);
+        }
+        const size_t used = (size_t)(svgpiecebufferptr - g_words.data());
+        const size_t victim = at[rng() % at.size()];
+        switch (rng() % 16) {
+        case 0: {   // a bad group type in some group of a piece, when it has one
+            std::vector<size_t> types;
+            size_t rec = victim + 7;
+            for (uint32_t r = 0; r < g_words[victim + 6]; r++, rec += g_words[rec] / 4 + 1)
+                for (size_t g = rec + 8; g < rec + g_words[rec] / 4 + 1;)
+                    types.push_back(g), g += 2 + 2 * (g_words[g] == 1 ? 3 : 1) * g_words[g + 1];
+            if (!types.empty())
+                g_words[types[rng() % types.size()]] = 2 + rng() % 6;
+            break;
+        }
+        case 1: g_words[victim + 7] += 4 * (1 + rng() % 64); break;   // a record reaching further
+        case 2: g_words[victim + 5] += 4 * (1 + rng() % 64); break;   // a piece reaching further
+        case 3: g_words[0] += 1; break;                               // one piece more than written
+        default: break;
+        }
+        m_PieceRect = {-7, -7, 7, 7};   // what some element before left
+        m_IsPiecePointflag = (int32_t)(rng() % 2) - 1;
+        const float minX = m_SvgCoordinateMinX, minY = m_SvgCoordinateMinY;
+        const float maxX = m_SvgCoordinateMaxX, maxY = m_SvgCoordinateMaxY;
+        const int32_t boundsFlag = bIsFirtSvgCoordinate_g, pieceFlag = m_IsPiecePointflag;
+        const FRect pieceRect = m_PieceRect;
+
+        std::vector<uint32_t> byFit = g_words, bySteps = g_words;
+        PointAt(byFit, used);
+        const int fitAnswer = ScaleRegionsToWorksheet(kWorksheet);
+        float fitScale[2], fitOffset[2];
+        getcentercoordinatesandscale(fitOffset, fitScale);
+        const float fitCentre[2] = {-fitOffset[0], -fitOffset[1]};
+        const FitState fit = StateAfter(fitAnswer, fitScale, fitCentre);
+
+        parseresult = 0;
+        m_SvgCoordinateMinX = minX, m_SvgCoordinateMinY = minY, m_SvgCoordinateMaxX = maxX, m_SvgCoordinateMaxY = maxY;
+        bIsFirtSvgCoordinate_g = boundsFlag;
+        m_PieceRect = pieceRect;
+        m_IsPiecePointflag = pieceFlag;
+        temptransform = {nullptr, 1, 0, 0, 1, 0, 0, 0};
+        PointAt(bySteps, used);
+        float stepScale[2], stepCentre[2];
+        const int stepAnswer = FitStepByStep(kWorksheet, stepScale, stepCentre);
+        const FitState steps = StateAfter(stepAnswer, stepScale, stepCentre);
+
+        for (size_t i = 0; i < byFit.size(); i++)
+            ASSERT_EQ(byFit[i], bySteps[i]) << "word " << i << " of " << used;
+        ASSERT_EQ(memcmp(&fit, &steps, sizeof fit), 0)
+            << "result " << fit.result << " / " << steps.result << ", rectangle " << fit.pieceRect.left << " "
+            << fit.pieceRect.top << " " << fit.pieceRect.right << " " << fit.pieceRect.bottom << " / "
+            << steps.pieceRect.left << " " << steps.pieceRect.top << " " << steps.pieceRect.right << " "
+            << steps.pieceRect.bottom << ", flag " << fit.pieceFlag << " / " << steps.pieceFlag;
+    }
 }
