@@ -99,27 +99,54 @@ void Offer(float x, float y)
         UpdatePieceMinMaxValues(x, y);
 }
 
-// Maps one point in place through the walk's transforms; answers the last mapping's result before
-// rounding in exact and after it as the answer.
-template <class Rules>
-FPoint MapWord(uint32_t *w, const SvgTransformNode *maps, FPoint &exact)
+// One mapping of a walk. A move by whole numbers below 2^23 in size (a = d = 1, b = c = 0) takes a
+// short road on an int32 point below 2^23 in size, where the float road gives exactly the integer sum:
+// 1*x is x, and 0*y (y is finite) a zero that leaves x as it is (a zero x is +0, and +0 plus either zero
+// is +0); x + e is then an integer below 2^24 in size, which a float holds exactly (a zero sum is +0 on
+// both roads), and rounding an integral float gives it back.
+struct PointMap {
+    const SvgTransformNode *transform;
+    bool wholeMove;
+    int32_t dx, dy;
+};
+
+PointMap MakePointMap(const SvgTransformNode &T)
 {
-    float x, y;
-    if (Rules::floatPoints) {
-        x = SvgWordFloatGet(w);
-        y = SvgWordFloatGet(w + 1);
-    } else {
-        x = static_cast<float>(static_cast<int32_t>(w[0]));
-        y = static_cast<float>(static_cast<int32_t>(w[1]));
+    PointMap map = {&T, false, 0, 0};
+    constexpr float limit = 0x1p23f;
+    if (T.a == 1.0f && T.b == 0.0f && T.c == 0.0f && T.d == 1.0f && std::fabs(T.e) < limit &&
+        std::fabs(T.f) < limit) {
+        const int32_t dx = static_cast<int32_t>(T.e);
+        const int32_t dy = static_cast<int32_t>(T.f);
+        if (static_cast<float>(dx) == T.e && static_cast<float>(dy) == T.f)
+            map = {&T, true, dx, dy};
     }
-    int32_t rx = 0, ry = 0;
+    return map;
+}
+
+// -2^23 <= v < 2^23.
+inline bool BelowWholeMoveLimit(int32_t v) { return static_cast<uint32_t>(v) + 0x800000u < 0x1000000u; }
+
+// Maps one point in place through the walk's mappings, rounding after each; answers the point written
+// as floats, and in exact the last mapping's result before rounding.
+template <class Rules>
+FPoint MapWord(uint32_t *w, const PointMap *maps, FPoint &exact)
+{
+    int32_t rx = static_cast<int32_t>(w[0]);
+    int32_t ry = static_cast<int32_t>(w[1]);
     for (int m = 0; m < Rules::mappings; m++) {
         // A mapping after another reads the int32 the one before would have written.
-        if (m > 0) {
-            x = static_cast<float>(rx);
-            y = static_cast<float>(ry);
+        const bool floatsIn = Rules::floatPoints && m == 0;
+        const PointMap &map = maps[m];
+        if (!floatsIn && map.wholeMove && BelowWholeMoveLimit(rx) && BelowWholeMoveLimit(ry)) {
+            rx += map.dx;
+            ry += map.dy;
+            exact = FPoint{static_cast<float>(rx), static_cast<float>(ry)};
+            continue;
         }
-        MapPoint(maps[m], x, y, exact.x, exact.y);
+        const float x = floatsIn ? SvgWordFloatGet(w) : static_cast<float>(rx);
+        const float y = floatsIn ? SvgWordFloatGet(w + 1) : static_cast<float>(ry);
+        MapPoint(*map.transform, x, y, exact.x, exact.y);
         rx = roundfloatvalues(exact.x);
         ry = roundfloatvalues(exact.y);
     }
@@ -132,7 +159,7 @@ FPoint MapWord(uint32_t *w, const SvgTransformNode *maps, FPoint &exact)
 // walk that tracks nothing still notes in *segments that it passed one). *next receives the record
 // after it. No word at or beyond end is read or written.
 template <class Rules>
-WalkResult MapRecord(uint32_t *rec, const uint32_t *end, const SvgTransformNode *maps, uint32_t **next,
+WalkResult MapRecord(uint32_t *rec, const uint32_t *end, const PointMap *maps, uint32_t **next,
                      bool *segments)
 {
     if (end - rec < PathSegFirstGroup)
@@ -211,10 +238,13 @@ struct Walked {
     bool segments;   // a segment was passed before the end or the stop
 };
 
-// Walks count records from first, bounded by end.
+// Walks count records from first, bounded by end, mapping through the walk's transforms in turn.
 template <class Rules>
-Walked MapRecords(uint32_t *first, int count, const uint32_t *end, const SvgTransformNode *maps)
+Walked MapRecords(uint32_t *first, int count, const uint32_t *end, const SvgTransformNode *transforms)
 {
+    PointMap maps[Rules::mappings > 0 ? Rules::mappings : 1];
+    for (int m = 0; m < Rules::mappings; m++)
+        maps[m] = MakePointMap(transforms[m]);
     Walked walked = {true, false};
     uint32_t *rec = first;
     for (int i = 0; i < count; i++) {

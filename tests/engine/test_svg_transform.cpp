@@ -493,6 +493,55 @@ TEST(SvgTransform, CornerMappingRebuildsThePieceRectangle)
     EXPECT_EQ(m_PieceRect.bottom, 20.0f);
 }
 
+// A move by whole numbers takes a road of its own on points below 2^23 in size: its points and the
+// exact start point (where a segment begins) are the float road's, bit for bit, also at that limit,
+// beyond it, at zero sums and at the int32 ends.
+TEST(SvgTransform, WholeMovesGiveTheFloatRoadsValues)
+{
+    const int32_t limit = 1 << 23;
+    struct Case {
+        const char *behaviour;
+        int32_t x, y;
+        float e, f;
+    } cases[] = {
+        {"small point, small move", 120, -7, 30, -4},
+        {"sum just below 2^24", limit - 1, -limit, (float)(limit - 1), -(float)(limit - 1)},
+        {"point at the limit", limit, -limit - 1, 1, -1},
+        {"point beyond 2^24, where floats skip integers", (1 << 24) + 1, -(1 << 24) - 3, 1, 2},
+        {"int32 ends", INT32_MAX, INT32_MIN, -1, 1},
+        {"a sum of zero is +0", 5, -9, -5, 9},
+        {"a move by -0", 0, 0, -0.0f, -0.0f},
+        {"a move at the limit", 10, 10, (float)limit, -(float)limit},
+        {"a move by a fraction", 2, -2, 0.5f, -0.5f},
+    };
+    auto bits = [](float v) {
+        uint32_t b;
+        memcpy(&b, &v, 4);
+        return b;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        ResetReader();
+        // Start and end at the same point: the segment offers the exact start, then the rounded end.
+        std::vector<size_t> at = Lay({{{{(float)c.x, (float)c.y}, {{0, {{(float)c.x, (float)c.y}}}}}}}, false);
+        g_words[at[0] + 7 + 6] = g_words[at[0] + 7 + 10] = (uint32_t)c.x;
+        g_words[at[0] + 7 + 7] = g_words[at[0] + 7 + 11] = (uint32_t)c.y;
+        temptransform = {nullptr, 1, 0, 0, 1, c.e, c.f, 0};
+        ASSERT_EQ(TransformDatatoTopLeftCorner(FirstPath(at[0]), 1), -1);
+        const float x = (float)c.x, y = (float)c.y;
+        const float exactX = (1.0f * x + 0.0f * y) + c.e, exactY = (0.0f * x + 1.0f * y) + c.f;
+        const int32_t rx = roundfloatvalues(exactX), ry = roundfloatvalues(exactY);
+        EXPECT_EQ(Int(at[0] + 7 + 6), rx);
+        EXPECT_EQ(Int(at[0] + 7 + 7), ry);
+        EXPECT_EQ(Int(at[0] + 7 + 10), rx);
+        EXPECT_EQ(Int(at[0] + 7 + 11), ry);
+        EXPECT_EQ(bits(m_PieceRect.left), bits((float)rx < exactX ? (float)rx : exactX));
+        EXPECT_EQ(bits(m_PieceRect.right), bits((float)rx > exactX ? (float)rx : exactX));
+        EXPECT_EQ(bits(m_PieceRect.top), bits((float)ry < exactY ? (float)ry : exactY));
+        EXPECT_EQ(bits(m_PieceRect.bottom), bits((float)ry > exactY ? (float)ry : exactY));
+    }
+}
+
 // ---- The fit against its mappings one by one ---------------------------------------------------------------
 
 namespace {
