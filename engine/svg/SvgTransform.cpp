@@ -130,7 +130,7 @@ inline bool BelowWholeMoveLimit(int32_t v) { return static_cast<uint32_t>(v) + 0
 // Maps one point in place through the walk's mappings, rounding after each; answers the point written
 // as floats, and in exact the last mapping's result before rounding.
 template <class Rules>
-FPoint MapWord(uint32_t *w, const PointMap *maps, FPoint &exact)
+[[gnu::always_inline]] inline FPoint MapWord(uint32_t *w, const PointMap *maps, FPoint &exact)
 {
     int32_t rx = static_cast<int32_t>(w[0]);
     int32_t ry = static_cast<int32_t>(w[1]);
