@@ -4,6 +4,7 @@
 #include "geometry/GeoSolver.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -424,23 +425,29 @@ namespace {
 // M * 2^-20 in magnitude the half spacing is at least M * 2^-45. An end value of 0 has all four values on
 // one side of it, where every product and sum keeps its sign, so no offered value crosses it. The
 // quadratic branch (|a3| below the tolerance) drops the cubic term and is always taken the long way.
-inline bool boundsFromEnds(double q0, double q1, double q2, double q3, float &lo, float &hi)
+//
+// The tests run on the floats themselves: a float comparison answers as the comparison of the two
+// doubles, and |l| < M * 2^-20 (exact in double) is asked as |l| * 2^20 < M, exact in float except where
+// it overflows to infinity, and there both answers are no.
+inline bool boundsFromEnds(float q0, float q1, float q2, float q3, float &lo, float &hi)
 {
-    const double l = q0 < q3 ? q0 : q3;   // the same choice as Find3DegBezierMaxMin, down to a signed zero
-    const double h = q0 < q3 ? q3 : q0;
+    const float l = q0 < q3 ? q0 : q3;   // the same choice as Find3DegBezierMaxMin, down to a signed zero
+    const float h = q0 < q3 ? q3 : q0;
     if (!(q1 >= l && q1 <= h && q2 >= l && q2 <= h))
+        return false;   // also where an end is NaN
+    const float absL = std::fabs(l);
+    const float absH = std::fabs(h);
+    const float m = absL < absH ? absH : absL;
+    if (!(m <= std::numeric_limits<float>::max()))
         return false;
-    const double a3 = (q3 - (q2 - q1) * 3.0) - q0;
+    if ((l != 0.0f && absL * 0x1p20f < m) || (h != 0.0f && absH * 0x1p20f < m))
+        return false;
+    const double a3 = (static_cast<double>(q3) - (static_cast<double>(q2) - static_cast<double>(q1)) * 3.0) -
+                      static_cast<double>(q0);
     if (!(std::fabs(a3) >= GEO_TOLERANCE))
         return false;
-    const double m = std::fmax(std::fabs(l), std::fabs(h));
-    if (!std::isfinite(m))
-        return false;
-    const double small = m * 0x1p-20;
-    if ((l != 0.0 && std::fabs(l) < small) || (h != 0.0 && std::fabs(h) < small))
-        return false;
-    lo = static_cast<float>(l);
-    hi = static_cast<float>(h);
+    lo = l;
+    hi = h;
     return true;
 }
 

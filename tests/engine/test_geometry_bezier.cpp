@@ -249,6 +249,7 @@ TEST(GeoGetBezierMinRect, EqualsTheFullSearchBitForBit)
         {"curves close to quadratic", 5},
         {"curves close to quadratic with small values", 7},
         {"any curve", 6},
+        {"extreme magnitudes: infinities, NaN, the largest floats, subnormals", 8},
     };
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (const Family &f : families) {
@@ -304,6 +305,16 @@ TEST(GeoGetBezierMinRect, EqualsTheFullSearchBitForBit)
                     v[1] = (float)((2.0 * m + v[0]) / 3.0);
                     v[2] = (float)((2.0 * m + v[3]) / 3.0);
                     v[rng() % 2 + 1] += (float)((unit(rng) - 0.5) * 4e-5);
+                    break;
+                }
+                case 8: {
+                    // Scaled up until |end| * 2^20 overflows, down to subnormals, or replaced outright.
+                    const float big = std::numeric_limits<float>::max();
+                    const float odd[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                         std::numeric_limits<float>::quiet_NaN(), big, -big, 1e-45f, -1e-45f, 0.0f};
+                    const float factor = rng() % 2 ? 0x1p100f * (float)(1 + rng() % 200000) : 0x1p-140f;
+                    for (int k = 0; k < 4; ++k) v[k] = (float)(std::floor(unit(rng) * 2e3) - 1e3) * factor;
+                    if (rng() % 2) v[rng() % 4] = odd[rng() % 8];
                     break;
                 }
                 default:
