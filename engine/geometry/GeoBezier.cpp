@@ -205,17 +205,7 @@ void geoCircle2Bezier(const FPoint &centre, FPoint out[12], double radius)
 }
 
 // --- Evaluation -----------------------------------------------------------------------------------
-
-void geoGetPointOnBezierByParam(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out,
-                                double t)
-{
-    const double u = 1.0 - t;
-    const double b0 = (u * u) * u;
-    const double b1 = (u * (3.0 * u)) * t;
-    const double b2 = ((3.0 * u) * t) * t;
-    const double b3 = (t * t) * t;
-    weightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
-}
+// geoGetPointOnBezierByParam is defined in the header.
 
 void geoBezierDiff1st(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out, double t)
 {

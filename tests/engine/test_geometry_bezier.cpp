@@ -173,6 +173,33 @@ TEST(GeoGetPointOnBezierByParam, MatchesDeCasteljauAndHitsTheEnds)
     }
 }
 
+// The point at the thumbnail's ten chord parameters m * 0.1, as a caller's loop with constant
+// parameters evaluates it, against the weights and sums computed at run time from the same parameter:
+// bit for bit.
+TEST(GeoGetPointOnBezierByParam, FixedParametersGiveTheRunTimeValues)
+{
+    std::mt19937 rng(5);
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (int n = 0; n < 2000; ++n) {
+        const GeoBezier b = randomCurve(rng, n % 2 ? 30000 : 3e7);
+        for (int m = 1; m <= 10; ++m) {
+            FPoint p;
+            geoGetPointOnBezierByParam(b.p0, b.p1, b.p2, b.p3, p, m * 0.1);
+            volatile double runTime = m * 0.1;
+            const double t = runTime, u = 1.0 - t;
+            const double w[4] = {(u * u) * u, (u * (3.0 * u)) * t, ((3.0 * u) * t) * t, (t * t) * t};
+            const float x = (float)(((b.p0.x * w[0] + b.p1.x * w[1]) + b.p2.x * w[2]) + b.p3.x * w[3]);
+            const float y = (float)(((b.p0.y * w[0] + b.p1.y * w[1]) + b.p2.y * w[2]) + b.p3.y * w[3]);
+            ASSERT_EQ(bits(p.x), bits(x)) << n << " at " << m;
+            ASSERT_EQ(bits(p.y), bits(y)) << n << " at " << m;
+        }
+    }
+}
+
 TEST(GeoGetBezierMinRect, KnownBoxes)
 {
     struct Case {
