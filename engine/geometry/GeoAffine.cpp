@@ -287,14 +287,7 @@ void geoAffineTransformFloat(const GeoAffine &A, float &x, float &y)
     y = static_cast<float>((A.yx * px + A.yy * py) + A.ty);
 }
 
-void geoAffineTransformFPoint(const GeoAffine &A, FPoint &p)
-{
-    // Both coordinates are read before either is written.
-    const double x = p.x;
-    const double y = p.y;
-    p.x = static_cast<float>((A.xx * x + A.xy * y) + A.tx);
-    p.y = static_cast<float>((A.yx * x + A.yy * y) + A.ty);
-}
+// geoAffineTransformFPoint is defined in the header.
 
 void geoAffineTransformFRect(const GeoAffine &A, FRect &r)
 {

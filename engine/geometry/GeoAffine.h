@@ -61,7 +61,14 @@ void geoAffineTransformSSHORT(const GeoAffine &A, SSHORT &x, SSHORT &y);
 void geoAffineTransformFloat(const GeoAffine &A, float &x, float &y);
 // The point mapped in double and stored as floats: exactly (float)((xx*x + xy*y) + tx) and
 // (float)((yx*x + yy*y) + ty). Reads both coordinates before writing either; changes nothing else.
-void geoAffineTransformFPoint(const GeoAffine &A, FPoint &p);
+// Inline: the piece masks map every point of a drawing through it.
+inline void geoAffineTransformFPoint(const GeoAffine &A, FPoint &p)
+{
+    const double x = p.x;
+    const double y = p.y;
+    p.x = static_cast<float>((A.xx * x + A.xy * y) + A.tx);
+    p.y = static_cast<float>((A.yx * x + A.yy * y) + A.ty);
+}
 // The rectangle replaced by the bounding box of its four mapped corners (taken from the corners alone,
 // wherever they land).
 void geoAffineTransformFRect(const GeoAffine &A, FRect &r);
