@@ -90,6 +90,7 @@ using TrackedWalk = WalkRules<false, 1, false, true>;      // one mapping, the p
 
 enum class WalkResult { Done, BadGroupType, BeyondEnd };
 
+// Feeds a point to the walk's trackers.
 template <class Rules>
 void Offer(float x, float y)
 {
@@ -157,7 +158,8 @@ template <class Rules>
 
 // Walks one path record: maps its points in place and feeds its segments to the walk's trackers (a
 // walk that tracks nothing still notes in *segments that it passed one). *next receives the record
-// after it. No word at or beyond end is read or written.
+// after it. The record stops the walk where it reaches beyond end (no word at or beyond end is read or
+// written) and, in the fit's walks, at a group type other than 0 and 1.
 template <class Rules>
 WalkResult MapRecord(uint32_t *rec, const uint32_t *end, const PointMap *maps, uint32_t **next,
                      bool *segments)
@@ -429,7 +431,7 @@ int ScaleRegionsToWorksheet(FRect worksheet)
             return MapPiece<TrackedWalk>(firstPath, piece.paths, piece.end, maps);
         }
         temptransform = maps[1];
-        MapPiece<PlaceWalk>(firstPath, piece.paths, piece.end, maps);
+        MapPiece<PlaceWalk>(firstPath, piece.paths, piece.end, maps);   // whole, as the look found
         // A piece of lone start points tracks nothing: centre it on the origin, not on a rectangle
         // some earlier piece left.
         if (m_IsPiecePointflag == -1)

@@ -546,14 +546,10 @@ TEST(SvgTransform, WholeMovesGiveTheFloatRoadsValues)
 
 namespace {
 
+// The current transform := (a, 0, 0, d, e, f), its stack link and use depth kept.
 void SetMove(float a, float d, float e, float f)
 {
-    temptransform.a = a;
-    temptransform.b = 0;
-    temptransform.c = 0;
-    temptransform.d = d;
-    temptransform.e = e;
-    temptransform.f = f;
+    temptransform = {temptransform.next, a, 0, 0, d, e, f, temptransform.usedepth};
 }
 
 // The fit as its steps read, each mapping a walk of TransformDatatoTopLeftCorner of its own: for every
