@@ -26,7 +26,7 @@ HeapInfo Buffer_x[VroxHeapRowNum] = {
     {nullptr, nullptr, 0, nullptr, 0, 0},
 };
 
-const int64_t bufferSizes[VroxFreeListNum + 1] = {
+constexpr int64_t bufferSizes[VroxFreeListNum + 1] = {
     2,     4,     8,     16,     32,     48,     64,     96,     144,    208,    304,
     448,   656,   960,   1408,   2064,   3024,   4432,   6496,   9520,   13952,  20448,
     29968, 43920, 64368, 94336, 138256, 202624, 296960, 435216, 637840, -1,
@@ -109,7 +109,8 @@ HeapInfo *rowWithArena(int row)
     return Buffer_x[row].Base == nullptr ? nullptr : &Buffer_x[row];
 }
 
-int rowIndex(const HeapInfo *row) { return static_cast<int>(row - Buffer_x); }
+// Heap 12's row, the only one with an arena, is answered without the division.
+int rowIndex(const HeapInfo *row) { return row == &Buffer_x[0] ? 0 : static_cast<int>(row - Buffer_x); }
 
 HeapInfo *rowContaining(const void *p)
 {
@@ -120,61 +121,87 @@ HeapInfo *rowContaining(const void *p)
     return nullptr;
 }
 
-// The class of a free block of s units: the last class whose lower bound is not above s (class 0 for
-// anything below the bound of class 1). The bounds rise, so a binary search finds it.
-int classOfSize(uint64_t s)
-{
-    int lo = 0, hi = VroxFreeListNum - 1;   // bufferSizes[lo] <= s or lo == 0; answer in [lo, hi]
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (static_cast<uint64_t>(bufferSizes[mid]) <= s)
-            lo = mid;
-        else
-            hi = mid - 1;
+// The class of every size below kDirectClassSizes, and the class of 2^k for every k. An octave
+// [2^k, 2^(k+1)) holds at most three class bounds (neighbouring bounds lie at least a factor 4/3
+// apart), so the class of a larger size is found from its octave's entry in a few steps over the
+// bounds that follow.
+constexpr uint64_t kDirectClassSizes = 256;
+struct ClassTables {
+    uint8_t direct[kDirectClassSizes] = {};
+    uint8_t octave[64] = {};
+    static constexpr int byScan(uint64_t s)
+    {
+        int c = 0;
+        while (c + 1 < VroxFreeListNum && static_cast<uint64_t>(bufferSizes[c + 1]) <= s)
+            ++c;
+        return c;
     }
-    return lo;
+    constexpr ClassTables()
+    {
+        for (uint64_t s = 0; s < kDirectClassSizes; ++s)
+            direct[s] = static_cast<uint8_t>(byScan(s));
+        for (int k = 0; k < 64; ++k)
+            octave[k] = static_cast<uint8_t>(byScan(uint64_t{1} << k));
+    }
+};
+constexpr ClassTables kClassTables;
+
+// The class of a free block of s units: the last class whose lower bound is not above s (class 0 for
+// anything below the bound of class 1).
+inline int classOfSize(uint64_t s)
+{
+    if (s < kDirectClassSizes)
+        return kClassTables.direct[s];
+    int c = kClassTables.octave[63 - __builtin_clzll(s)];
+    while (c + 1 < VroxFreeListNum && static_cast<uint64_t>(bufferSizes[c + 1]) <= s)
+        ++c;
+    return c;
 }
 
-// The first class whose lower bound is at least need (need <= VroxMaxAllocUnits, the last bound).
+// The first class whose lower bound is at least need (the last class when none is): the class after
+// the last one whose bound lies below need.
 int classForNeed(uint64_t need)
 {
-    int lo = 0, hi = VroxFreeListNum - 1;   // answer in [lo, hi]
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (static_cast<uint64_t>(bufferSizes[mid]) < need)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    if (need <= static_cast<uint64_t>(bufferSizes[0]))
+        return 0;
+    const int below = classOfSize(need - 1);
+    return below + 1 < VroxFreeListNum ? below + 1 : VroxFreeListNum - 1;
 }
 
 // Bit c of a row's word is set while the row's class list c holds a free block, so that an allocation
 // finds the first non-empty list at or above a class without looking at the empty ones. It follows every
-// change of the lists, all of which go through freeListInsert, freeListUnlink and MemReset_core.
+// change of the lists, all of which go through classListPush, classListUnlink, blockTake and
+// MemReset_core.
 uint32_t nonEmptyClasses[VroxHeapRowNum] = {0, 0, 0};
 
-// After an unlink: a list whose last block went now links its head to itself on both sides, and the
-// block's two old neighbours are that same head.
-void noteIfListEmptied(const HeapFreeLink *prev, const HeapFreeLink *next)
+// Marks the block FREE and pushes it at the front of its class list in row, the row that holds it.
+void classListPush(HeapInfo *row, HeapBlockHeader *header)
 {
-    if (prev != next)
-        return;
-    for (int r = 0; r < VroxHeapRowNum; ++r) {
-        const HeapFreeLists *lists = Buffer_x[r].FreeLists;
-        if (lists != nullptr && prev >= lists->head && prev < lists->head + VroxFreeListNum) {
-            nonEmptyClasses[r] &= ~(uint32_t{1} << (prev - lists->head));
-            return;
-        }
-    }
+    *header |= HeapBlockFree;
+    const int c = classOfSize(blockSize(header));
+    HeapFreeLink *head = &row->FreeLists->head[c];
+    nonEmptyClasses[rowIndex(row)] |= uint32_t{1} << c;
+    HeapFreeLink *link = blockLink(header);
+    link->next = head->next;
+    link->prev = head;
+    head->next->prev = link;
+    head->next = link;
 }
 
-void freeListUnlink(HeapBlockHeader *h)
+// Takes the free block out of its class list in row. A list whose last block went links its head to
+// itself on both sides: the block's two old neighbours are then that same head.
+void classListUnlink(HeapInfo *row, HeapBlockHeader *h)
 {
     HeapFreeLink *link = blockLink(h);
-    link->prev->next = link->next;
-    link->next->prev = link->prev;
-    noteIfListEmptied(link->prev, link->next);
+    HeapFreeLink *prev = link->prev;
+    HeapFreeLink *next = link->next;
+    prev->next = next;
+    next->prev = prev;
+    if (prev == next) {
+        const HeapFreeLink *heads = row->FreeLists->head;
+        ENGINE_ASSERT(prev >= heads && prev < heads + VroxFreeListNum);
+        nonEmptyClasses[rowIndex(row)] &= ~(uint32_t{1} << (prev - heads));
+    }
 }
 
 // Resolves a handle value to its row and slot; false when it is no handle of a configured row.
@@ -224,9 +251,9 @@ uint32_t slotTake(HeapInfo *row, void *payload)
     return MemHandle_Create(static_cast<uint32_t>(rowIndex(row)), static_cast<uint32_t>(slot));
 }
 
-// Splits the surplus of a block of more than `need` units off as a free block, not merged with a free
-// block that may follow it; a surplus of 1 unit stays inside.
-void blockTrim(HeapBlockHeader *h, uint64_t need)
+// Splits the surplus of a block of row of more than `need` units off as a free block, not merged with
+// a free block that may follow it; a surplus of 1 unit stays inside.
+void blockTrim(HeapInfo *row, HeapBlockHeader *h, uint64_t need)
 {
     const uint64_t size = blockSize(h);
     if (size < need + 2)
@@ -236,7 +263,7 @@ void blockTrim(HeapBlockHeader *h, uint64_t need)
     HeapBlockHeader *rest = blockAfter(h);
     blockSet(rest, surplus, need, false);
     blockSetPrevSize(blockAfter(rest), surplus);
-    freeListInsert(rest);
+    classListPush(row, rest);
 }
 
 // Takes a block of at least need units from the class lists (unlinked, FREE cleared, trimmed).
@@ -245,15 +272,33 @@ HeapBlockHeader *blockTake(HeapInfo *row, uint64_t need)
     // Every block of class k and above fits, so no list is walked; class k - 1 is never searched. The
     // first non-empty class at or above k is the lowest set bit of the row's word from bit k on.
     const uint32_t candidates = nonEmptyClasses[rowIndex(row)] & (~uint32_t{0} << classForNeed(need));
-    if (candidates != 0) {
-        HeapFreeLink *head = &row->FreeLists->head[__builtin_ctz(candidates)];
-        HeapBlockHeader *h = blockOfPayload(head->next);
-        freeListUnlink(h);
-        blockClearFree(h);
-        blockTrim(h, need);
+    if (candidates == 0)
+        return nullptr;
+    const int c = __builtin_ctz(candidates);
+    HeapFreeLink *head = &row->FreeLists->head[c];
+    HeapBlockHeader *h = blockOfPayload(head->next);
+    const uint64_t size = blockSize(h);
+    if (size >= need + 2 && size - need >= static_cast<uint64_t>(bufferSizes[c])) {
+        // The surplus stays in the class of the block it comes from, below the next bound as the block
+        // is (most requests are carved from the front of the arena's one large block). Unlinking the
+        // block and pushing the surplus at the front of that same list would put the surplus where the
+        // block was, with the list's bit as it is: the surplus takes the block's place directly.
+        HeapFreeLink *taken = blockLink(h);
+        blockSet(h, need, blockPrevSize(h), false);
+        HeapBlockHeader *rest = blockAfter(h);
+        blockSet(rest, size - need, need, true);
+        blockSetPrevSize(blockAfter(rest), size - need);
+        HeapFreeLink *link = blockLink(rest);
+        link->next = taken->next;
+        link->prev = taken->prev;
+        link->prev->next = link;
+        link->next->prev = link;
         return h;
     }
-    return nullptr;
+    classListUnlink(row, h);
+    blockClearFree(h);
+    blockTrim(row, h, need);
+    return h;
 }
 
 // Walks the blocks of a row from the start sentinel to the end sentinel (included).
@@ -276,16 +321,16 @@ void mergeFreeRuns(HeapInfo *row, uint64_t arenaSize)
     while (h < end) {
         HeapBlockHeader *next = blockAfter(h);
         if (blockIsFree(h) && next < end && blockIsFree(next)) {
-            freeListUnlink(h);
+            classListUnlink(row, h);
             uint64_t size = blockSize(h);
             while (next < end && blockIsFree(next)) {
-                freeListUnlink(next);
+                classListUnlink(row, next);
                 size += blockSize(next);
                 next = blockAfter(next);
             }
             blockSetSize(h, size);
             blockSetPrevSize(next, size);
-            freeListInsert(h);
+            classListPush(row, h);
         }
         h = next;
     }
@@ -575,7 +620,7 @@ uint32_t MemReset_core(uint64_t size, int heap)
     if (freeUnits != 0) {
         HeapBlockHeader *f = blockAtUnit(row, first);
         blockSet(f, freeUnits, first, false);
-        freeListInsert(f);
+        classListPush(row, f);
     }
     blockSet(blockAtUnit(row, units - 1), 1, freeUnits != 0 ? freeUnits : first, false);
 
@@ -594,15 +639,7 @@ void freeListInsert(HeapBlockHeader *header)
 {
     HeapInfo *row = rowContaining(header);
     ENGINE_ASSERT_AS(row != nullptr, "0", "freeListInsert");
-    *header |= HeapBlockFree;
-    const int c = classOfSize(blockSize(header));
-    HeapFreeLink *head = &row->FreeLists->head[c];
-    nonEmptyClasses[rowIndex(row)] |= uint32_t{1} << c;
-    HeapFreeLink *link = blockLink(header);
-    link->next = head->next;
-    link->prev = head;
-    head->next->prev = link;
-    head->next = link;
+    classListPush(row, header);
 }
 
 uint32_t MemAlloc_core(int len, int heap)
@@ -640,18 +677,19 @@ uint32_t MemRealloc_core(uint32_t handle, uint64_t len, int heap)
         MemFree_core(&handle);
         return MemAlloc_core(0, heap);
     }
+    HeapInfo *row = rowContaining(h);
     const uint64_t need = unitsFor(len);
     const uint64_t n = blockSize(h);
     if (need > n) {
         HeapBlockHeader *next = blockAfter(h);
         if (blockIsFree(next) && n + blockSize(next) >= need) {
-            freeListUnlink(next);
+            classListUnlink(row, next);
             blockSetSize(h, n + blockSize(next));
             blockSetPrevSize(blockAfter(h), blockSize(h));
         }
     }
     if (blockSize(h) >= need) {
-        blockTrim(h, need);
+        blockTrim(row, h, need);
         return handle;
     }
     uint32_t moved = MemAlloc_core(static_cast<int>(len), heap);
@@ -679,19 +717,19 @@ void MemFree_core(uint32_t *handleVar)
     uint64_t size = blockSize(h);
     HeapBlockHeader *prev = blockBefore(h);
     if (blockPrevSize(h) != 0 && blockIsFree(prev)) {
-        freeListUnlink(prev);
+        classListUnlink(row, prev);
         size += blockSize(prev);
         h = prev;
     }
     HeapBlockHeader *next = reinterpret_cast<HeapBlockHeader *>(reinterpret_cast<unsigned char *>(h) +
                                                                 size * VroxUnitSize);
     if (blockIsFree(next)) {
-        freeListUnlink(next);
+        classListUnlink(row, next);
         size += blockSize(next);
     }
     blockSet(h, size, blockPrevSize(h), false);
     blockSetPrevSize(blockAfter(h), size);
-    freeListInsert(h);
+    classListPush(row, h);
 }
 
 void *MemPtrGet_core(const uint32_t *handleVar)
@@ -737,7 +775,7 @@ uint32_t Vrox_MemAllocSizeSet(uint32_t handle, uint64_t len)
     const uint64_t need = unitsFor(len);
     if (blockSize(h) <= need)
         return VroxHandleFail;
-    blockTrim(h, need);
+    blockTrim(rowContaining(h), h, need);
     return 1;
 }
 
@@ -753,7 +791,7 @@ uint32_t MemAllocAll_core(int heap)
         if (head->next == head)
             continue;
         HeapBlockHeader *h = blockOfPayload(head->next);
-        freeListUnlink(h);
+        classListUnlink(row, h);
         blockClearFree(h);
         return slotTake(row, blockPayload(h));
     }
@@ -808,13 +846,13 @@ int MemClean_core(int heap)
             later = blockAfter(later);
         if (later >= end)
             continue;
-        freeListUnlink(h);
+        classListUnlink(row, h);
         blockClearFree(h);
         std::memcpy(blockPayload(h), blockPayload(later), (size - 1) * VroxUnitSize);
         *blockSpareWord(h) = *blockSpareWord(later);
         slotFollow(row, h);
         *blockSpareWord(later) = UINT64_MAX;
-        freeListInsert(later);
+        classListPush(row, later);
     }
 
     SwapFreeBlocks(row->Size, rowIndex(row));
@@ -843,7 +881,7 @@ void SwapFreeBlocks(uint64_t arenaSize, int row)
         HeapBlockHeader *next = blockAfter(h);
         const uint64_t size = blockSize(h);
         if (blockIsFree(h)) {
-            freeListUnlink(h);
+            classListUnlink(r, h);
         } else {
             std::memmove(dst, h, size * VroxUnitSize);
             blockSetPrevSize(dst, keptSize);
@@ -857,7 +895,7 @@ void SwapFreeBlocks(uint64_t arenaSize, int row)
                                                      reinterpret_cast<unsigned char *>(dst)) / VroxUnitSize;
     blockSet(dst, freeUnits, keptSize, false);
     *blockSpareWord(dst) = UINT64_MAX;
-    freeListInsert(dst);
+    classListPush(r, dst);
     blockSetPrevSize(end, freeUnits);
 }
 

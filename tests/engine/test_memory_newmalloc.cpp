@@ -183,6 +183,94 @@ TEST(ArenaHeap, ThreeUnitRequestSkipsClassZero)
     MemFree_core(&c);
 }
 
+namespace {
+
+// The class of a free block of s units, read off the bounds one by one: the last class whose bound is
+// not above s, class 0 below the bound of class 1.
+int classByScan(uint64_t s)
+{
+    int c = 0;
+    while (c + 1 < VroxFreeListNum && static_cast<uint64_t>(bufferSizes[c + 1]) <= s)
+        ++c;
+    return c;
+}
+
+// The lowest class all of whose blocks hold need units (the last class when none does).
+int fitByScan(uint64_t need)
+{
+    int c = 0;
+    while (c + 1 < VroxFreeListNum && static_cast<uint64_t>(bufferSizes[c]) < need)
+        ++c;
+    return c;
+}
+
+// The class list that holds the free block whose header is at unit u, -1 when none does.
+int listHolding(uint64_t unit)
+{
+    const HeapFreeLists *lists = Buffer_x[0].FreeLists;
+    const void *link = base() + (unit + 1) * 16;
+    for (int c = 0; c < VroxFreeListNum; ++c)
+        for (const HeapFreeLink *l = lists->head[c].next; l != &lists->head[c]; l = l->next)
+            if (l == link)
+                return c;
+    return -1;
+}
+
+} // namespace
+
+// Every size of free block lands in its class, and a request is served from the lowest non-empty class
+// whose every block is large enough: checked for all small sizes and around every class bound up to the
+// largest request a fresh arena serves (the bound of its one free block's class 24), against the bounds
+// read one by one. The hole X of s units waits between two allocated blocks beside the rest R of the
+// arena; X went into its list last, so it is served first in a tie.
+TEST(ArenaHeap, EverySizeLandsInItsClassAndRequestsTakeTheLowestFittingClass)
+{
+    std::vector<uint64_t> sizes;
+    for (uint64_t s = 2; s <= 2100; ++s)
+        sizes.push_back(s);
+    for (int c = 0; c < VroxFreeListNum; ++c)
+        for (int64_t d = -1; d <= 1; ++d)
+            if (bufferSizes[c] + d > 2100 && bufferSizes[c] + d <= bufferSizes[24])
+                sizes.push_back(static_cast<uint64_t>(bufferSizes[c] + d));
+    for (uint64_t s : sizes) {
+        HeapReset(0);
+        uint32_t x = MemAlloc_core(static_cast<int>((s - 1) * 16), 12);
+        uint32_t guard = MemAlloc_core(8, 12);
+        ASSERT_NE(x, VroxHandleFail) << s;
+        ASSERT_NE(guard, VroxHandleFail) << s;
+        const uint64_t hole = unitOf(MemPtrGet_core(&x));
+        const uint64_t rest = unitOf(MemPtrGet_core(&guard)) + unitsAt(unitOf(MemPtrGet_core(&guard)));
+        MemFree_core(&x);
+        ASSERT_EQ(unitsAt(hole), s);
+        ASSERT_EQ(listHolding(hole), classByScan(s)) << "a free block of " << s << " units";
+        const uint64_t restUnits = unitsAt(rest);
+        ASSERT_EQ(listHolding(rest), classByScan(restUnits));
+
+        std::vector<uint64_t> needs = {2, s - 1, s, s + 1};
+        for (int c = 0; c < VroxFreeListNum && static_cast<uint64_t>(bufferSizes[c]) <= s + 1; ++c)
+            for (int64_t d = -1; d <= 1; ++d)
+                needs.push_back(static_cast<uint64_t>(bufferSizes[c] + d));
+        for (uint64_t need : needs) {
+            if (need < 2)
+                continue;
+            const int fit = fitByScan(need);
+            const int holeClass = classByScan(s), restClass = classByScan(restUnits);
+            const bool holeFits = holeClass >= fit, restFits = restClass >= fit;
+            uint32_t h = MemAlloc_core(static_cast<int>((need - 1) * 16), 12);
+            if (!holeFits && !restFits) {
+                EXPECT_EQ(h, VroxHandleFail) << s << " and " << need;
+                continue;
+            }
+            const bool fromHole = holeFits && (!restFits || holeClass <= restClass);
+            ASSERT_NE(h, VroxHandleFail) << s << " and " << need;
+            EXPECT_EQ(unitOf(MemPtrGet_core(&h)), fromHole ? hole : rest)
+                << "hole of " << s << " units, request of " << need;
+            MemFree_core(&h);
+        }
+        EXPECT_EQ(ArenaCheck(false), "") << s;
+    }
+}
+
 TEST(ArenaHeap, FreeMergesWithBothNeighbours)
 {
     struct Case {
