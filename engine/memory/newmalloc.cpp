@@ -716,8 +716,8 @@ void MemFree_core(uint32_t *handleVar)
 
     uint64_t size = blockSize(h);
     HeapBlockHeader *prev = blockBefore(h);
-    if (blockPrevSize(h) != 0 && blockIsFree(prev)) {
-        classListUnlink(row, prev);
+    const bool joinsPrev = blockPrevSize(h) != 0 && blockIsFree(prev);
+    if (joinsPrev) {
         size += blockSize(prev);
         h = prev;
     }
@@ -726,6 +726,21 @@ void MemFree_core(uint32_t *handleVar)
     if (blockIsFree(next)) {
         classListUnlink(row, next);
         size += blockSize(next);
+    }
+    if (joinsPrev) {
+        // The merged block keeps the free block before it as its header. When that block is the front
+        // of its list and the merged size stays below the next bound, unlinking it and pushing the
+        // merged block would leave the list as it is: only the sizes change. (The order of the two
+        // unlinks does not matter; the list and its bit come out the same.)
+        const int c = classOfSize(blockSize(prev));
+        const bool sameClass =
+            c == VroxFreeListNum - 1 || size < static_cast<uint64_t>(bufferSizes[c + 1]);
+        if (sameClass && row->FreeLists->head[c].next == blockLink(prev)) {
+            blockSet(h, size, blockPrevSize(h), true);
+            blockSetPrevSize(blockAfter(h), size);
+            return;
+        }
+        classListUnlink(row, prev);
     }
     blockSet(h, size, blockPrevSize(h), false);
     blockSetPrevSize(blockAfter(h), size);

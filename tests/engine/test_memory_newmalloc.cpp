@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -727,6 +728,95 @@ TEST(ArenaHeap, RandomisedRunStaysConsistent)
     EXPECT_GT(refused, 0) << "the run reached exhaustion and the limit";
     for (const Live &l : live)
         EXPECT_TRUE(intact(l, l.len));
+}
+
+namespace {
+
+// The class lists front first, as the header units of their blocks.
+using ClassLists = std::vector<std::vector<uint64_t>>;
+
+ClassLists readClassLists()
+{
+    ClassLists lists(VroxFreeListNum);
+    const HeapFreeLists *heads = Buffer_x[0].FreeLists;
+    for (int c = 0; c < VroxFreeListNum; ++c)
+        for (const HeapFreeLink *l = heads->head[c].next; l != &heads->head[c]; l = l->next)
+            lists[c].push_back(unitOf(l));
+    return lists;
+}
+
+void dropFromLists(ClassLists &lists, uint64_t unit)
+{
+    for (auto &list : lists)
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == unit) {
+                list.erase(list.begin() + static_cast<long>(i));
+                return;
+            }
+}
+
+void pushOnList(ClassLists &lists, uint64_t unit, uint64_t units)
+{
+    auto &list = lists[classByScan(units)];
+    list.insert(list.begin(), unit);
+}
+
+} // namespace
+
+// The class lists after every allocation and release, against the plain road written out here: a
+// request takes the front block of the lowest non-empty class whose every block fits, and a surplus of
+// two units or more goes to the front of its class; a release takes its free neighbours out of their
+// lists and pushes the merged block at the front of its class. The arena's short cuts must leave every
+// list in exactly this order.
+TEST(ArenaHeap, ClassListsFollowThePlainRoadAtEveryStep)
+{
+    HeapReset(0);
+    std::mt19937 rng(4711);
+    std::vector<uint32_t> live;
+    for (int step = 0; step < 6000; ++step) {
+        ClassLists expected = readClassLists();
+        if (live.empty() || rng() % 100 < 55) {
+            const int k = static_cast<int>(rng() % 100);
+            const uint64_t len = k < 80 ? rng() % 160 : k < 97 ? rng() % 3000 : rng() % 40000;
+            const uint64_t need = std::max<uint64_t>(2, (len + 15) / 16 + 1);
+            int fit = fitByScan(need);
+            while (fit < VroxFreeListNum && expected[fit].empty())
+                ++fit;
+            const uint64_t taken = fit < VroxFreeListNum ? expected[fit].front() : 0;
+            const uint64_t size = fit < VroxFreeListNum ? unitsAt(taken) : 0;
+            uint32_t h = MemAlloc_core(static_cast<int>(len), 12);
+            if (fit == VroxFreeListNum) {
+                ASSERT_EQ(h, VroxHandleFail) << "step " << step;
+                continue;
+            }
+            ASSERT_NE(h, VroxHandleFail) << "step " << step;
+            ASSERT_EQ(unitOf(MemPtrGet_core(&h)), taken) << "step " << step;
+            expected[fit].erase(expected[fit].begin());
+            if (size >= need + 2)
+                pushOnList(expected, taken + need, size - need);   // the surplus split off
+            live.push_back(h);
+        } else {
+            const size_t i = rng() % live.size();
+            const uint64_t unit = unitOf(MemPtrGet_core(&live[i]));
+            uint64_t start = unit, units = unitsAt(unit);
+            const uint64_t before = headerAt(unit) >> 32;
+            if (before != 0 && freeAt(unit - before)) {
+                dropFromLists(expected, unit - before);
+                start = unit - before;
+                units += before;
+            }
+            if (freeAt(start + units)) {
+                dropFromLists(expected, start + units);
+                units += unitsAt(start + units);
+            }
+            pushOnList(expected, start, units);
+            MemFree_core(&live[i]);
+            live.erase(live.begin() + static_cast<long>(i));
+            ASSERT_EQ(unitsAt(start), units) << "step " << step;
+        }
+        ASSERT_EQ(readClassLists(), expected) << "step " << step;
+    }
+    EXPECT_EQ(ArenaCheck(false), "");
 }
 
 TEST(ArenaHeapDeathTest, FreeListInsertOutsideEveryArena)
