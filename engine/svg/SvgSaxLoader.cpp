@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "memory/newmalloc.h"
 #include "svg/SvgNumber.h"
 
@@ -236,20 +240,46 @@ struct SaxRunTables {
 };
 constexpr SaxRunTables kRuns;
 
-// Takes the run of bytes at the read position that the table takes into b in one step (the bulk of a
-// path's d attribute, the names); anything else is left to the character reader.
-bool SaxTakeRun(SaxReader &r, SaxBuf &b, const bool (&takes)[256])
+// Where the run of bytes from p on that the table takes ends (at most at end).
+uint32_t RunEnd(const unsigned char *text, uint32_t p, uint32_t end, const bool (&takes)[256])
 {
-    if (r.pushed != kNone)
-        return true;
-    const uint32_t start = r.pos;
-    uint32_t p = start;
-    while (p < r.length && takes[r.text[p]])
+    while (p < end && takes[text[p]])
         ++p;
-    if (p == start)
+    return p;
+}
+
+// The same for the run of a value quoted with quote (kRuns.quoted), 16 bytes at a time where SSE2 is at
+// hand. A byte ends the run when it lies below 0x20 or at or above 0x80 (as signed bytes, both lie
+// below 0x20), or is the quote or "&": exactly the bytes the table does not take. Only whole blocks
+// before end are loaded; the bytes left over go through the table.
+uint32_t QuotedRunEnd(const unsigned char *text, uint32_t p, uint32_t end, int quote)
+{
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i quoteBytes = _mm_set1_epi8(static_cast<char>(quote));
+    const __m128i ampersands = _mm_set1_epi8('&');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + p));
+        const __m128i stops = _mm_or_si128(_mm_cmplt_epi8(x, space),
+                                           _mm_or_si128(_mm_cmpeq_epi8(x, quoteBytes), _mm_cmpeq_epi8(x, ampersands)));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0)
+            return p + static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        p += 16;
+    }
+#endif
+    return RunEnd(text, p, end, kRuns.quoted[quote == '"' ? 0 : 1]);
+}
+
+// Adds the bytes from the read position up to end (the end of a run found above; nothing while a
+// character is pushed back) to b and moves the read position there.
+bool SaxTakeRun(SaxReader &r, SaxBuf &b, uint32_t end)
+{
+    const uint32_t start = r.pos;
+    if (r.pushed != kNone || end == start)
         return true;
-    r.pos = p;
-    return SaxBufAddAscii(b, r.text + start, p - start);
+    r.pos = end;
+    return SaxBufAddAscii(b, r.text + start, end - start);
 }
 
 // Adds the name characters from the read position on to b; answers the first character after them (or
@@ -257,7 +287,7 @@ bool SaxTakeRun(SaxReader &r, SaxBuf &b, const bool (&takes)[256])
 int SaxReadNameRest(SaxReader &r, SaxBuf &b)
 {
     for (;;) {
-        if (!SaxTakeRun(r, b, kRuns.name))
+        if (!SaxTakeRun(r, b, RunEnd(r.text, r.pos, r.length, kRuns.name)))
             return kFault;
         const int c = SaxGetc(r);
         if (c < 0 || !IsNameChar(c))
@@ -605,7 +635,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
     if (c == '"' || c == '\'') {
         int quote = c;
         for (;;) {
-            if (!SaxTakeRun(L.in, L.avalue, kRuns.quoted[quote == '"' ? 0 : 1]))
+            if (!SaxTakeRun(L.in, L.avalue, QuotedRunEnd(L.in.text, L.in.pos, L.in.length, quote)))
                 return Step::Fault;
             if ((c = SaxGetc(L.in)) < 0 || c == quote)
                 break;

@@ -464,6 +464,87 @@ void RunOracle(const OracleCase &c, bool ours)
 
 }  // namespace
 
+namespace {
+
+// Record, and every arena copy of an opened element equal to the library's value of the same name.
+void RecordAndCompareShadows(mxml_node_t *node, mxml_sax_event_t event, void *stop)
+{
+    Record(node, event, stop);
+    if (event != MXML_SAX_ELEMENT_OPEN)
+        return;
+    EXPECT_EQ(SvgNodeAttrCount(node), mxmlElementGetAttrCount(node));
+    for (int i = 0; i < SvgNodeAttrCount(node); i++) {
+        const char *name = nullptr, *libraryName = nullptr;
+        const char *copy = SvgNodeAttrValue(node, i, &name);
+        const char *value = mxmlElementGetAttrByIndex(node, i, &libraryName);
+        EXPECT_EQ(name, libraryName);
+        EXPECT_STREQ(copy, value);
+    }
+}
+
+} // namespace
+
+// The loader takes the plain bytes of values and names in runs, many at a time. Values of every length
+// up to 40 (whole runs of 16 bytes, their ends and the bytes left over), with one character that ends a
+// run placed at every position, give the library's events and values and equal arena copies; cut at
+// every byte inside the value, the text ends inside the tag, and no byte past the cut is read (the text
+// lies in a block of exactly its length).
+TEST(SvgSaxLoader, ValuesOfEveryLengthWithARunEndAtEveryPlace)
+{
+    const struct {
+        const char *behaviour;
+        std::string text;
+    } stops[] = {
+        {"no run end", ""},
+        {"an entity", "&amp;"},
+        {"a character entity", "&#x263a;"},
+        {"a tab", "\t"},
+        {"a line feed", "\n"},
+        {"a two-byte character", "\xC3\xA9"},
+        {"a three-byte character", "\xE2\x98\xBA"},
+        {"a four-byte character", "\xF0\x9F\x98\x80"},
+        {"the other quote", "'"},
+        {"the last ASCII character", "\x7F"},
+    };
+    const std::string plain = "M0.5,-1e3 L2 3 C4,5 6,7 8,9 zABCDEFGHIJKLMNOP";
+    testing::internal::CaptureStderr();
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.behaviour);
+        for (size_t length = 0; length <= 40; ++length) {
+            for (size_t at = 0; at <= length; ++at) {
+                if (stop.text.empty() && at > 0)
+                    break;
+                for (char quote : {'"', '\''}) {
+                    const std::string q(1, quote == '"' || stop.text != "'" ? quote : '"');
+                    const std::string value = plain.substr(0, at) + stop.text + plain.substr(at, length - at);
+                    const std::string text = "<a" + std::string(at % 3, 'n') + " k=" + q + value + q + " e=" + q + q + "/>";
+                    SCOPED_TRACE(text);
+                    g_log.clear();
+                    if (mxml_node_t *left = mxmlSAXLoadString(nullptr, text.c_str(), mxml_opaque_cb, Record, nullptr))
+                        mxmlDelete(left);
+                    const std::string library = g_log;
+                    ASSERT_NE(library, "");
+                    HeapReset(0);
+                    m_Isfirsttimeloadstring = -1;
+                    std::vector<char> exact = Exact(text);
+                    g_log.clear();
+                    SvgSaxLoadString(nullptr, exact.data(), mxml_opaque_cb, RecordAndCompareShadows, nullptr, Len(text));
+                    EXPECT_EQ(g_log, library);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "no messages from either loader";
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string text = "<a k=\"" + plain.substr(0, length) + "\"/>";
+        for (size_t cut = 6; cut < 7 + length; ++cut) {
+            const LoadResult r = Load(text.substr(0, cut), static_cast<int32_t>(cut));
+            EXPECT_EQ(r.events, "") << text << " cut at " << cut;
+            EXPECT_EQ(r.messages, "mxml: Early EOF in element <a>!\n") << text << " cut at " << cut;
+        }
+    }
+}
+
 TEST(SvgSaxLoader, WellFormedDocumentsGiveTheInstalledLibrarysEvents)
 {
     for (const OracleCase &c : kOracleCases) {
