@@ -546,14 +546,17 @@ void *vroxcalloc(uint64_t count, uint64_t size)
     return nodeAppend(a, pa);
 }
 
-char *vroxstrdup(const char *text)
+char *vroxstrdup(const char *text) { return vroxstrdupLength(text, std::strlen(text)); }
+
+char *vroxstrdupLength(const char *text, size_t length)
 {
-    const size_t n = std::strlen(text) + 1;
-    if (n > VroxMaxAllocLen)
+    if (length >= VroxMaxAllocLen)
         return nullptr;
-    char *copy = static_cast<char *>(vroxmalloc(static_cast<int>(n)));
-    if (copy != nullptr)
-        std::memcpy(copy, text, n);
+    char *copy = static_cast<char *>(vroxmalloc(static_cast<int>(length + 1)));
+    if (copy != nullptr) {
+        std::memcpy(copy, text, length);
+        copy[length] = '\0';
+    }
     return copy;
 }
 

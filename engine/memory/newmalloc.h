@@ -85,6 +85,8 @@ void *vroxmalloc(int len);
 void *vroxcalloc(uint64_t count, uint64_t size);
 // A copy of text on the heap; NULL on failure.
 char *vroxstrdup(const char *text);
+// vroxstrdup of a text whose length is known: the length bytes at text (no NUL among them) and a NUL.
+char *vroxstrdupLength(const char *text, size_t length);
 // The block's new address (possibly the same). NULL on failure, the old block and its node then stay as
 // they were; NULL without allocating for NULL or an address that the face did not hand out.
 void *vroxRealloc(void *ptr, uint64_t len);

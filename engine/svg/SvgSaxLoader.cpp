@@ -346,10 +346,10 @@ void ShadowFree(mxml_node_t *node)
     mxmlSetUserData(node, nullptr);
 }
 
-// Gives the element its arena shadow of the attributes (none for an element without attributes).
-bool ShadowMake(mxml_node_t *node)
+// Gives the element, which holds count attributes whose values have the lengths given, its arena
+// shadow of the attributes (none for an element without attributes).
+bool ShadowMake(mxml_node_t *node, int count, const uint32_t *valueLength)
 {
-    int count = mxmlElementGetAttrCount(node);
     if (count <= 0)
         return true;
     size_t bytes = offsetof(SvgNodeShadow, attr) + sizeof(SvgAttrShadow) * static_cast<size_t>(count);
@@ -365,7 +365,7 @@ bool ShadowMake(mxml_node_t *node)
     for (int i = 0; i < count; i++) {
         const char *name = nullptr;
         const char *value = mxmlElementGetAttrByIndex(node, i, &name);
-        char *copy = vroxstrdup(value ? value : "");
+        char *copy = value != nullptr ? vroxstrdupLength(value, valueLength[i]) : vroxstrdup("");
         if (!copy) {
             SaxMessage("Unable to allocate memory for attribute '%s' of <%s>!", name, mxmlGetElement(node));
             ShadowFree(node);
@@ -387,6 +387,7 @@ struct SaxLoad {
     SaxBuf text;    // pending character data; element names; comment, CDATA and directive texts
     SaxBuf aname;   // attribute name
     SaxBuf avalue;  // attribute value
+    uint32_t valueLength[SvgSaxMaxAttributes];   // of the values set on the element being read
     mxml_node_t *top;
     mxml_node_t *parent;   // innermost open element (or a top-level directive), top at the top level
     mxml_type_t (*typeCallback)(mxml_node_t *);
@@ -590,26 +591,24 @@ Step ReadCloseTag(SaxLoad &L)
 
 // Sets the attribute on node (which holds count attributes) and tells how the set went. The library's
 // set looks for the name among the attributes already set, replaces the value of one it finds and
-// appends the attribute otherwise, so its own scan is the duplicate check: an appended attribute shows
-// at its place in one step, a duplicate as a count that did not grow while the name is there.
+// appends the attribute at the end otherwise (a failed allocation adds nothing), so its own scan is the
+// duplicate check: an added attribute shows as a count grown by one, a duplicate as a count that did
+// not grow while the name is there.
 enum class AttrSet { Added, Duplicate, Failed };
 
 AttrSet SetNewAttr(mxml_node_t *node, int count, const char *name, const char *value)
 {
     mxmlElementSetAttr(node, name, value);
-    if (mxmlElementGetAttrCount(node) == count + 1) {
-        const char *found = nullptr;
-        if (mxmlElementGetAttrByIndex(node, count, &found) != nullptr && found != nullptr && strcmp(found, name) == 0)
-            return AttrSet::Added;
-    }
-    return mxmlElementGetAttr(node, name) != nullptr && mxmlElementGetAttrCount(node) == count ? AttrSet::Duplicate
-                                                                                             : AttrSet::Failed;
+    const int now = mxmlElementGetAttrCount(node);
+    if (now == count + 1)
+        return AttrSet::Added;
+    return mxmlElementGetAttr(node, name) != nullptr && now == count ? AttrSet::Duplicate : AttrSet::Failed;
 }
 
-// Reads one attribute whose name starts with c and sets it on node.
-Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
+// Reads one attribute whose name starts with c and sets it on node, which holds count attributes.
+Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
 {
-    if (mxmlElementGetAttrCount(node) == SvgSaxMaxAttributes) {
+    if (count == SvgSaxMaxAttributes) {
         SaxMessage("More than %d attributes in element <%s>!", SvgSaxMaxAttributes, mxmlGetElement(node));
         return Step::Fault;
     }
@@ -667,8 +666,9 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int c)
         SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
         return Step::Fault;
     }
-    switch (SetNewAttr(node, mxmlElementGetAttrCount(node), L.aname.data, L.avalue.data)) {
+    switch (SetNewAttr(node, count, L.aname.data, L.avalue.data)) {
     case AttrSet::Added:
+        L.valueLength[count] = L.avalue.len;
         return Step::Go;
     case AttrSet::Duplicate:
         SaxMessage("Duplicate attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
@@ -703,6 +703,7 @@ Step ReadOpenTag(SaxLoad &L, int c)
         return Step::Fault;
     }
     bool empty = false;
+    int count = 0;   // attributes set
     for (;;) {
         while (c >= 0 && IsXmlBlank(c))
             c = SaxGetc(L.in);
@@ -725,13 +726,14 @@ Step ReadOpenTag(SaxLoad &L, int c)
             SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
         else if (c >= 0 && !IsNameChar(c))
             SaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element <%s>!", mxmlGetElement(node));
-        if (c < 0 || !IsNameChar(c) || ReadAttribute(L, node, c) != Step::Go) {
+        if (c < 0 || !IsNameChar(c) || ReadAttribute(L, node, count, c) != Step::Go) {
             mxmlDelete(node);
             return Step::Fault;
         }
+        ++count;
         c = SaxGetc(L.in);
     }
-    if (!ShadowMake(node)) {
+    if (!ShadowMake(node, count, L.valueLength)) {
         mxmlDelete(node);
         return Step::Fault;
     }

@@ -167,6 +167,31 @@ TEST(ArenaHeap, StrdupCopiesTextAndNul)
     expectConsistent();
 }
 
+// With the length known, the copy is the one vroxstrdup makes of that text: the same request (the same
+// block), the same bytes, and the same refusal of a text longer than any request.
+TEST(ArenaHeap, StrdupOfAKnownLengthIsStrdup)
+{
+    const std::string texts[] = {"", "d", "M0 0 L10 10", std::string(4000, 'x')};
+    for (const std::string &text : texts) {
+        HeapReset(0);
+        char *plain = vroxstrdup(text.c_str());
+        HeapReset(0);
+        char *known = vroxstrdupLength(text.c_str(), text.size());
+        EXPECT_EQ(known, plain) << text.size();
+        ASSERT_NE(known, nullptr);
+        EXPECT_EQ(std::string(known), text);
+        EXPECT_EQ(std::strlen(known), text.size());
+        expectConsistent();
+    }
+    // A cut copy of a longer text ends where the length says.
+    HeapReset(0);
+    EXPECT_STREQ(vroxstrdupLength("stroke-width", 6), "stroke");
+    const std::string tooLong(VroxMaxAllocLen, 'y');
+    EXPECT_EQ(vroxstrdup(tooLong.c_str()), nullptr);
+    EXPECT_EQ(vroxstrdupLength(tooLong.c_str(), tooLong.size()), nullptr);
+    EXPECT_NE(vroxstrdupLength(tooLong.c_str(), 100), nullptr);
+}
+
 TEST(ArenaHeap, ThreeUnitRequestSkipsClassZero)
 {
     HeapReset(0);
