@@ -301,6 +301,19 @@ HeapBlockHeader *blockTake(HeapInfo *row, uint64_t need)
     return h;
 }
 
+// MemAlloc_core on row, answering the payload address beside the handle (payload is left as it was on
+// failure).
+uint32_t rowAlloc(HeapInfo *row, uint32_t len, void **payload)
+{
+    if (len > VroxMaxAllocLen || row->FreeLists == nullptr)
+        return VroxHandleFail;
+    HeapBlockHeader *h = blockTake(row, unitsFor(len));
+    if (h == nullptr)
+        return VroxHandleFail;
+    *payload = blockPayload(h);
+    return slotTake(row, *payload);
+}
+
 // Walks the blocks of a row from the start sentinel to the end sentinel (included).
 template <typename F> void forEachBlock(HeapInfo *row, uint64_t arenaSize, F f)
 {
@@ -428,10 +441,11 @@ MallocNode *indexedNodeOf(const void *ptr)
 // and the block stays allocated, unreachable, until the next reset empties the arena.
 void *nodeAppend(uint32_t a, void *pa)
 {
-    uint32_t b = MemAlloc_core(static_cast<int>(sizeof(MallocNode)), VroxMainHeap);
+    void *pb = nullptr;
+    const uint32_t b = rowAlloc(&Buffer_x[0], sizeof(MallocNode), &pb);
     if (b == VroxHandleFail)
         return nullptr;
-    MallocNode *node = static_cast<MallocNode *>(MemPtrGet_core(&b));
+    MallocNode *node = static_cast<MallocNode *>(pb);
     node->userHandle = a;
     node->userPtr = pa;
     node->nodeHandle = b;
@@ -527,10 +541,11 @@ void HeapReset(uint64_t size)
 
 void *vroxmalloc(int len)
 {
-    uint32_t a = MemAlloc_core(len, VroxMainHeap);
+    void *pa = nullptr;
+    const uint32_t a = rowAlloc(&Buffer_x[0], static_cast<uint32_t>(len), &pa);
     if (a == VroxHandleFail)
         return nullptr;
-    return nodeAppend(a, MemPtrGet_core(&a));
+    return nodeAppend(a, pa);
 }
 
 void *vroxcalloc(uint64_t count, uint64_t size)
@@ -647,14 +662,8 @@ void freeListInsert(HeapBlockHeader *header)
 
 uint32_t MemAlloc_core(int len, int heap)
 {
-    HeapInfo *row = heapRow(heap);
-    if (static_cast<uint32_t>(len) > VroxMaxAllocLen || row->FreeLists == nullptr)
-        return VroxHandleFail;
-    const uint64_t need = unitsFor(static_cast<uint32_t>(len));
-    HeapBlockHeader *h = blockTake(row, need);
-    if (h == nullptr)
-        return VroxHandleFail;
-    return slotTake(row, blockPayload(h));
+    void *payload = nullptr;
+    return rowAlloc(heapRow(heap), static_cast<uint32_t>(len), &payload);
 }
 
 uint32_t MemCalloc_core(uint64_t count, uint64_t size, int heap)
