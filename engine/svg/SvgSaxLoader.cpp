@@ -64,7 +64,7 @@ bool IsBadControl(int c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r
 
 // The next character (a Unicode code point), kEnd or kFault. A byte-order mark is skipped wherever it
 // stands. The bound is tested before every character, and no byte at or past it is ever read.
-int SaxGetc(SaxReader &r)
+int SaxGetcSlow(SaxReader &r)
 {
     if (r.pushed != kNone) {
         int c = r.pushed;
@@ -118,6 +118,20 @@ int SaxGetc(SaxReader &r)
             continue;   // byte-order mark
         return static_cast<int>(cp);
     }
+}
+
+// SaxGetcSlow with the printable ASCII character at the read position taken at once: the general
+// road hands it back as itself after the same tests.
+inline int SaxGetc(SaxReader &r)
+{
+    if (r.pushed == kNone && r.pos < r.length) {
+        const unsigned c = r.text[r.pos];
+        if (c >= 0x20 && c < 0x80) {
+            r.pos++;
+            return static_cast<int>(c);
+        }
+    }
+    return SaxGetcSlow(r);
 }
 
 void SaxUngetc(SaxReader &r, int c) { r.pushed = c; }
@@ -216,12 +230,6 @@ bool SaxBufAddAscii(SaxBuf &b, const unsigned char *bytes, uint32_t n)
     return true;
 }
 
-bool IsNameChar(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == ':' || c >= 0x80;
-}
-
 // Byte classes for the runs below: which bytes a run of plain ASCII takes in one step (bytes that the
 // character reader would hand back one by one as themselves, and that the caller would add to its
 // buffer one by one).
@@ -239,6 +247,9 @@ struct SaxRunTables {
     }
 };
 constexpr SaxRunTables kRuns;
+
+// Name characters: the ASCII ones of the table and every character beyond ASCII.
+bool IsNameChar(int c) { return c >= 0x80 || (c >= 0 && kRuns.name[c]); }
 
 // Where the run of bytes from p on that the table takes ends (at most at end).
 uint32_t RunEnd(const unsigned char *text, uint32_t p, uint32_t end, const bool (&takes)[256])

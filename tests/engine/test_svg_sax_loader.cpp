@@ -173,6 +173,13 @@ const LoaderCase kLoaderCases[] = {
     {"an overlong UTF-8 form", "<a>\xC0\x80</a>", -2, "", "open a @-\n",
      "mxml: Invalid UTF-8 sequence for character 0x0000!\n"},
     {"text outside the root is dropped", "x <a/> y", -2, "", "open a @-\nclose a @-\n", ""},
+    {"the control character right below the blank", "<a>\x1F</a>", -2, "", "open a @-\n",
+     "mxml: Bad control character 0x1f not allowed by XML standard!\n"},
+    {"a character beside the name characters ends an element name", "<a@/>", -2, "", "",
+     "mxml: Bad character in element name <a>!\n"},
+    {"a slash ends an attribute name", "<a b/=\"1\"/>", -2, "", "", "mxml: Missing value for attribute 'b' in element a!\n"},
+    {"brackets and braces end an attribute name", "<a b[c=\"1\"/>", -2, "", "",
+     "mxml: Missing value for attribute 'b' in element a!\n"},
 };
 
 }  // namespace
@@ -442,6 +449,7 @@ const OracleCase kOracleCases[] = {
     {"a byte-order mark and non-ASCII text", "\xEF\xBB\xBF<svg><text>Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5</text></svg>", false},
     {"comments with inner hyphens and an arrow", "<a><!-- a-b --><!--->--><!-- <b> --></a>", false},
     {"empty elements with and without blanks", "<a><b/><c /><d x=\"1\"/><e x=\"1\" /></a>", false},
+    {"the ends of printable ASCII in text and values", "<a b=\" ~\x7F\" c='\x7F'>\x7F ~\t\x7F</a>", false},
     {"text words and blanks in word mode", "<a>one two\n three<b>four</b> five <c/>six </a>", true},
     {"CDATA and comments in word mode", "<a> <![CDATA[x y]]> <!--c--> z</a>", true},
 };
