@@ -282,12 +282,12 @@ uint32_t QuotedRunEnd(const unsigned char *text, uint32_t p, uint32_t end, int q
     return RunEnd(text, p, end, kRuns.quoted[quote == '"' ? 0 : 1]);
 }
 
-// Adds the bytes from the read position up to end (the end of a run found above; nothing while a
-// character is pushed back) to b and moves the read position there.
+// Adds the bytes from the read position up to end (the end of a run found above, looked for only while
+// no character is pushed back) to b and moves the read position there.
 bool SaxTakeRun(SaxReader &r, SaxBuf &b, uint32_t end)
 {
     const uint32_t start = r.pos;
-    if (r.pushed != kNone || end == start)
+    if (end == start)
         return true;
     r.pos = end;
     return SaxBufAddAscii(b, r.text + start, end - start);
@@ -298,7 +298,7 @@ bool SaxTakeRun(SaxReader &r, SaxBuf &b, uint32_t end)
 int SaxReadNameRest(SaxReader &r, SaxBuf &b)
 {
     for (;;) {
-        if (!SaxTakeRun(r, b, RunEnd(r.text, r.pos, r.length, kRuns.name)))
+        if (r.pushed == kNone && !SaxTakeRun(r, b, RunEnd(r.text, r.pos, r.length, kRuns.name)))
             return kFault;
         const int c = SaxGetc(r);
         if (c < 0 || !IsNameChar(c))
@@ -645,7 +645,8 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
     if (c == '"' || c == '\'') {
         int quote = c;
         for (;;) {
-            if (!SaxTakeRun(L.in, L.avalue, QuotedRunEnd(L.in.text, L.in.pos, L.in.length, quote)))
+            if (L.in.pushed == kNone &&
+                !SaxTakeRun(L.in, L.avalue, QuotedRunEnd(L.in.text, L.in.pos, L.in.length, quote)))
                 return Step::Fault;
             if ((c = SaxGetc(L.in)) < 0 || c == quote)
                 break;

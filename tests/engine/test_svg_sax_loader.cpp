@@ -525,7 +525,8 @@ TEST(SvgSaxLoader, ValuesOfEveryLengthWithARunEndAtEveryPlace)
                 for (char quote : {'"', '\''}) {
                     const std::string q(1, quote == '"' || stop.text != "'" ? quote : '"');
                     const std::string value = plain.substr(0, at) + stop.text + plain.substr(at, length - at);
-                    const std::string text = "<a" + std::string(at % 3, 'n') + " k=" + q + value + q + " e=" + q + q + "/>";
+                    const std::string text =
+                        "<a" + std::string(at % 3, 'n') + " k=" + q + value + q + " e=" + q + q + "/>";
                     SCOPED_TRACE(text);
                     g_log.clear();
                     if (mxml_node_t *left = mxmlSAXLoadString(nullptr, text.c_str(), mxml_opaque_cb, Record, nullptr))
@@ -536,7 +537,8 @@ TEST(SvgSaxLoader, ValuesOfEveryLengthWithARunEndAtEveryPlace)
                     m_Isfirsttimeloadstring = -1;
                     std::vector<char> exact = Exact(text);
                     g_log.clear();
-                    SvgSaxLoadString(nullptr, exact.data(), mxml_opaque_cb, RecordAndCompareShadows, nullptr, Len(text));
+                    SvgSaxLoadString(nullptr, exact.data(), mxml_opaque_cb, RecordAndCompareShadows, nullptr,
+                                     Len(text));
                     EXPECT_EQ(g_log, library);
                 }
             }
