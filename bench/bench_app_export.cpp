@@ -6,6 +6,7 @@
 #include "GlyphLayout.h"
 #include "SaveRoad.h"
 #include "ktd/KtdEngine.h"
+#include "BenchRun.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -122,10 +123,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

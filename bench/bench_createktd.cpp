@@ -9,6 +9,7 @@
 #include "ktd/KtdEngine.h"
 
 #include "HostileSvg.h"
+#include "BenchRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,10 +100,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 #endif
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
