@@ -98,29 +98,41 @@ int ThisAreaIsSettingAreaOver(const MatAreaRect *rect)
 
 // --- Display areas --------------------------------------------------------------------------------
 
+namespace {
+
+// The area's part of a mapper (areas 0 to 14): the row's members as the mapping converts them, the
+// factor to float and the rest to double.
+void SetMapperArea(DspMapper &m, uint32_t area)
+{
+    m.inTable = area <= DspAreaMax;
+    m.rowMapping = area != DspAreaBounds;
+    m.scrolls = area != DspAreaCutScreen;
+    if (m.inTable) {
+        const DspAreaCalcParamRow &row = DspAreaCalcParam[area];
+        m.mult = static_cast<float>(row.mult);
+        m.div = row.div;
+        m.xOffset = row.xOffset;
+        m.yOffset = row.yOffset;
+        m.scrollY = static_cast<float>(row.scrollY);
+    }
+}
+
+} // namespace
+
 void DspPosSetFromOrgPosFloat(const FPoint *in, FPoint *out, uint32_t area)
 {
     if (area > DspAreaMax) return;
-    if (area != DspAreaBounds) {
-        const DspAreaCalcParamRow &row = DspAreaCalcParam[area];
-        const float px = in->x * static_cast<float>(row.mult);
-        const float py = in->y * static_cast<float>(row.mult);
-        const float x = static_cast<float>(row.xOffset + static_cast<double>(px) / row.div);
-        float y = static_cast<float>(row.yOffset + static_cast<double>(py) / row.div);
-        if (area != DspAreaCutScreen) y = y - static_cast<float>(row.scrollY);
-        out->x = x;
-        out->y = y;
-    }
-    out->x = DspRoundBias(out->x);
-    out->y = DspRoundBias(out->y);
+    DspMapper m = {};
+    SetMapperArea(m, area);
+    // Area 0 only rounds, what out holds.
+    FPoint p = area != DspAreaBounds ? *in : *out;
+    DspMapperArea(m, p);
+    *out = p;
 }
 
 const int32_t *PatternXYAffineWithDspPosSet(const int32_t *point, FPoint *out, const GeoAffine *affine, uint32_t area)
 {
-    FPoint p = {static_cast<float>(point[0]), static_cast<float>(point[1])};
-    if (area != DspAreaNoAffine) geoAffineTransformFPoint(*affine, p);
-    *out = p;
-    DspPosSetFromOrgPosFloat(out, out, area);
+    DspMapperApply(DspMapperOf(affine, area), point, out);
     return point + 2;
 }
 
@@ -132,18 +144,7 @@ DspMapper DspMapperOf(const GeoAffine *affine, uint32_t area)
         m.affine = *affine;
         m.translation = m.affine.xx == 1.0 && m.affine.xy == 0.0 && m.affine.yx == 0.0 && m.affine.yy == 1.0;
     }
-    m.inTable = area <= DspAreaMax;
-    m.rowMapping = area != DspAreaBounds;
-    m.scrolls = area != DspAreaCutScreen;
-    if (m.inTable) {
-        // The int members as the function converts them: the factor to float, the rest to double.
-        const DspAreaCalcParamRow &row = DspAreaCalcParam[area];
-        m.mult = static_cast<float>(row.mult);
-        m.div = row.div;
-        m.xOffset = row.xOffset;
-        m.yOffset = row.yOffset;
-        m.scrollY = static_cast<float>(row.scrollY);
-    }
+    SetMapperArea(m, area);
     return m;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "geometry/GeoAffine.h"
 #include "geometry/GeoTypes.h"
 
 // --- Settings and mat areas -----------------------------------------------------------------------
@@ -98,8 +99,8 @@ void DspPosSetFromOrgPosFloat(const FPoint *in, FPoint *out, uint32_t area);
 const int32_t *PatternXYAffineWithDspPosSet(const int32_t *point, FPoint *out, const GeoAffine *affine, uint32_t area);
 
 // The mapping of PatternXYAffineWithDspPosSet for one affine and one area, made once for a walk over
-// many points (DspMapperOf) and applied inline (DspMapperApply): the row is looked up once, and every
-// point goes through the same operations in the same order as the function's.
+// many points (DspMapperOf) and applied inline (DspMapperApply): the row is looked up once. It is the one
+// definition of that mapping: PatternXYAffineWithDspPosSet and DspPosSetFromOrgPosFloat go through it.
 struct DspMapper {
     GeoAffine affine;
     bool withAffine;       // every area but 10
@@ -118,6 +119,20 @@ DspMapper DspMapperOf(const GeoAffine *affine, uint32_t area);
 // +0.5 for a coordinate that is not negative, -0.5 for a negative one, in single precision.
 inline float DspRoundBias(float v) { return v >= 0.0f ? v + 0.5f : v - 0.5f; }
 
+// The area's part of a mapping (m.inTable): the row's mapping of a float point, then the rounding bias.
+inline void DspMapperArea(const DspMapper &m, FPoint &p)
+{
+    if (m.rowMapping) {
+        const float px = p.x * m.mult;
+        const float py = p.y * m.mult;
+        p.x = static_cast<float>(m.xOffset + static_cast<double>(px) / m.div);
+        p.y = static_cast<float>(m.yOffset + static_cast<double>(py) / m.div);
+        if (m.scrolls) p.y = p.y - m.scrollY;
+    }
+    p.x = DspRoundBias(p.x);
+    p.y = DspRoundBias(p.y);
+}
+
 inline void DspMapperApply(const DspMapper &m, const int32_t *point, FPoint *out)
 {
     FPoint p = {static_cast<float>(point[0]), static_cast<float>(point[1])};
@@ -126,23 +141,10 @@ inline void DspMapperApply(const DspMapper &m, const int32_t *point, FPoint *out
         p.x = static_cast<float>(static_cast<double>(p.x) + m.affine.tx);
         p.y = static_cast<float>(static_cast<double>(p.y) + m.affine.ty);
     } else if (m.withAffine) {
-        // geoAffineTransformFPoint: both coordinates read before either is written.
-        const double x = p.x;
-        const double y = p.y;
-        p.x = static_cast<float>((m.affine.xx * x + m.affine.xy * y) + m.affine.tx);
-        p.y = static_cast<float>((m.affine.yx * x + m.affine.yy * y) + m.affine.ty);
+        geoAffineTransformFPoint(m.affine, p);
     }
-    if (m.inTable && m.rowMapping) {
-        const float px = p.x * m.mult;
-        const float py = p.y * m.mult;
-        p.x = static_cast<float>(m.xOffset + static_cast<double>(px) / m.div);
-        p.y = static_cast<float>(m.yOffset + static_cast<double>(py) / m.div);
-        if (m.scrolls) p.y = p.y - m.scrollY;
-    }
-    if (m.inTable) {
-        p.x = DspRoundBias(p.x);
-        p.y = DspRoundBias(p.y);
-    }
+    if (m.inTable)
+        DspMapperArea(m, p);
     *out = p;
 }
 // The integer mapping without scroll: round(xOffset + x*mult/div) half away from zero, the products in

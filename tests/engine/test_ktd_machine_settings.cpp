@@ -115,10 +115,38 @@ TEST(MachineSettings, StoredPointGoesThroughTheAffineExceptForArea10)
     EXPECT_EQ(out.y, 10.5f);
 }
 
-// The mapper a walk makes once against the function it stands for, bit for bit: every area of the table
-// and beyond it, affines from the identity to general ones (with signed zeros), points small and large,
-// beyond 2^24 and at the ends of the int32 range.
-TEST(MachineSettings, TheMapperOfAWalkMapsAsTheFunction)
+// The mapping of a stored point written out step by step, as stated: the point as floats, through the
+// affine in double (not for area 10), the area's row (the factor in float, the division and offsets in
+// double, the scroll off y but in area 7; area 0 skips it), then the rounding bias; an area above 14
+// leaves the point as the affine left it.
+FPoint StatedMapping(const int32_t *point, const GeoAffine &a, uint32_t area)
+{
+    FPoint p = {static_cast<float>(point[0]), static_cast<float>(point[1])};
+    if (area != 10) {   // the one area that takes the stored point without the affine
+        const double x = p.x, y = p.y;
+        p.x = static_cast<float>((a.xx * x + a.xy * y) + a.tx);
+        p.y = static_cast<float>((a.yx * x + a.yy * y) + a.ty);
+    }
+    if (area > DspAreaMax)
+        return p;
+    if (area != DspAreaBounds) {
+        const DspAreaCalcParamRow &row = DspAreaCalcParam[area];
+        const float px = p.x * static_cast<float>(row.mult);
+        const float py = p.y * static_cast<float>(row.mult);
+        p.x = static_cast<float>(row.xOffset + static_cast<double>(px) / row.div);
+        p.y = static_cast<float>(row.yOffset + static_cast<double>(py) / row.div);
+        if (area != DspAreaCutScreen)
+            p.y = p.y - static_cast<float>(row.scrollY);
+    }
+    p.x = p.x >= 0.0f ? p.x + 0.5f : p.x - 0.5f;
+    p.y = p.y >= 0.0f ? p.y + 0.5f : p.y - 0.5f;
+    return p;
+}
+
+// The mapper a walk makes once, and the function that goes through it, against the mapping written out
+// above, bit for bit: every area of the table and beyond it, affines from the identity to general ones
+// (with signed zeros), points small and large, beyond 2^24 and at the ends of the int32 range.
+TEST(MachineSettings, TheMapperOfAWalkMapsAsStated)
 {
     const GeoAffine affines[] = {
         {1, 0, 0, 1, 0, 0},
@@ -142,12 +170,15 @@ TEST(MachineSettings, TheMapperOfAWalkMapsAsTheFunction)
                     const uint32_t r = next();
                     v = k < 100 ? ends[r % 10] : (r & 1) ? static_cast<int32_t>(r >> 8) % 70000 - 5000 : static_cast<int32_t>(r);
                 }
+                const FPoint stated = StatedMapping(point, a, area);
                 FPoint byFunction, byMapper;
                 PatternXYAffineWithDspPosSet(point, &byFunction, &a, area);
                 DspMapperApply(m, point, &byMapper);
-                ASSERT_EQ(std::memcmp(&byFunction, &byMapper, sizeof byMapper), 0)
-                    << "area " << area << ", point " << point[0] << ", " << point[1] << ": " << byFunction.x << ", "
-                    << byFunction.y << " against " << byMapper.x << ", " << byMapper.y;
+                ASSERT_EQ(std::memcmp(&stated, &byMapper, sizeof byMapper), 0)
+                    << "area " << area << ", point " << point[0] << ", " << point[1] << ": " << stated.x << ", "
+                    << stated.y << " against " << byMapper.x << ", " << byMapper.y;
+                ASSERT_EQ(std::memcmp(&stated, &byFunction, sizeof byFunction), 0)
+                    << "area " << area << ", point " << point[0] << ", " << point[1];
             }
         }
     }
