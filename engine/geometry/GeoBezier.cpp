@@ -26,16 +26,6 @@ inline float circleControl(double radius)
     return static_cast<float>(((radius * 4.0) * kCircleControlFactor) / 3.0);
 }
 
-// ((P0*b0 + P1*b1) + P2*b2) + P3*b3 per coordinate in double, stored as floats once both are known.
-inline void weightedSum(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, double b0, double b1,
-                        double b2, double b3, FPoint &out)
-{
-    const float x = static_cast<float>(((P0.x * b0 + P1.x * b1) + P2.x * b2) + P3.x * b3);
-    const float y = static_cast<float>(((P0.y * b0 + P1.y * b1) + P2.y * b2) + P3.y * b3);
-    out.x = x;
-    out.y = y;
-}
-
 inline bool inParamWindow(double v)
 {
     // Written so that NaN falls outside.
@@ -214,7 +204,7 @@ void geoBezierDiff1st(const FPoint &P0, const FPoint &P1, const FPoint &P2, cons
     const double b1 = (1.0 - 3.0 * t) * (3.0 * u);
     const double b2 = (2.0 - 3.0 * t) * (3.0 * t);
     const double b3 = (3.0 * t) * t;
-    weightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
+    geoBezierWeightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
 }
 
 void geoBezierDiff2nd(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out, double t)
@@ -224,7 +214,7 @@ void geoBezierDiff2nd(const FPoint &P0, const FPoint &P1, const FPoint &P2, cons
     const double b1 = 6.0 * (3.0 * t - 2.0);
     const double b2 = 6.0 * (1.0 - 3.0 * t);
     const double b3 = 6.0 * t;
-    weightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
+    geoBezierWeightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
 }
 
 double geoBezierCurvature(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, double t)

@@ -42,6 +42,16 @@ void geoCircle2Bezier(const FPoint &centre, FPoint out[12], double radius);
 
 // --- Evaluation -----------------------------------------------------------------------------------
 
+// ((P0*b0 + P1*b1) + P2*b2) + P3*b3 per coordinate, in double, stored as floats; writes only out (after
+// both sums, so out may be one of the points). The one weighted sum of the curve evaluations.
+inline void geoBezierWeightedSum(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, double b0,
+                                 double b1, double b2, double b3, FPoint &out)
+{
+    const float x = static_cast<float>(((P0.x * b0 + P1.x * b1) + P2.x * b2) + P3.x * b3);
+    const float y = static_cast<float>(((P0.y * b0 + P1.y * b1) + P2.y * b2) + P3.y * b3);
+    out.x = x;
+    out.y = y;
+}
 // B(t) stored as floats; writes only out. With u = 1 - t the weights are (u*u)*u, (u*(3u))*t, ((3u)*t)*t
 // and (t*t)*t, and each coordinate is ((P0*b0 + P1*b1) + P2*b2) + P3*b3, all in double. Inline: a caller
 // that evaluates curve after curve at the same parameters (the thumbnail's chords) then has the weights
@@ -54,10 +64,7 @@ inline void geoGetPointOnBezierByParam(const FPoint &P0, const FPoint &P1, const
     const double b1 = (u * (3.0 * u)) * t;
     const double b2 = ((3.0 * u) * t) * t;
     const double b3 = (t * t) * t;
-    const float x = static_cast<float>(((P0.x * b0 + P1.x * b1) + P2.x * b2) + P3.x * b3);
-    const float y = static_cast<float>(((P0.y * b0 + P1.y * b1) + P2.y * b2) + P3.y * b3);
-    out.x = x;
-    out.y = y;
+    geoBezierWeightedSum(P0, P1, P2, P3, b0, b1, b2, b3, out);
 }
 // B'(t) stored as floats.
 void geoBezierDiff1st(const FPoint &P0, const FPoint &P1, const FPoint &P2, const FPoint &P3, FPoint &out, double t);
