@@ -26,7 +26,6 @@
 
 namespace {
 
-
 const QString kSvgDescription = QStringLiteral("Create SVG File from True Type Font ");
 // The painter state a rewritten path keeps; stroke colour, transform and font go.
 const char *const kCopiedStyle[] = {"fill", "stroke-opacity", "stroke-width", "stroke-linecap",

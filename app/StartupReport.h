@@ -1,8 +1,9 @@
 // A start-up report for the start-up tests, which run the program as a whole process: when the
-// environment variable TTF2KTD_STARTUP_REPORT is set and not empty, the program writes to standard error, once the
-// event loop runs, what it settled at start (the locale name, the toolkit catalogue, a standard button
-// and the main window's texts, the About action's among them), then "ready"; after the loop, "exit=<code>". With the value "about" it
-// first opens the About dialog as the Help menu would. Otherwise nothing is written.
+// environment variable TTF2KTD_STARTUP_REPORT is set and not empty, the program writes to standard
+// error, once the event loop runs, what it settled at start (the locale name, the toolkit catalogue, a
+// standard button and the main window's texts, the About action's among them), then "ready"; after the
+// loop, "exit=<code>". With the value "about" it first opens the About dialog as the Help menu would.
+// Otherwise nothing is written.
 //
 // With the value "save" it then goes down the save road as a user would: it types the text of
 // TTF2KTD_SAVE_TEXT (and the size of TTF2KTD_SAVE_SIZE, when set, without confirming it) and presses
