@@ -36,6 +36,7 @@ constexpr uint32_t SvgResultTextIgnored = 0x04;    // a text or flowRoot element
 constexpr uint32_t SvgErrorBufferFull = 0x100;     // a write into the piece buffer did not fit
 constexpr uint32_t SvgErrorTooManyPieces = 0x200;  // a 301st piece
 constexpr uint32_t SvgErrorNoPieces = 0x300;       // no piece, a second svg element, a bad group type
+constexpr uint32_t SvgErrorInvalidDocument = 0x300; // the same error: a text the loader could not read whole
 constexpr uint32_t SvgErrorMask = 0xFF00;          // a parse failed when (parseresult & SvgErrorMask) != 0
 
 extern uint32_t parseresult;

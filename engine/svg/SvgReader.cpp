@@ -166,6 +166,10 @@ uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength
     ClearStyleData();
 
     SvgSaxLoadString(nullptr, strSvgfile_g, mxml_opaque_cb, sax_cb, &bMainSVGParserresult, m_filelength);
+    // A text the main pass could not read to its end (not well-formed, cut short, an element beyond the
+    // loader's bounds) is never converted in part; the loader has said why.
+    if (SvgSaxLastEnding == SvgSaxFault)
+        parseresult |= SvgErrorInvalidDocument;
 
     // A group piece whose outermost `g` never closed (the text ended or broke inside it).
     if (GroupPiece.size != nullptr)

@@ -20,7 +20,10 @@
 //   - the class and gradient look-up passes together read at most SvgLookupReadBudget bytes per parse;
 //   - the group piece is completed (or rolled back when it holds no path) at the close of the outermost
 //     `g`, or at the end of the text when that close never came;
-//   - at most 300 pieces: the 301st stops the parse with SvgErrorTooManyPieces.
+//   - at most 300 pieces: the 301st stops the parse with SvgErrorTooManyPieces;
+//   - a text the main pass cannot read to its end (the loader's faults: not well-formed, cut short, an
+//     element beyond its bounds) fails the parse with SvgErrorInvalidDocument; a pass that ends by its
+//     own stop flag is no fault.
 #pragma once
 
 #include <cstdint>

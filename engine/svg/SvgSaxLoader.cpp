@@ -22,6 +22,7 @@
 #include "memory/newmalloc.h"
 #include "svg/SvgNumber.h"
 
+SvgSaxEnding SvgSaxLastEnding = SvgSaxEndOfText;
 int32_t m_Isfirsttimeloadstring = -1;
 int32_t Inputfilelength = 0;
 const char *bufferstartpointer = nullptr;
@@ -401,6 +402,7 @@ struct SaxLoad {
     uint32_t valueLength[SvgSaxMaxAttributes];   // of the values set on the element being read
     mxml_node_t *top;
     mxml_node_t *parent;   // innermost open element (or a top-level directive), top at the top level
+    mxml_node_t *topDirective;   // the top-level directive kept as the parent of what follows, or null
     mxml_type_t (*typeCallback)(mxml_node_t *);
     mxml_type_t type;      // how the parent's character data is read
     mxml_sax_cb_t sax;
@@ -769,6 +771,7 @@ Step EmitSpecial(SaxLoad &L, mxml_sax_event_t event, const char *content)
     Emit(L, node, event);
     if (event == MXML_SAX_DIRECTIVE && !L.parent) {
         L.parent = node;
+        L.topDirective = node;
         L.type = ContentType(L, node);
     } else {
         mxmlDelete(node);
@@ -874,22 +877,18 @@ Step ReadMarkup(SaxLoad &L)
     return ReadOpenTag(L, c);
 }
 
-// The end of the text or a stop: the library's end check, then what is still open goes.
-mxml_node_t *FinishLoad(SaxLoad &L, bool fault)
+// The end of the load. At the end of the text an element still open, the root among them, is a fault
+// (the text was cut short); at a stop the load ends where it was asked to, and nothing is reported. Then
+// what is still open goes.
+mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
 {
-    mxml_node_t *answer = L.top;
-    if (!fault && L.parent && L.parent != L.top) {
-        mxml_node_t *root = L.parent;
-        while (root != L.top && mxmlGetParent(root))
-            root = mxmlGetParent(root);
-        if (root != L.parent) {
-            SaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent),
-                       NameOrNull(mxmlGetParent(L.parent)));
-            answer = nullptr;
-        }
+    if (ending == SvgSaxEndOfText && L.parent != L.top && L.parent != L.topDirective) {
+        SaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent),
+                   NameOrNull(mxmlGetParent(L.parent)));
+        ending = SvgSaxFault;
     }
-    if (fault)
-        answer = nullptr;
+    SvgSaxLastEnding = ending;
+    mxml_node_t *const answer = ending == SvgSaxFault ? nullptr : L.top;
     mxml_node_t *highest = nullptr;
     for (mxml_node_t *n = L.parent; n && n != L.top; n = mxmlGetParent(n)) {
         ShadowFree(n);
@@ -915,6 +914,7 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
 {
     if (s_runningLoads > SvgSaxMaxNestedLoads) {
         SaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
+        SvgSaxLastEnding = SvgSaxFault;
         return nullptr;
     }
     if (m_Isfirsttimeloadstring == -1 || s_runningLoads == 0) {
@@ -922,8 +922,10 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
         Inputfilelength = length;
         m_Isfirsttimeloadstring = 0;
     }
-    if (!bufferstartpointer)
+    if (!bufferstartpointer) {
+        SvgSaxLastEnding = SvgSaxEndOfText;
         return top;
+    }
     RunningLoad running;
 
     SaxLoad L;
@@ -931,6 +933,7 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
             kNone};
     L.top = top;
     L.parent = top;
+    L.topDirective = nullptr;
     L.typeCallback = typeCallback;
     L.type = top ? ContentType(L, top) : MXML_IGNORE;
     L.sax = saxCallback;
@@ -943,15 +946,16 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
         SaxBufFree(L.text);
         SaxBufFree(L.aname);
         SaxBufFree(L.avalue);
+        SvgSaxLastEnding = SvgSaxFault;
         return nullptr;
     }
 
     for (;;) {
         int c = SaxGetc(L.in);
         if (c == kEnd)
-            return FinishLoad(L, false);
+            return FinishLoad(L, SvgSaxEndOfText);
         if (c == kFault)
-            return FinishLoad(L, true);
+            return FinishLoad(L, SvgSaxFault);
         Step step = Step::Go;
         if (c == '<') {
             step = DataBeforeTag(L) ? ReadMarkup(L) : Step::Fault;
@@ -963,9 +967,9 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
             step = Step::Fault;
         }
         if (step == Step::Stop)
-            return FinishLoad(L, false);
+            return FinishLoad(L, SvgSaxStopped);
         if (step == Step::Fault)
-            return FinishLoad(L, true);
+            return FinishLoad(L, SvgSaxFault);
     }
 }
 

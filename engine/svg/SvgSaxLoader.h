@@ -20,10 +20,11 @@
 // Faults end the load with one message on standard error ("mxml: <text>"), every node loaded so far
 // deleted and a null answer: an unknown or bad entity, a mismatched close tag, text ending inside a
 // tag, comment, CDATA section or directive, a bad byte sequence, a duplicate attribute, an element with
-// more than SvgSaxMaxAttributes attributes, arena exhaustion. At the end of the text (or at a stop) an
-// element still open below the root gives "Missing close tag </%s> under parent <%s>!". Loads nest at
-// most SvgSaxMaxNestedLoads deep inside the outermost one; a deeper call is refused with a message and
-// reads nothing.
+// more than SvgSaxMaxAttributes attributes, arena exhaustion, and an element still open at the end of
+// the text ("Missing close tag </%s> under parent <%s>!", the root element too). A stop is no fault:
+// whatever is still open then is deleted without a word. Loads nest at most SvgSaxMaxNestedLoads deep
+// inside the outermost one; a deeper call is refused with a message and reads nothing. How each load
+// ended is kept in SvgSaxLastEnding.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,16 @@ constexpr int SvgSaxMaxNestedLoads = 16;
 // library's set scans the attributes already set, so an element costs the square of their number; with
 // the bound, the cost of a load stays linear in the text it reads (an element beyond it is a fault).
 constexpr int SvgSaxMaxAttributes = 128;
+
+// How a load ended.
+enum SvgSaxEnding : int32_t {
+    SvgSaxEndOfText = 0,   // the text was read to its end (its length or a NUL) with every element closed
+    SvgSaxStopped = 1,     // the stop flag ended it after an element close
+    SvgSaxFault = 2,       // a fault (or a load refused): its message is on standard error
+};
+// How the last load to end ended. A nested load ends before the load it runs in, so right after a call
+// returns this tells how that call's own load ended.
+extern SvgSaxEnding SvgSaxLastEnding;
 
 // -1: the next load records the text start and length (the reader sets it at every parse start).
 extern int32_t m_Isfirsttimeloadstring;

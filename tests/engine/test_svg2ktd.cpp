@@ -213,6 +213,82 @@ TEST_F(Svg2Ktd, FailuresExitWithTheirCodesAndLeaveTheOldFile)
     }
 }
 
+namespace {
+
+// A drawing of 100 mm square, one user unit a millimetre, around body.
+std::string drawing(const std::string &body)
+{
+    return "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">" + body + "</svg>";
+}
+
+// A rect of 10 units square at x with extra attributes a0, a1, ... before its own three.
+std::string rectAt(int x, int extra = 0)
+{
+    std::string s = "<rect";
+    for (int k = 0; k < extra; ++k)
+        s += " a" + std::to_string(k) + "=\"1\"";
+    return s + " x=\"" + std::to_string(x) + "\" width=\"10\" height=\"10\"/>";
+}
+
+} // namespace
+
+// A document is converted whole or not at all: one the loader cannot read to its end (an XML error, an
+// element beyond the attribute bound) fails with the loader's message, and one read whole converts
+// without a word on standard error, also where a pass of the reader ends early on purpose (the use pass
+// of a reference inside defs, the pass a full piece buffer stops).
+TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
+{
+    const std::string threeRects = drawing(rectAt(0) + rectAt(20) + rectAt(40));
+    const std::string cutInThird = threeRects.substr(0, threeRects.find("height=\"1", threeRects.find("x=\"40")) + 9);
+    const std::string cutAfterSecond = threeRects.substr(0, threeRects.find("<rect x=\"40"));
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string dashes = "<path d=\"M0 0 L100000 0\" stroke-dasharray=\"1 1\"/>";
+    struct Case {
+        const char *behaviour;
+        std::string svg;
+        int status;
+        uint32_t pieces;  // when written
+        std::string err;
+    };
+    const Case cases[] = {
+        {"three rects", threeRects, 0, 3, ""},
+        // 125 attributes and the rect's own three: as many as an element may have.
+        {"a rect of 128 attributes", drawing(rectAt(0) + rectAt(20, 125) + rectAt(40)), 0, 3, ""},
+        {"a rect of 129 attributes", drawing(rectAt(0) + rectAt(20, 126) + rectAt(40)), 1, 0,
+         "mxml: More than 128 attributes in element <rect>!\nsvg2ktd: conversion failed\n"},
+        {"text ending inside the third rect", cutInThird, 1, 0,
+         "mxml: Early EOF in element <rect>!\nsvg2ktd: conversion failed\n"},
+        {"text ending after the second rect, the svg element left open", cutAfterSecond, 1, 0,
+         "mxml: Missing close tag </svg> under parent <(null)>!\nsvg2ktd: conversion failed\n"},
+        {"a close tag that matches no open element", drawing(rectAt(0) + "</g>" + rectAt(20)), 1, 0,
+         "mxml: Mismatched close tag </g> under parent <svg>!\nsvg2ktd: conversion failed\n"},
+        {"two uses of a rect inside defs",
+         drawing("<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs><use xlink:href=\"#r\"/>"
+                 "<use xlink:href=\"#r\" x=\"20\"/>"),
+         0, 2, ""},
+        {"a use of a rect deeper inside defs, after an XML declaration",
+         declaration + drawing("<defs><g><rect id=\"r\" width=\"10\" height=\"10\"/></g></defs><use xlink:href=\"#r\"/>"),
+         0, 1, ""},
+        {"dashes that fill the piece buffer", declaration + drawing(dashes + rectAt(0)), 1, 0,
+         "svg2ktd: conversion failed\n"},
+    };
+    for (const Case &c : cases) {
+        writeFile(dir + "/doc.svg", c.svg);
+        writeFile(dir + "/out.ktd", "previous contents");
+        const ToolRun r = runTool({dir + "/doc.svg", dir + "/out.ktd"}, dir);
+        EXPECT_EQ(r.status, c.status) << c.behaviour;
+        EXPECT_EQ(r.err, c.err) << c.behaviour;
+        const std::string image = readFile(dir + "/out.ktd");
+        if (c.status != 0) {
+            EXPECT_TRUE(image == "previous contents") << c.behaviour << ": the old file stays";
+            continue;
+        }
+        const ktdread::Result k = ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.data()), image.size());
+        EXPECT_TRUE(k.ok()) << c.behaviour << ": " << k.report();
+        EXPECT_EQ(k.image.pieceCount, c.pieces) << c.behaviour;
+    }
+}
+
 TEST_F(Svg2Ktd, ReplacesAnExistingFileWhole)
 {
     writeFile(dir + "/out.ktd", std::string(100000, 'x'));

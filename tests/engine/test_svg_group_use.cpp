@@ -120,14 +120,16 @@ TEST(UsePass, ReferencesAndTranslations)
     }
 }
 
-TEST(UsePass, AReferenceUnderDefsStopsAfterItsCloseWithTheLoadersMessage)
+// The use pass ends right after the close of the referenced element, wherever it stands: by its own stop,
+// which the loader does not report.
+TEST(UsePass, AReferenceUnderDefsStopsAfterItsCloseWithoutAMessage)
 {
     testing::internal::CaptureStderr();
     SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<defs>" + P(3, "p") + "</defs>" + use("#p")), true);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(o.result, 0u);
     EXPECT_EQ(o.pieces.count, 1u);
-    EXPECT_NE(err.find("Missing close tag </defs> under parent <svg>!"), std::string::npos) << err;
+    EXPECT_EQ(err, "");
 
     testing::internal::CaptureStderr();
     o = ReadSvgForTest(SvgMillimetreDocument(use("#p") + P(3, "p")), true);

@@ -42,8 +42,11 @@ struct ParseCase {
 
 std::vector<ParseCase> parseCases()
 {
+    const std::string doc1 = SvgMillimetreDocument(kPath1);
     const std::string doc2 = SvgMillimetreDocument(kPath1 + kPath2);
-    const std::string withNul = SvgMillimetreDocument(kPath1 + std::string(1, '\0') + kPath2);
+    const std::string trailing = doc1 + "<path d=";   // a document, then the start of a tag
+    const std::string withNul = doc1 + std::string(1, '\0') + "<path d=";
+    const std::string cutByNul = SvgMillimetreDocument(kPath1 + std::string(1, '\0') + kPath2);
     return {
         {"an empty text has no piece", "", 0, SvgErrorNoPieces, 0},
         {"a negative length reads nothing", SvgMillimetreDocument(kPath1), -2, SvgErrorNoPieces, 0},
@@ -60,8 +63,14 @@ std::vector<ParseCase> parseCases()
         {"flowRoot is noticed as text", SvgMillimetreDocument("<flowRoot/>" + kPath1), -1, SvgResultTextIgnored, 1},
         {"children of text and switch are read", SvgMillimetreDocument("<text>" + kPath1 + "</text><switch>" + kPath2 + "</switch>"),
          -1, SvgResultTextIgnored, 2},
-        {"a length shorter than the document ends it there", doc2, (int32_t)doc2.find(kPath2), 0, 1},
-        {"a NUL byte within the length ends the document", withNul, (int32_t)withNul.size(), 0, 1},
+        {"a length shorter than the text ends it there", trailing, (int32_t)doc1.size(), 0, 1},
+        {"the same text read whole ends inside a tag", trailing, -1, SvgErrorInvalidDocument, 0},
+        {"a length that cuts the document short fails it", doc2, (int32_t)doc2.find(kPath2), SvgErrorInvalidDocument, 0},
+        {"a NUL byte within the length ends the text", withNul, (int32_t)withNul.size(), 0, 1},
+        {"a NUL byte that cuts the document short fails it", cutByNul, (int32_t)cutByNul.size(), SvgErrorInvalidDocument,
+         0},
+        {"a close tag that matches no open element fails the document", SvgMillimetreDocument(kPath1 + "</g>" + kPath2),
+         -1, SvgErrorInvalidDocument, 0},
         {"an unlisted element ends at the first close of its name",
          SvgMillimetreDocument("<foo><foo/>" + kPath1 + "</foo>"), -1, 0, 1},
         {"element names are matched case-sensitively", SvgMillimetreDocument("<Path d=\"M0 0 L1 1\"/>" + kPath2), -1, 0, 1},
@@ -278,27 +287,37 @@ TEST(SaxCb, GroupPieces)
     }
 }
 
-TEST(SaxCb, AGroupPieceOpenAtTheEndOfTheTextIsCompleted)
+// A text that ends or breaks inside a g fails the parse with the loader's message; the group piece still
+// open then is completed all the same, so that the buffer left behind is a walkable one.
+TEST(SaxCb, AGroupPieceOpenAtTheEndOfTheTextIsCompletedAndTheParseFails)
 {
     struct OpenCase {
         const char *name;
         std::string text;
         uint32_t paths;
+        const char *message;
     };
     const OpenCase cases[] = {
-        {"the text ends inside a g", "<svg><g>" + kPath1 + kPath2, 2},
-        {"the text breaks inside a g", "<svg><g>" + kPath1 + "</x></g></svg>", 1},
-        {"the text ends inside a nested g", "<svg><g><g>" + kPath1 + "</g>", 1},
+        {"the text ends inside a g", "<svg><g>" + kPath1 + kPath2, 2, "mxml: Missing close tag </g> under parent <svg>!\n"},
+        {"the text breaks inside a g", "<svg><g>" + kPath1 + "</x></g></svg>", 1,
+         "mxml: Mismatched close tag </x> under parent <g>!\n"},
+        {"the text ends inside a nested g", "<svg><g><g>" + kPath1 + "</g>", 1,
+         "mxml: Missing close tag </g> under parent <svg>!\n"},
     };
     for (const OpenCase &c : cases) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        const SvgReadOutcome o = ReadSvgForTest(c.text, true);
+        EXPECT_EQ(ReadSvgForTest(c.text).result, SvgErrorInvalidDocument);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        DecodedPieceBuffer pieces;
+        const uint32_t used = (uint32_t)((const unsigned char *)svgpiecebufferptr - SvgTestBuffer());
+        ASSERT_EQ(DecodePieceBuffer(SvgTestBuffer(), used, &pieces), "");
+        ASSERT_EQ(pieces.count, 1u);
+        EXPECT_EQ(pieces.pieces[0].paths.size(), c.paths);
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadSvgForTest(c.text, true).result, SvgErrorInvalidDocument) << "with the fit";
         testing::internal::GetCapturedStderr();
-        ASSERT_EQ(o.result, 0u);
-        ASSERT_EQ(o.problem, "");
-        ASSERT_EQ(o.pieces.count, 1u);
-        EXPECT_EQ(o.pieces.pieces[0].paths.size(), c.paths);
     }
 }
 

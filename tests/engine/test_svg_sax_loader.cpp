@@ -112,8 +112,10 @@ struct LoaderCase {
 };
 
 const LoaderCase kLoaderCases[] = {
-    {"a length shorter than the document ends the text there", "<a><b/></a>", 7, "",
-     "open a @-\nopen b @a\nclose b @a\n", ""},
+    {"a length shorter than the text ends it there", "<a><b/></a><c/>", 11, "",
+     "open a @-\nopen b @a\nclose b @a\nclose a @-\n", ""},
+    {"a length that cuts the root short leaves it open", "<a><b/></a>", 7, "", "open a @-\nopen b @a\nclose b @a\n",
+     "mxml: Missing close tag </a> under parent <(null)>!\n"},
     {"a length ending inside a tag is text ending inside a tag", "<a><b c=\"1\"/></a>", 9, "", "open a @-\n",
      "mxml: Early EOF in element <b>!\n"},
     {"a NUL byte before the length ends the text", std::string("<a/>\0<b/>", 9), -2, "", "open a @-\nclose a @-\n", ""},
@@ -144,8 +146,8 @@ const LoaderCase kLoaderCases[] = {
      "open a @-\ndirective [?pi x?] @a\ndirective [!DOCTYPE a] @a\nclose a @-\n", ""},
     {"a top-level directive is the parent of what follows", "<?xml version=\"1.0\"?><a/>", -2, "",
      "directive [?xml version=\"1.0\"?] @-\nopen a @?xml version=\"1.0\"?\nclose a @?xml version=\"1.0\"?\n", ""},
-    {"a stop takes effect only after the next element close", "<a><b><c/><d/></b><e/></a>", -2, "b",
-     "open a @-\nopen b @a\nopen c @b\nclose c @b\n", "mxml: Missing close tag </b> under parent <a>!\n"},
+    {"a stop takes effect only after the next element close, and reports nothing", "<a><b><c/><d/></b><e/></a>", -2,
+     "b", "open a @-\nopen b @a\nopen c @b\nclose c @b\n", ""},
     {"a stop at an empty element stops right after its close", "<a><b/><c/></a>", -2, "b",
      "open a @-\nopen b @a\nclose b @a\n", ""},
     {"a stop set before data lets the data through", "<a><b>t<!--c--></b><c/></a>", -2, "b",
@@ -155,7 +157,10 @@ const LoaderCase kLoaderCases[] = {
     {"a close tag with no element open", "</a>", -2, "", "", "mxml: Mismatched close tag </a> under parent <(null)>!\n"},
     {"a missing close tag is reported at the end", "<a><b><c>", -2, "", "open a @-\nopen b @a\nopen c @b\n",
      "mxml: Missing close tag </c> under parent <b>!\n"},
-    {"an open root at the end is no fault", "<a><b/>", -2, "", "open a @-\nopen b @a\nclose b @a\n", ""},
+    {"an open root at the end is reported too", "<a><b/>", -2, "", "open a @-\nopen b @a\nclose b @a\n",
+     "mxml: Missing close tag </a> under parent <(null)>!\n"},
+    {"so is a root under a top-level directive", "<?pi?><a>", -2, "", "directive [?pi?] @-\nopen a @?pi?\n",
+     "mxml: Missing close tag </a> under parent <?pi?>!\n"},
     {"text ending inside a tag", "<a><b c=\"1", -2, "", "open a @-\n", "mxml: Early EOF in element <b>!\n"},
     {"text ending inside a close tag", "<a></a", -2, "", "open a @-\n", "mxml: Early EOF in close tag </a>!\n"},
     {"text ending inside a comment", "<a><!-- x -", -2, "", "open a @-\n", "mxml: Early EOF in comment node!\n"},
@@ -191,6 +196,32 @@ TEST(SvgSaxLoader, EventStreamsAndMessagesByTable)
         LoadResult r = Load(c.text, c.length == -2 ? Len(c.text) : c.length, mxml_opaque_cb, c.stopAtOpen);
         EXPECT_EQ(r.events, c.events);
         EXPECT_EQ(r.messages, c.messages);
+    }
+}
+
+// How a load ended, which the reader asks right after the call: at the end of the text with every
+// element closed, by its stop flag, or by a fault.
+TEST(SvgSaxLoader, HowALoadEndedIsKept)
+{
+    const struct {
+        const char *behaviour;
+        std::string text;
+        const char *stopAtOpen;
+        SvgSaxEnding ending;
+    } cases[] = {
+        {"a document read to its end", "<a><b/></a>", "", SvgSaxEndOfText},
+        {"an empty text", "", "", SvgSaxEndOfText},
+        {"a top-level directive left as the parent", "<?xml version=\"1.0\"?><a/>", "", SvgSaxEndOfText},
+        {"a stop below the root", "<a><b><c/></b></a>", "c", SvgSaxStopped},
+        {"a stop at the close of the root", "<a><b/></a>", "a", SvgSaxStopped},
+        {"a mismatched close tag", "<a><b></a>", "", SvgSaxFault},
+        {"text ending inside a tag", "<a><b c=\"1", "", SvgSaxFault},
+        {"the root left open at the end", "<a><b/>", "", SvgSaxFault},
+    };
+    for (const auto &c : cases) {
+        SvgSaxLastEnding = c.ending == SvgSaxFault ? SvgSaxEndOfText : SvgSaxFault;
+        Load(c.text, Len(c.text), mxml_opaque_cb, c.stopAtOpen);
+        EXPECT_EQ(SvgSaxLastEnding, c.ending) << c.behaviour;
     }
 }
 
@@ -347,7 +378,8 @@ TEST(SvgSaxLoader, NestedPassRereadsTheRecordedTextAndTheOuterPassGoesOn)
     int32_t stop = -1;
     testing::internal::CaptureStderr();
     SvgSaxLoadString(nullptr, exact.data(), mxml_opaque_cb, RecordOuter, &stop, Len(text));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mxml: Missing close tag </p> under parent <a>!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the nested pass ended by its stop";
+    EXPECT_EQ(SvgSaxLastEnding, SvgSaxEndOfText) << "the outer pass's own ending";
     EXPECT_EQ(g_log, "open a @-\nopen p @a\nopen r @p\nclose r @p\nopen q @p\nclose q @p\nclose p @a\nopen use @a\n"
                      "  open a @-\n  open p @a\n  open r @p\n  close r @p\n"
                      "close use @a\nopen z @a\nclose z @a\nclose a @-\n");
@@ -365,6 +397,7 @@ TEST(SvgSaxLoader, NestingIsBoundedAndEveryLevelUnwinds)
     testing::internal::CaptureStderr();
     SvgSaxLoadString(nullptr, text, mxml_opaque_cb, NestForever, &stop, (int32_t)strlen(text));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "mxml: Loads nested more than 16 deep!\n");
+    EXPECT_EQ(SvgSaxLastEnding, SvgSaxEndOfText) << "the outermost load read its text to the end";
     // The outermost load and SvgSaxMaxNestedLoads nested ones each met the use; the next was refused.
     EXPECT_EQ(g_nestLevels, SvgSaxMaxNestedLoads + 1);
     EXPECT_EQ(mallocmain, nullptr);

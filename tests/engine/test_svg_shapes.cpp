@@ -71,18 +71,13 @@ void ExpectHeader(const DecodedPiece &got, const Header &want)
     EXPECT_EQ(got.length, want.length);
 }
 
-// Reads a document without the fit and checks what every successful parse must keep.
-// The only messages a parse may print are the loader's reports of the elements a use pass leaves open.
+// Reads a document without the fit and checks what every successful parse must keep. The documents are
+// well formed: the loader has nothing to report, also where a pass ends early (a full buffer, a use).
 SvgReadOutcome Read(const std::string &body, uint32_t capacity = SvgTestBufferSize)
 {
     testing::internal::CaptureStderr();
     SvgReadOutcome o = ReadSvgForTest(Doc(body), false, -1, capacity);
-    const std::string messages = testing::internal::GetCapturedStderr();
-    for (size_t at = 0; at < messages.size(); at = messages.find('\n', at) + 1) {
-        EXPECT_EQ(messages.compare(at, 23, "mxml: Missing close tag"), 0) << messages;
-        if (messages.find('\n', at) == std::string::npos)
-            break;
-    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     if ((o.result & SvgErrorMask) == 0) {
         EXPECT_EQ(o.problem, "");
     }
