@@ -356,19 +356,19 @@ int Convertpathtodashedline(uint32_t *first, uint32_t bytes, int count)
         *GroupPiecepathcount -= static_cast<uint32_t>(count);
     if (copy == nullptr) {
         // No working copy: the element goes as if it had no dash.
-        svgpiecebufferptr = first;
+        TakeBackSvgBuffer(first);
         if (!inGroup)
             *ownCount = 0;
     } else {
         memcpy(copy, first, bytes);
         if (!inGroup) {
-            svgpiecebufferptr = ownCount;
+            TakeBackSvgBuffer(ownCount);
             if (!AddUlongdatapointertoSvgBuffer(&countWord)) {
                 vroxfree(copy);
                 return 0;
             }
         }
-        svgpiecebufferptr = first;
+        TakeBackSvgBuffer(first);
         DashRecords(p, copy, copy + bytes / 4, count, countWord);
         vroxfree(copy);
     }
@@ -376,7 +376,7 @@ int Convertpathtodashedline(uint32_t *first, uint32_t bytes, int count)
     if (*countWord == 0) {
         // No dash at all: the element leaves no record, an own piece no header, and the piece count
         // keeps only pieces that hold a path.
-        svgpiecebufferptr = inGroup ? first : ownPiece;
+        TakeBackSvgBuffer(inGroup ? first : ownPiece);
         if (*Noofpieces != 0)
             --*Noofpieces;
     }

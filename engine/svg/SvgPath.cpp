@@ -533,7 +533,7 @@ void finishOpenRecord(PathParse &p)
         *p.rec.size = size;
         return;
     }
-    svgpiecebufferptr = p.rec.size;
+    TakeBackSvgBuffer(p.rec.size);
     --p.records;
     if (p.inGroup) {
         if (*GroupPiecepathcount > 0 && --*GroupPiecepathcount == 0 && *Noofpieces > 0)
@@ -903,7 +903,7 @@ int ParsePathAttributes(mxml_node_t *node)
     // Fill and stroke both "none": nothing of the element stays.
     if (std::strcmp(styledatagroup.fill, "none") == 0 && std::strcmp(styledatagroup.stroke, "none") == 0) {
         p.state = RecordNone;
-        svgpiecebufferptr = p.outputStart;
+        TakeBackSvgBuffer(p.outputStart);
         if (p.inGroup) {
             if (p.records > 0) {
                 *GroupPiecepathcount -= static_cast<uint32_t>(p.records);
@@ -920,7 +920,7 @@ int ParsePathAttributes(mxml_node_t *node)
     if (p.records == 0) {
         // Only moves, or no data: an own piece without a path is taken back.
         if (!p.inGroup) {
-            svgpiecebufferptr = p.outputStart;
+            TakeBackSvgBuffer(p.outputStart);
             if (*Noofpieces > 0)
                 --*Noofpieces;
         }

@@ -119,6 +119,12 @@ void SvgPieceBufferOwnSet(void *buffer, uint32_t capacity)
     ownBuffer = OwnPieceBuffer{reinterpret_cast<uintptr_t>(buffer), capacity, 0, false};
 }
 
+void TakeBackSvgBuffer(uint32_t *to)
+{
+    ENGINE_ASSERT(to > Svgpiecebufferstartaddress && to <= svgpiecebufferptr);
+    svgpiecebufferptr = to;
+}
+
 int AddPiecestructToSvgBuffer(SvgPieceSlots *slots)
 {
     if (!roomFor(SvgRoomPieceHeader))
@@ -219,7 +225,7 @@ void CompleteSvgGroupPiece(const FRect *pieceRect)
     const uint32_t length = offsetOf(svgpiecebufferptr) - *GroupPiece.size;
     if (length <= 13) {
         // Size word and path count only: the group drew nothing and leaves no trace.
-        svgpiecebufferptr = GroupPiece.width;
+        TakeBackSvgBuffer(GroupPiece.width);
     } else {
         *GroupPiece.size = length;
         rectangleStore(GroupPiece.x, GroupPiece.y, GroupPiece.width, GroupPiece.height, pieceRect);

@@ -117,7 +117,8 @@ struct SvgPathSlots {
 // ---- Write cursor --------------------------------------------------------------------------------------
 
 extern uint32_t *Svgpiecebufferstartaddress;  // start of the buffer
-extern uint32_t *svgpiecebufferptr;           // write position
+extern uint32_t *svgpiecebufferptr;           // write position: on through the writers, back through
+                                              // TakeBackSvgBuffer
 extern uint32_t m_piecebufferlength;          // capacity in bytes
 extern uint32_t *Noofpieces;                  // the piece-count word (the buffer's first word)
 
@@ -138,6 +139,12 @@ void SetupSvgPieceBuffer(void *buffer, uint32_t capacity);
 // A caller-supplied buffer that is not this one is still filled whole, and one that overlaps it makes
 // the next setup over it fill it whole too. Naming the same buffer again changes nothing.
 void SvgPieceBufferOwnSet(void *buffer, uint32_t capacity);
+
+// Moves the write position back to `to`, a position the writers handed out since the setup (from the
+// first record on, at most the write position itself): an element taking back what it wrote. The bytes
+// between stay as written; the mark of the highest position written keeps them for the next setup to
+// zero. A take-back that would move the position on, which the mark would miss, is a broken invariant.
+void TakeBackSvgBuffer(uint32_t *to);
 
 // ---- Writers (-1 written, 0 no room: SvgErrorBufferFull set) ---------------------------------------------
 

@@ -144,12 +144,12 @@ void DropShape(ShapeOutput &o)
     if (!o.opened)
         return;
     if (o.inGroup) {
-        svgpiecebufferptr = o.path.size;
+        TakeBackSvgBuffer(o.path.size);
         --*GroupPiecepathcount;
         if (*GroupPiecepathcount == 0 && *Noofpieces != 0)
             --*Noofpieces;
     } else {
-        svgpiecebufferptr = o.piece.width;
+        TakeBackSvgBuffer(o.piece.width);
         --*Noofpieces;
     }
 }

@@ -129,6 +129,37 @@ TEST(SvgPieceBuffer, RoomRuleAtExactCapacityAndOneByteShort)
     }
 }
 
+// The write position moves on only through the writers, which keep the mark of what the next setup must
+// zero, and back only through TakeBackSvgBuffer: a take-back that would move it on, or onto the count
+// word, is a broken invariant of the element parsers and ends the process.
+TEST(SvgPieceBuffer, TakeBacksMoveTheWritePositionBackOnly)
+{
+    struct Case {
+        const char *behaviour;
+        int words;   // from the write position after ten words
+        bool moves;  // else the assertion
+    };
+    const Case cases[] = {
+        {"to the write position itself", 0, true},
+        {"one word back", -1, true},
+        {"back to the first record", -10, true},
+        {"one word on", 1, false},
+        {"onto the count word", -11, false},
+    };
+    for (const Case &c : cases) {
+        setup(256);
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(AddUlongdatatoSvgBuffer(7), -1);
+        uint32_t *const to = svgpiecebufferptr + c.words;
+        if (c.moves) {
+            TakeBackSvgBuffer(to);
+            EXPECT_EQ(svgpiecebufferptr, to) << c.behaviour;
+        } else {
+            EXPECT_DEATH(TakeBackSvgBuffer(to), "function TakeBackSvgBuffer") << c.behaviour;
+        }
+    }
+}
+
 TEST(SvgPieceBuffer, RecordEndingExactlyAtTheCapacity)
 {
     setup(0x100000);
@@ -461,14 +492,14 @@ TEST(SvgPieceBuffer, SetupOverTheOwnBufferLeavesEveryByteZero)
              setupOwn();
              uint32_t *const first = svgpiecebufferptr;
              writePiece(300);
-             svgpiecebufferptr = first;
+             TakeBackSvgBuffer(first);
              --*Noofpieces;
              writePiece(2);
          }},
         {"everything taken back", [] {
              setupOwn();
              writePiece(100);
-             svgpiecebufferptr = gOwn + 1;
+             TakeBackSvgBuffer(gOwn + 1);
              *Noofpieces = 0;
          }},
         {"written up to the capacity, then a failed room test", [] {
