@@ -1,14 +1,16 @@
 // The svg2ktd driver as a whole process: exit codes, messages, the short name, the atomic write, the
-// targets it refuses and the input length it takes.
+// targets it refuses and the input length it takes; and its reading of the input on its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "InputText.h"
 #include "KtdReader.h"
 
 namespace {
@@ -430,6 +433,9 @@ TEST_F(Svg2Ktd, WritesAnOutputWhoseNameIsAsLongAsTheSystemAllows)
     }
 }
 
+// The tool takes the longest text the converter takes; a regular file longer than that is refused from
+// its size, before anything is read. (Any other input is read up to the bound: see the test below, which
+// shows that with a small bound.)
 TEST_F(Svg2Ktd, RefusesAnInputLongerThanTheConverterTakes)
 {
     writeFile(dir + "/old.ktd", "previous contents");
@@ -437,34 +443,91 @@ TEST_F(Svg2Ktd, RefusesAnInputLongerThanTheConverterTakes)
     struct Case {
         const char *behaviour;
         std::string input;
-        uint64_t sparseSize;  // a regular file of this many bytes, all a hole; 0: input as it is
+        uint64_t sparseSize;  // a regular file of this many bytes, all a hole
     };
     const Case cases[] = {
         {"a regular file one byte too long, refused from its size", dir + "/long.svg", kLongestInput + 1},
         {"a regular file of a terabyte, refused from its size", dir + "/huge.svg", uint64_t(1) << 40},
-        {"a stream without end, read up to the bound", "/dev/zero", 0},
     };
     for (const Case &c : cases) {
-        if (c.sparseSize != 0) {
-            const int fd = ::open(c.input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ASSERT_GE(fd, 0) << c.behaviour;
-            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.sparseSize)), 0) << c.behaviour;
-            ASSERT_EQ(::futimens(fd, longAgo), 0) << c.behaviour;
-            ::close(fd);
-        }
+        const int fd = ::open(c.input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << c.behaviour;
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.sparseSize)), 0) << c.behaviour;
+        ASSERT_EQ(::futimens(fd, longAgo), 0) << c.behaviour;
+        ::close(fd);
         const ToolRun r = runTool({c.input, dir + "/old.ktd"}, dir);
         EXPECT_EQ(r.status, 2) << c.behaviour;
         EXPECT_EQ(r.err, "svg2ktd: cannot read " + c.input + ": longer than the " + std::to_string(kLongestInput) +
                              " bytes the converter takes\n")
             << c.behaviour;
         EXPECT_EQ(readFile(dir + "/old.ktd"), "previous contents") << c.behaviour;
-        if (c.sparseSize != 0) {
-            // Reading the file would move its access time on (relatime moves it when it is older than the
-            // modification time); a file refused from its size keeps it.
-            struct stat st{};
-            ASSERT_EQ(::stat(c.input.c_str(), &st), 0);
-            EXPECT_EQ(st.st_atim.tv_sec, longAgo[0].tv_sec) << c.behaviour << ": not read";
-            ::unlink(c.input.c_str());
-        }
+        // Reading the file would move its access time on (relatime moves it when it is older than the
+        // modification time); a file refused from its size keeps it.
+        struct stat st{};
+        ASSERT_EQ(::stat(c.input.c_str(), &st), 0);
+        EXPECT_EQ(st.st_atim.tv_sec, longAgo[0].tv_sec) << c.behaviour << ": not read";
+        ::unlink(c.input.c_str());
     }
+}
+
+// The tool's reading of its input, with a bound of 1000 bytes in place of the converter's: every kind
+// of input is taken up to the bound and refused one byte beyond it, without holding more than the bound.
+TEST_F(Svg2Ktd, ReadsAnInputUpToItsBoundAndRefusesALongerOne)
+{
+    constexpr size_t kBound = 1000;
+    const std::string refusal = "longer than the 1000 bytes the converter takes";
+    struct Case {
+        const char *behaviour;
+        const char *kind;   // "pipe", "file", or a path read as it is
+        size_t bytes;       // written into the pipe or the file
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an empty pipe", "pipe", 0, true},
+        {"a pipe of exactly the bound", "pipe", kBound, true},
+        {"a pipe one byte longer", "pipe", kBound + 1, false},
+        {"a pipe far longer", "pipe", 60 * kBound, false},
+        {"a file of exactly the bound", "file", kBound, true},
+        {"a file one byte longer, refused from its size", "file", kBound + 1, false},
+        {"a stream without end", "/dev/zero", 0, false},
+    };
+    // A writer left with bytes the reader no longer wants gets EPIPE, not the signal.
+    void (*const previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    for (const Case &c : cases) {
+        std::string bytes;
+        for (size_t i = 0; i < c.bytes; ++i)
+            bytes += static_cast<char>('a' + i % 26);
+        std::string path = c.kind;
+        std::thread writer;
+        if (path == "pipe") {
+            path = dir + "/pipe";
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << c.behaviour;
+            writer = std::thread([path, bytes] {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                for (size_t at = 0; fd >= 0 && at < bytes.size();) {
+                    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+                    if (n <= 0)
+                        break;
+                    at += static_cast<size_t>(n);
+                }
+                ::close(fd);
+            });
+        } else if (path == "file") {
+            path = dir + "/file.svg";
+            writeFile(path, bytes);
+        }
+        InputText text;
+        const std::string reason = readInput(path.c_str(), text, kBound);
+        if (writer.joinable())
+            writer.join();
+        ::unlink((dir + "/pipe").c_str());
+        if (c.taken) {
+            EXPECT_EQ(reason, "") << c.behaviour;
+            EXPECT_TRUE(std::string(text.bytes != nullptr ? text.bytes : "", text.size) == bytes) << c.behaviour;
+        } else {
+            EXPECT_EQ(reason, refusal) << c.behaviour;
+        }
+        EXPECT_LE(text.size, kBound + 1) << c.behaviour << ": never more than one byte past the bound";
+    }
+    std::signal(SIGPIPE, previous);
 }

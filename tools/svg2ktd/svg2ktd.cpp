@@ -9,9 +9,9 @@
 // else that is no regular file is refused and left as it is. An input longer than the converter takes is
 // refused (a regular file from its size, before it is read). Exit status: 0 written, 1 the conversion
 // failed (nothing written), 2 usage errors, unreadable input or an output that cannot be written.
+#include "InputText.h"
 #include "ktd/KtdEngine.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,62 +34,6 @@ int usage()
 {
     std::fprintf(stderr, "usage: svg2ktd INPUT.svg OUTPUT.ktd [--name SHORTNAME]\n");
     return 2;
-}
-
-// The input's bytes. They live on the C heap so that growing a large buffer can move its pages instead
-// of copying them.
-struct InputText {
-    char *bytes = nullptr;
-    size_t size = 0;
-    ~InputText() { std::free(bytes); }
-};
-
-// Reads the whole input, at most kLongestInput bytes. A regular file longer than that is refused from its
-// size; any other input is read until it ends or passes the bound. Answers an empty string, or why the
-// input was not read.
-std::string readInput(const char *path, InputText &text)
-{
-    const std::string tooLong =
-        "longer than the " + std::to_string(kLongestInput) + " bytes the converter takes";
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    std::string reason;
-    size_t capacity = 0;
-    size_t first = 65536;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        reason = std::strerror(errno);
-    else if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kLongestInput)
-        reason = tooLong;
-    else if (S_ISREG(st.st_mode))
-        first = static_cast<size_t>(st.st_size) + 1;  // one byte more, so that the end is read without growing
-    while (reason.empty()) {
-        if (text.size == capacity) {
-            // The buffer ends one byte past the bound: filling it means the input is too long.
-            if (capacity > kLongestInput) {
-                reason = tooLong;
-                break;
-            }
-            const size_t grown = capacity == 0 ? first : std::min(capacity * 2, kLongestInput + 1);
-            char *bytes = static_cast<char *>(std::realloc(text.bytes, grown));
-            if (bytes == nullptr) {
-                reason = std::strerror(ENOMEM);
-                break;
-            }
-            text.bytes = bytes;
-            capacity = grown;
-        }
-        const ssize_t n = ::read(fd, text.bytes + text.size, capacity - text.size);
-        if (n == 0)
-            break;
-        if (n > 0)
-            text.size += static_cast<size_t>(n);
-        else if (errno != EINTR)
-            reason = std::strerror(errno);
-    }
-    ::close(fd);
-    return reason;
 }
 
 // The file name without its folders, up to its first dot.
@@ -241,7 +185,7 @@ int main(int argc, char **argv)
         name = shortNameOf(output);
 
     InputText svg;
-    const std::string unread = readInput(input.c_str(), svg);
+    const std::string unread = readInput(input.c_str(), svg, kLongestInput);
     if (!unread.empty()) {
         std::fprintf(stderr, "svg2ktd: cannot read %s: %s\n", input.c_str(), unread.c_str());
         return 2;
