@@ -115,11 +115,11 @@ TEST(MachineSettings, StoredPointGoesThroughTheAffineExceptForArea10)
     EXPECT_EQ(out.y, 10.5f);
 }
 
-// The mapping of a stored point written out step by step, as stated: the point as floats, through the
+// The mapping of a stored point written out one step at a time: the point as floats, through the
 // affine in double (not for area 10), the area's row (the factor in float, the division and offsets in
 // double, the scroll off y but in area 7; area 0 skips it), then the rounding bias; an area above 14
 // leaves the point as the affine left it.
-FPoint StatedMapping(const int32_t *point, const GeoAffine &a, uint32_t area)
+FPoint StepByStepMapping(const int32_t *point, const GeoAffine &a, uint32_t area)
 {
     FPoint p = {static_cast<float>(point[0]), static_cast<float>(point[1])};
     if (area != 10) {   // the one area that takes the stored point without the affine
@@ -146,7 +146,7 @@ FPoint StatedMapping(const int32_t *point, const GeoAffine &a, uint32_t area)
 // The mapper a walk makes once, and the function that goes through it, against the mapping written out
 // above, bit for bit: every area of the table and beyond it, affines from the identity to general ones
 // (with signed zeros), points small and large, beyond 2^24 and at the ends of the int32 range.
-TEST(MachineSettings, TheMapperOfAWalkMapsAsStated)
+TEST(MachineSettings, TheMapperOfAWalkMapsAsTheStepByStepMapping)
 {
     const GeoAffine affines[] = {
         {1, 0, 0, 1, 0, 0},
@@ -170,14 +170,14 @@ TEST(MachineSettings, TheMapperOfAWalkMapsAsStated)
                     const uint32_t r = next();
                     v = k < 100 ? ends[r % 10] : (r & 1) ? static_cast<int32_t>(r >> 8) % 70000 - 5000 : static_cast<int32_t>(r);
                 }
-                const FPoint stated = StatedMapping(point, a, area);
+                const FPoint stepByStep = StepByStepMapping(point, a, area);
                 FPoint byFunction, byMapper;
                 PatternXYAffineWithDspPosSet(point, &byFunction, &a, area);
                 DspMapperApply(m, point, &byMapper);
-                ASSERT_EQ(std::memcmp(&stated, &byMapper, sizeof byMapper), 0)
-                    << "area " << area << ", point " << point[0] << ", " << point[1] << ": " << stated.x << ", "
-                    << stated.y << " against " << byMapper.x << ", " << byMapper.y;
-                ASSERT_EQ(std::memcmp(&stated, &byFunction, sizeof byFunction), 0)
+                ASSERT_EQ(std::memcmp(&stepByStep, &byMapper, sizeof byMapper), 0)
+                    << "area " << area << ", point " << point[0] << ", " << point[1] << ": " << stepByStep.x << ", "
+                    << stepByStep.y << " against " << byMapper.x << ", " << byMapper.y;
+                ASSERT_EQ(std::memcmp(&stepByStep, &byFunction, sizeof byFunction), 0)
                     << "area " << area << ", point " << point[0] << ", " << point[1];
             }
         }

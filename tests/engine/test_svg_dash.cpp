@@ -237,7 +237,7 @@ TEST(SvgDash, CubicDashesAreChordsInOrderAlongTheCurve)
 
 namespace {
 
-// The dashes of a cubic with integer points c, worked out here from the stated rules: the step and the
+// The dashes of a cubic with integer points c, modelled here apart from the dash code: the step and the
 // chord from halvings at both ends, every dash n = v / chord whole steps long (cut toward zero: a dash
 // shorter than the chord is a point), every gap v / chord steps. Only where a whole period of the
 // pattern would not advance at all (no dash of a whole step, no gap) are dashes taken in fractions too.
