@@ -97,16 +97,50 @@ struct PlacedGlyph {
     quint32 glyph;
     QPointF place;
     QRawFont raw;
+
+    // The same glyph at the same place: the line answers a glyph again, placed alike, for every stretch
+    // of the text that reaches it.
+    bool operator==(const PlacedGlyph &other) const { return glyph == other.glyph && place == other.place; }
 };
 
-// The text laid out once, as one line: for each code unit the glyphs drawn for it, at their places
-// in the line (baseline at y = ascent). The toolkit answers for a code unit the glyphs of its
-// cluster (a letter with its marks, a ligature, a surrogate pair) as far as the code unit reaches
-// into it; each glyph goes to the first code unit that it is answered for. So a cluster of one glyph
-// belongs to its first code unit, and a mark with a glyph of its own keeps that glyph. A code unit
-// whose glyphs all went to code units before it is drawn with them (drawnBefore). (A glyph run of
-// this toolkit carries no string indices, so the glyphs are asked for code unit by code unit; the
-// line is shaped once all the same.)
+// The glyphs that the line answers for the code units from..from + length - 1, at their places in it.
+QVector<PlacedGlyph> glyphsOf(const QTextLayout &layout, int from, int length)
+{
+    QVector<PlacedGlyph> glyphs;
+    for (const QGlyphRun &run : layout.glyphRuns(from, length)) {
+        const QVector<quint32> indexes = run.glyphIndexes();
+        const QVector<QPointF> places = run.positions();
+        for (int g = 0; g < indexes.size(); ++g)
+            glyphs.append({indexes[g], places[g], run.rawFont()});
+    }
+    return glyphs;
+}
+
+// The glyphs of all that are not among less, each taken as often as it occurs.
+QVector<PlacedGlyph> withoutGlyphs(const QVector<PlacedGlyph> &all, QVector<PlacedGlyph> less)
+{
+    QVector<PlacedGlyph> rest;
+    for (const PlacedGlyph &g : all) {
+        const int k = less.indexOf(g);
+        if (k >= 0)
+            less.remove(k);
+        else
+            rest.append(g);
+    }
+    return rest;
+}
+
+// The text laid out once, as one line, and cut into its clusters: the glyphs of each cluster (a letter
+// with its marks, a consonant with its vowel signs, a ligature, a surrogate pair), at their places in
+// the line (baseline at y = ascent), belong to the cluster's first code unit; its other code units are
+// drawn with them (drawnBefore).
+//
+// A glyph run of this toolkit carries no string indices, so the clusters are read from the glyphs the
+// line answers for the text from each code unit to its end: from any code unit of a cluster on, that
+// is the whole cluster and all after it, so the answer changes exactly where a cluster begins, and the
+// cluster's glyphs are its answer less the next cluster's. (An answer for a code unit alone holds only
+// part of its cluster, and in right-to-left text with letter spacing not at its place in the line.) A
+// code unit answered no glyph at all (a control character) takes none of the next cluster's.
 struct WholeLine {
     QVector<QVector<PlacedGlyph>> glyphs;
     QVector<bool> drawnBefore;
@@ -118,61 +152,63 @@ WholeLine layOutWhole(const QFont &font, const QString &text)
     QTextLayout layout(text, font);
     WholeLine whole;
     whole.ascent = layOutOneLine(layout).ascent();
-    whole.glyphs.resize(text.size());
-    whole.drawnBefore.fill(false, text.size());
-    QVector<QPair<quint32, QPointF>> taken; // a cluster's glyphs are answered again for its later code units
-    for (int i = 0; i < text.size(); ++i) {
-        bool answered = false;
-        for (const QGlyphRun &run : layout.glyphRuns(i, 1)) {
-            const QVector<quint32> glyphs = run.glyphIndexes();
-            const QVector<QPointF> places = run.positions();
-            for (int g = 0; g < glyphs.size(); ++g) {
-                answered = true;
-                const QPair<quint32, QPointF> glyph(glyphs[g], places[g]);
-                if (taken.contains(glyph))
-                    continue;
-                taken.append(glyph);
-                whole.glyphs[i].append({glyphs[g], places[g], run.rawFont()});
-            }
-        }
-        whole.drawnBefore[i] = answered && whole.glyphs[i].isEmpty();
+    const int n = text.size();
+    whole.glyphs.resize(n);
+    whole.drawnBefore.fill(false, n);
+    QVector<QVector<PlacedGlyph>> fromHere(n + 1);
+    for (int i = 0; i < n; ++i)
+        fromHere[i] = glyphsOf(layout, i, n - i);
+    for (int i = 1; i < n; ++i)
+        whole.drawnBefore[i] = fromHere[i].size() == fromHere[i - 1].size() && !glyphsOf(layout, i - 1, 1).isEmpty();
+    for (int first = 0; first < n;) {
+        int next = first + 1;
+        while (next < n && whole.drawnBefore[next])
+            ++next;
+        whole.glyphs[first] = withoutGlyphs(fromHere[first], fromHere[next]);
+        first = next;
     }
     return whole;
 }
 
-// The path of code unit i of text with its glyphs from the whole line. FreeType draws the missing-
-// glyph box (glyph 0) for a character the font lacks, even without font merging: it is left out, and a
-// code unit with no other glyph is cut as nothing, like a blank; so is a lone surrogate half, which
-// the layout shows as the replacement character. A character that is a glyph of its own, on the
+// The path of code unit i of text with its glyphs from the whole line: those of its cluster when it is
+// the cluster's first code unit, else none. FreeType draws the missing-glyph box (glyph 0) for a
+// character the font lacks, even without font merging: it is left out, and a code unit with no other
+// glyph is cut as nothing, like a blank; so is a lone surrogate half, which the layout shows as the
+// replacement character. A character that is a cluster of its own and one glyph, its own, on the
 // baseline, is added alone at its place, exactly as the character alone is drawn; any other (a letter
-// carrying its marks, a contextual form) gets the glyphs of the whole line.
+// carrying its marks, a consonant with its vowel signs, a contextual form) gets the glyphs of the
+// whole line: shaped alone, a vowel sign would get the shaper's dotted circle and its own advance.
 QPainterPath characterPath(const QFont &font, const QRawFont &raw, const QString &text, int i,
-                           const QVector<PlacedGlyph> &glyphs, double ascent, double baseline)
+                           const WholeLine &line, double baseline)
 {
     if (isLoneSurrogate(text, i))
         return blankPath();
     const QChar unit = text[i];
     QVector<PlacedGlyph> drawn;
-    for (const PlacedGlyph &g : glyphs)
+    for (const PlacedGlyph &g : line.glyphs[i])
         if (g.glyph != 0)
             drawn.append(g);
     if (drawn.isEmpty())
         return blankPath();
+    const bool clusterOfItsOwn = i + 1 == text.size() || !line.drawnBefore[i + 1];
     const PlacedGlyph &first = drawn.first();
     QPainterPath path;
-    if (drawn.size() == 1 && !unit.isSurrogate() && first.place.y() == ascent
+    if (clusterOfItsOwn && drawn.size() == 1 && !unit.isSurrogate() && first.place.y() == line.ascent
         && raw.glyphIndexesForString(QString(unit)).value(0) == first.glyph) {
         path.addText(QPointF(first.place.x(), baseline), font, QString(unit));
         return path;
     }
     for (const PlacedGlyph &g : drawn)
-        path.addPath(glyphPath(g.raw, g.glyph, g.place, ascent, baseline));
+        path.addPath(glyphPath(g.raw, g.glyph, g.place, line.ascent, baseline));
     return path;
 }
 
-// Which code units of the line belong to a ligature: a cluster of several characters, none of them a
-// mark or half of a surrogate pair, that the font draws as one glyph (fi, ffi). Every character still
-// becomes a piece of its own, so such characters are not drawn with the ligature's glyph.
+// Which code units of the line belong to a ligature: a cluster of two or more characters that are
+// neither marks nor halves of surrogate pairs, besides format characters (joiners), which the font
+// draws with fewer glyphs than it has such characters (fi, ffi as one glyph). Every character still
+// becomes a piece of its own, so such characters are not drawn with the ligature's glyph. (A letter
+// with a joiner, or letters joined into one cluster but drawn glyph by glyph, are a cluster like any
+// other.)
 QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 {
     QVector<bool> ligature(text.size(), false);
@@ -180,10 +216,14 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
         int end = start + 1;
         while (end < text.size() && whole.drawnBefore[end])
             ++end;
-        bool letters = end - start > 1;
-        for (int i = start; letters && i < end; ++i)
-            letters = !text[i].isMark() && !text[i].isSurrogate();
-        for (int i = start; letters && i < end; ++i)
+        int letters = 0;
+        bool onlyLetters = true;
+        for (int i = start; onlyLetters && i < end; ++i) {
+            onlyLetters = !text[i].isMark() && !text[i].isSurrogate();
+            letters += text[i].category() != QChar::Other_Format;
+        }
+        const bool joined = letters > 1 && whole.glyphs[start].size() < letters;
+        for (int i = start; onlyLetters && joined && i < end; ++i)
             ligature[i] = true;
         start = end;
     }
@@ -253,9 +293,12 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
     double firstLeft = 0;
     double maxHeight = whole.height();
     for (int i = 0; i < text.size(); ++i) {
-        const QPainterPath path =
+        QPainterPath path =
             ligature[i] ? textPath(laid, text.mid(i, 1), QPointF(prefixPlace(laid, text, i, baseline, lacking), baseline))
-                        : characterPath(laid, raw, text, i, line.glyphs[i], line.ascent, baseline);
+                        : characterPath(laid, raw, text, i, line, baseline);
+        // A joiner's glyph adds no element at all, where a blank's leaves a move-to: cut as a blank.
+        if (path.elementCount() == 0)
+            path = blankPath();
         paths.append(path);
         const QRectF r = path.boundingRect();
         // A code unit drawn with the cluster before it ends where that cluster ends.

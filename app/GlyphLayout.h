@@ -2,12 +2,13 @@
 // text when it runs right to left), in points with y growing downwards.
 //
 // The text is laid out once, as one string, and every character is drawn exactly where that layout
-// puts it: kerning, letter spacing, marks on their letters and letters of the other direction are as
-// in the whole text, although each character becomes a path of its own. Where the whole text has one
-// glyph for several code units (a letter with its marks, a surrogate pair), that glyph is on the path
-// of the first of them and the others get the blank path. A ligature of letters (fi, ffi) is not cut
-// as one piece: each of its letters is drawn alone, ending where it ends when the text up to it is laid
-// out as one string. The top of the highest outline of the whole text lies at y = 0.
+// puts it: kerning, letter spacing, marks on their letters, vowel signs on their consonants and letters
+// of the other direction are as in the whole text, although each character becomes a path of its own.
+// No character that belongs to a cluster is shaped alone. The glyphs of a cluster (a letter with its
+// marks, a consonant with its vowel signs, a surrogate pair) all go to the path of its first code unit,
+// and its other code units get the blank path. A ligature of letters (fi, ffi) is not cut as one
+// piece: each of its letters is drawn alone, ending where it ends when the text up to it is laid out
+// as one string. The top of the highest outline of the whole text lies at y = 0.
 //
 // One point is one path unit whatever the screen says: the text is laid out in a font whose pixel size
 // is its point size, as on a 72-dpi device, and the absolute letter spacing is added in points. A
@@ -28,14 +29,14 @@ QFont fontAt72Dpi(const QFont &font);
 
 // The outlines of text in font (laid out at 72 dpi here). rightToLeft gives one path for the whole text.
 // Writes the overall height and width in points: for left to right, width is the right edge of the
-// last character's path (of the path it is drawn on, for a code unit drawn with the one before it)
-// plus the left edge of the first's, height the tallest box (the whole text's included); for right to
+// last character's path (of its cluster's path, for a code unit drawn with the cluster's first) plus
+// the left edge of the first's, height the tallest box (the whole text's included); for right to
 // left, the whole text's right edge and box height.
 QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, bool rightToLeft,
                                      double &height, double &width);
 
 // The x at which code unit i of text is added: where the text laid out as one string puts the first
-// glyph drawn for it (0 for the first code unit of a left-to-right text, and for a code unit without
-// a glyph of its own); for a letter of a ligature, where it is added alone. font must already be laid
+// glyph drawn for it (0 for the first code unit of a left-to-right text, and for a code unit drawn
+// with its cluster's first or without a glyph); for a letter of a ligature, where it is added alone. font must already be laid
 // out at 72 dpi (fontAt72Dpi).
 double glyphPosition(const QFont &font, const QString &text, int i);

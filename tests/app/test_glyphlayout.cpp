@@ -12,6 +12,7 @@
 #include "TestPaths.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRawFont>
@@ -138,6 +139,48 @@ QMap<QString, RecordedLayout> readRecordedOutlines()
     return recorded;
 }
 
+// The contours of a path: each begins with a move-to; a lone move-to (a blank's, or one a glyph
+// leaves at its end) is none.
+QVector<QPainterPath> contoursOf(const QPainterPath &path)
+{
+    QVector<QPainterPath> contours;
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element element = path.elementAt(e);
+        if (element.isMoveTo()) {
+            contours.append(QPainterPath());
+            contours.last().moveTo(element.x, element.y);
+        } else if (element.isLineTo()) {
+            contours.last().lineTo(element.x, element.y);
+        } else if (element.isCurveTo()) {
+            const QPainterPath::Element c2 = path.elementAt(e + 1), end = path.elementAt(e + 2);
+            contours.last().cubicTo(element.x, element.y, c2.x, c2.y, end.x, end.y);
+            e += 2;
+        }
+    }
+    QVector<QPainterPath> drawn;
+    for (const QPainterPath &contour : contours)
+        if (contour.elementCount() > 1)
+            drawn.append(contour);
+    return drawn;
+}
+
+// The index of the first of contours that has the elements of contour, each point within tolerance;
+// -1 when there is none.
+int indexOfContour(const QVector<QPainterPath> &contours, const QPainterPath &contour, double tolerance)
+{
+    for (int k = 0; k < contours.size(); ++k) {
+        const QPainterPath &candidate = contours[k];
+        bool same = candidate.elementCount() == contour.elementCount();
+        for (int e = 0; same && e < contour.elementCount(); ++e) {
+            const QPainterPath::Element a = candidate.elementAt(e), b = contour.elementAt(e);
+            same = a.type == b.type && qAbs(a.x - b.x) <= tolerance && qAbs(a.y - b.y) <= tolerance;
+        }
+        if (same)
+            return k;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestGlyphLayout : public QObject
@@ -148,12 +191,20 @@ private slots:
     void layoutTable();
     void ordinaryTextAsRecorded();
     void spacingMovesTheLettersApart();
-    void charactersTogetherAreTheWholeText();
+    void initTestCase();
+    void piecesHoldExactlyTheWholeLine();
     void kernedPairEndsWhereItEndsInThePair();
     void missingGlyphBoxesLeftOut();
     void pointsWhateverTheScreen();
     void windowLaysOutItsText();
 };
+
+void TestGlyphLayout::initTestCase()
+{
+    // Devanagari comes from a font outside the fixed set, loaded by file.
+    QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(kLohitDevanagariFile)) >= 0,
+             "Lohit Devanagari is missing (package fonts-lohit-deva, scripts/setup)");
+}
 
 void TestGlyphLayout::layoutTable()
 {
@@ -371,69 +422,114 @@ void TestGlyphLayout::spacingMovesTheLettersApart()
     }
 }
 
-// Every character sits exactly where the text laid out as one string puts it, marks, ligatures and
-// letters of another direction included: the outlines of all paths, in order, are the outlines of the
-// whole text (QPainterPath::addText) element by element. A cluster (a letter with its marks, a
-// ligature, a surrogate pair) is drawn on the path of its first code unit, where the whole text has
-// one glyph for it, and a mark with a glyph of its own keeps that glyph on its own path.
-void TestGlyphLayout::charactersTogetherAreTheWholeText()
+// The pieces together are the text laid out as one line (QPainterPath::addText of the whole text):
+// every contour of the line is in exactly one piece, at its place there within 1/64 pt, and no piece
+// holds a contour twice or one the line lacks; the overall width and height are the line's. Which piece
+// holds a contour follows one rule: every glyph of a cluster (a letter with its marks, a consonant with
+// its vowel signs, a surrogate pair) goes to the piece of the cluster's first code unit, and the
+// cluster's other code units get the blank path. Each text runs at spacing 0 and 5 mm. (Letters of a
+// ligature in a left-to-right field keep their rule, each drawn alone: ordinaryTextAsRecorded.)
+void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
 {
     struct Case {
         const char *behaviour;
         QFont font;
         QString text;
-        const char *outlines; // one letter per code unit: x for an outline, b for the blank path
+        bool rightToLeft;
+        // One letter per code unit (one for a right-to-left field): the number of contours of its
+        // piece, or b for the blank path.
+        const char *contours;
     };
+    QFont serifItalic = testFont("DejaVu Serif");
+    serifItalic.setItalic(true);
+    const QFont devanagari = testFont("Lohit Devanagari");
     const Case cases[] = {
-        {"W with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("W\u0301"), "xb"},
-        {"o with a combining diaeresis", testFont("DejaVu Sans"), QString::fromUtf8("o\u0308"), "xb"},
-        {"e with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("e\u0301"), "xb"},
+        {"W with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("W\u0301"), false, "2b"},
+        {"o with a combining diaeresis", testFont("DejaVu Sans"), QString::fromUtf8("o\u0308"), false, "4b"},
+        {"e with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("e\u0301"), false, "3b"},
         {"marks among letters and a blank", testFont("DejaVu Sans"), QString::fromUtf8("Ke\u0301 W\u0301o\u0308"),
-         "xxbbxbxb"},
-        {"marks with letter spacing", testFont("DejaVu Sans", 72, 10), QString::fromUtf8("Ke\u0301W\u0301o\u0308"),
-         "xxbxbxb"},
-        {"a mark with a glyph of its own", testFont("DejaVu Sans"), QString::fromUtf8("q\u0301x"), "xxx"},
-        {"a mark that begins the text", testFont("DejaVu Sans"), QString::fromUtf8("\u0301a"), "xx"},
+         false, "13bb2b4b"},
+        {"a mark drawn with a glyph of its own", testFont("DejaVu Sans"), QString::fromUtf8("q\u0301x"), false,
+         "3b1"},
+        {"a mark that begins the text", testFont("DejaVu Sans"), QString::fromUtf8("\u0301a"), false, "12"},
+        {"three acutes on one letter", testFont("DejaVu Sans"), QString::fromUtf8("a\u0301\u0301\u0301"), false,
+         "5bbb"},
+        {"an acute and a diaeresis", testFont("DejaVu Sans"), QString::fromUtf8("q\u0301\u0308"), false, "5bb"},
+        {"an acute above and a dot below", testFont("DejaVu Sans"), QString::fromUtf8("a\u0301\u0323"), false,
+         "4bb"},
         {"a character outside the BMP that the font has", testFont("DejaVu Sans"), QString::fromUcs4(U"A\U0001F600B"),
-         "xxbx"},
-        {"right-to-left letters in a left-to-right text", testFont("DejaVu Sans"), QString::fromUtf8("A\u05D0\u05D1B"),
-         "xxxx"},
-        {"kerned pairs", testFont("Liberation Serif", 120), "To. AV", "xxxbxx"},
+         false, "29b3"},
+        {"a consonant with a vowel sign after it", devanagari, QString::fromUtf8("\u0915\u093E"), false, "2b"},
+        {"a vowel sign drawn before its consonant", devanagari, QString::fromUtf8("\u0915\u093F"), false, "2b"},
+        {"a word with two vowel signs", devanagari, QString::fromUtf8("\u0915\u093F\u0924\u093E\u092C"), false,
+         "2b2b2"},
+        {"a conjunct with a half form", devanagari, QString::fromUtf8("\u0939\u093F\u0928\u094D\u0926\u0940"), false,
+         "2b2b2b"},
+        {"Hebrew letters in a left-to-right text", testFont("DejaVu Sans"), QString::fromUtf8("A\u05D0\u05D1B"), false,
+         "2113"},
+        {"a Hebrew letter with two points", testFont("DejaVu Sans"), QString::fromUtf8("A\u05E9\u05C1\u05B8\u05DCB"),
+         false, "23bb13"},
+        {"Arabic letters with their vowel marks", testFont("DejaVu Sans"),
+         QString::fromUtf8("A\u0628\u0650\u0633\u0652\u0645\u0650B"), false, "23b3b3b3"},
+        {"Arabic letters and a joiner", testFont("DejaVu Sans"), QString::fromUtf8("A\u0645\u064A\u200DB"), false,
+         "223b3"},
+        {"Hebrew in a right-to-left field", testFont("DejaVu Sans"), QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD"),
+         true, "5"},
+        {"pointed Hebrew in a right-to-left field", testFont("DejaVu Sans"),
+         QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"), true, "8"},
+        {"Arabic in a right-to-left field", testFont("DejaVu Sans"), QString::fromUtf8("\u0633\u0644\u0627\u0645"), true,
+         "4"},
+        {"a ligature in a right-to-left field", testFont("DejaVu Sans"), "office", true, "?"},
+        {"an italic face", serifItalic, "AV", false, "21"},
+        {"kerned pairs", testFont("Liberation Serif", 120), "To. AV", false, "121b21"},
     };
     for (const Case &c : cases) {
-        double height = -1, width = -1;
-        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.text, false, height, width);
-        QVERIFY2(paths.size() == int(qstrlen(c.outlines)), c.behaviour);
+        for (const double spacing : {0.0, 5 * 72 / 25.4}) {
+            const QString what = QStringLiteral("%1, spacing %2 pt").arg(QLatin1String(c.behaviour)).arg(spacing);
+            QFont font = c.font;
+            if (spacing != 0)
+                font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+            double height = -1, width = -1;
+            const QList<QPainterPath> paths = layoutGlyphPaths(font, c.text, c.rightToLeft, height, width);
+            QVERIFY2(paths.size() == int(qstrlen(c.contours)), qPrintable(what));
 
-        const QFont font72 = fontAt72Dpi(c.font);
-        QPainterPath whole;
-        whole.addText(0, 0, font72, c.text);
-        const QRectF box = whole.boundingRect();
-        QPainterPath expected;
-        expected.addText(0, -box.y(), font72, c.text);
+            const QFont font72 = fontAt72Dpi(font);
+            QPainterPath whole;
+            whole.addText(0, 0, font72, c.text);
+            const QRectF box = whole.boundingRect();
+            QPainterPath line;
+            line.addText(0, -box.y(), font72, c.text);
+            QVector<QPainterPath> unclaimed = contoursOf(line);
 
-        // One path after the other, as the whole text adds one glyph after the other (a glyph's path
-        // may end with a lone move-to, which the next glyph's first move-to replaces).
-        QPainterPath all;
-        for (int i = 0; i < paths.size(); ++i) {
-            QVERIFY2(isSingleMoveToAtOrigin(paths[i]) == (c.outlines[i] == 'b'),
-                     qPrintable(QStringLiteral("%1: code unit %2").arg(c.behaviour).arg(i)));
-            if (c.outlines[i] == 'x')
-                all.addPath(paths[i]);
+            for (int i = 0; i < paths.size(); ++i) {
+                const QString piece = QStringLiteral("%1: piece %2").arg(what).arg(i);
+                const QVector<QPainterPath> own = contoursOf(paths[i]);
+                if (c.contours[i] == 'b') {
+                    QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(piece + " is not blank"));
+                    continue;
+                }
+                QVERIFY2(!own.isEmpty(), qPrintable(piece + " is blank"));
+                if (c.contours[i] != '?')
+                    QVERIFY2(own.size() == c.contours[i] - '0',
+                             qPrintable(QStringLiteral("%1 has %2 contours").arg(piece).arg(own.size())));
+                for (const QPainterPath &contour : own) {
+                    const int match = indexOfContour(unclaimed, contour, 1.0 / 64);
+                    QVERIFY2(match >= 0, qPrintable(QStringLiteral("%1: a contour at %2,%3 the line lacks there, or "
+                                                                   "holds only once")
+                                                        .arg(piece).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
+                    unclaimed.remove(match);
+                }
+            }
+            QVERIFY2(unclaimed.isEmpty(), qPrintable(QStringLiteral("%1: %2 contours of the line in no piece")
+                                                         .arg(what).arg(unclaimed.size())));
+            // The texts end in their rightmost glyph: the width is the line's right edge plus the first
+            // piece's left edge (right to left: the line's right edge alone).
+            const double firstLeft = c.rightToLeft ? 0 : paths[0].boundingRect().x();
+            QVERIFY2(qAbs(width - (box.right() + firstLeft)) < 1.0 / 64,
+                     qPrintable(QStringLiteral("%1: width %2, the line %3").arg(what).arg(width).arg(box.right() + firstLeft)));
+            QVERIFY2(qAbs(height - box.height()) < 1.0 / 64,
+                     qPrintable(QStringLiteral("%1: height %2, the line %3").arg(what).arg(height).arg(box.height())));
         }
-        QVERIFY2(all.elementCount() == expected.elementCount(),
-                 qPrintable(QStringLiteral("%1: %2 elements, the whole text %3")
-                                .arg(c.behaviour).arg(all.elementCount()).arg(expected.elementCount())));
-        for (int e = 0; e < all.elementCount(); ++e) {
-            const QPainterPath::Element a = all.elementAt(e), b = expected.elementAt(e);
-            QVERIFY2(a.type == b.type && qAbs(a.x - b.x) < 1e-9 && qAbs(a.y - b.y) < 1e-9,
-                     qPrintable(QStringLiteral("%1: element %2 at %3,%4, in the whole text %5,%6")
-                                    .arg(c.behaviour).arg(e).arg(a.x).arg(a.y).arg(b.x).arg(b.y)));
-        }
-        // The text ends where the whole text ends; the height is the whole text's.
-        QVERIFY2(qAbs(width - (box.right() + paths[0].boundingRect().x())) < kTolerance,
-                 qPrintable(QStringLiteral("%1: width %2").arg(c.behaviour).arg(width)));
-        QVERIFY2(qAbs(height - box.height()) < kTolerance, c.behaviour);
     }
 }
 

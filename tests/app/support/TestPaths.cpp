@@ -28,3 +28,6 @@ QFont testFont(const char *family, int pointSize, double spacing)
         font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return font;
 }
+
+const char kLohitDevanagariFile[] = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
+const char kNotoColorEmojiFile[] = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";

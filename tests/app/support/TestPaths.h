@@ -1,5 +1,6 @@
 // Paths and fonts the application tests build their cases from: outlines of known extent in points,
-// the blank's single move-to, and fonts of the fixed test font set as the main window sets them up.
+// the blank's single move-to, fonts of the fixed test font set as the main window sets them up, and the
+// font files beyond that set which some tests load themselves (Debian packages named in scripts/setup).
 #pragma once
 
 #include <QFont>
@@ -13,3 +14,7 @@ QPainterPath blankPath();
 
 // family at pointSize, no font merging, with an absolute letter spacing in points when not 0.
 QFont testFont(const char *family, int pointSize = 72, double spacing = 0);
+
+// Font files outside the fixed font set, where their Debian packages install them.
+extern const char kLohitDevanagariFile[]; // fonts-lohit-deva: family "Lohit Devanagari"
+extern const char kNotoColorEmojiFile[];  // fonts-noto-color-emoji: family "Noto Color Emoji", no outlines
