@@ -194,6 +194,7 @@ private slots:
     void initTestCase();
     void piecesHoldExactlyTheWholeLine();
     void kernedPairEndsWhereItEndsInThePair();
+    void slantedFacesPlaceAsTheLine();
     void missingGlyphBoxesLeftOut();
     void pointsWhateverTheScreen();
     void windowLaysOutItsText();
@@ -552,6 +553,53 @@ void TestGlyphLayout::kernedPairEndsWhereItEndsInThePair()
     QVERIFY(paths[1].boundingRect().right() < unkernedRight - 1);
     // The whole width: the V's right edge plus the A's left edge.
     QCOMPARE(width, pair.boundingRect().right() + paths[0].boundingRect().x());
+}
+
+// In a slanted face a letter's outline can reach further right than the one after it. The period
+// after an italic V is placed where the line puts it, under the V's slant; placing it so that it ends
+// where the text up to it ends (the rule of the prefix, before the line was laid out once) moved it
+// right by as much as the V's top overhangs it.
+void TestGlyphLayout::slantedFacesPlaceAsTheLine()
+{
+    struct Case {
+        const char *behaviour;
+        const char *family;
+        const char *style;
+        QString text;
+        double left;       // the left edge of the second character's outline
+        double prefixLeft; // where the prefix rule put that edge
+    };
+    const Case cases[] = {
+        {"a period under an italic V", "DejaVu Serif", "Italic", "V.", 45.688, 48.602},
+        {"a period under an italic F", "Liberation Sans", "Italic", "F.", 37.812, 38.984},
+    };
+    for (const Case &c : cases) {
+        QFont font = testFont(c.family);
+        font.setStyleName(QString::fromLatin1(c.style));
+        const QFont font72 = fontAt72Dpi(font);
+        double height = 0, width = 0;
+        const QList<QPainterPath> paths = layoutGlyphPaths(font, c.text, false, height, width);
+        QVERIFY2(paths.size() == 2, c.behaviour);
+
+        // The second character alone at its pen position in the line.
+        QPainterPath whole;
+        whole.addText(0, 0, font72, c.text);
+        const double baseline = -whole.boundingRect().y();
+        QPainterPath placed;
+        placed.addText(penPositions(font72, c.text)[1].x(), baseline, font72, c.text.mid(1, 1));
+        QVERIFY2(paths[1] == placed, c.behaviour);
+        const QRectF r = paths[1].boundingRect();
+        QVERIFY2(qAbs(r.x() - c.left) < 0.005, qPrintable(QStringLiteral("%1: at %2").arg(c.behaviour).arg(r.x())));
+
+        // The prefix rule: the character alone, moved to end where the whole text ends.
+        QPainterPath alone;
+        alone.addText(0, baseline, font72, c.text.mid(1, 1));
+        const double prefixLeft = alone.boundingRect().x() + whole.boundingRect().right() - alone.boundingRect().right();
+        QVERIFY2(qAbs(prefixLeft - c.prefixLeft) < 0.005, qPrintable(QStringLiteral("%1: the prefix rule at %2")
+                                                                          .arg(c.behaviour).arg(prefixLeft)));
+        // The width: the second character's right edge plus the first's left edge.
+        QVERIFY2(qAbs(width - (r.right() + paths[0].boundingRect().x())) < kTolerance, c.behaviour);
+    }
 }
 
 // The right-to-left path and the whole text's box are laid out as one string: a character the font
