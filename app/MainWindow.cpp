@@ -238,6 +238,9 @@ void MainWindow::on_textEdit_textChanged(const QString &text)
         QString flat = text;
         ui->textEdit->setText(flat.replace(QLatin1Char('\r'), QLatin1Char(' ')));
     }
+    // The field runs the way its text does, whatever brought the text in (a paste from the context
+    // menu, the program): the first strong character decides, as the field decides on a key press.
+    ui->textEdit->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     const bool hasText = !text.trimmed().isEmpty();
     ui->btnPreview->setEnabled(hasText);
     ui->btnSave->setEnabled(hasText);

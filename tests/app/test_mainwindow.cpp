@@ -8,6 +8,7 @@
 #include "ui_MainWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QActionGroup>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
@@ -84,6 +85,7 @@ private slots:
     void spacingUnitFollowsLocaleName();
     void textFieldFlattensLineBreaks();
     void textFieldTakesFiftyCharacters();
+    void textDirectionWhateverTheRoad();
     void catalogueInstalledOnlyWhileTextsAreFetched();
     void engineIdentitySet();
     void helpMenuOpensAbout();
@@ -384,6 +386,64 @@ void TestMainWindow::textFieldTakesFiftyCharacters()
     QTest::keyClicks(text, QString(48, QLatin1Char('x')));
     text->insert(QString::fromUcs4(U"\U0001F600\U0001F600"));
     QCOMPARE(text->text(), QString(48, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600"));
+}
+
+// The field runs right to left exactly when its text's first strong character does, as it decides on
+// a key press, whatever brought the text in: the program setting it, a paste from the field's context
+// menu or one with Ctrl+V. A right-to-left text is laid out as one path.
+void TestMainWindow::textDirectionWhateverTheRoad()
+{
+    enum Road { SetText, MenuPaste, KeyPaste };
+    struct Case {
+        const char *behaviour;
+        Road road;
+        QString before; // the field's text before (pasted with Ctrl+V), all of it replaced
+        QString text;
+        bool rightToLeft;
+    };
+    const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+    const QString arabic = QString::fromUtf8("\u0633\u0644\u0627\u0645");
+    const Case cases[] = {
+        {"Hebrew set by the program", SetText, "", hebrew, true},
+        {"Arabic set by the program", SetText, "", arabic, true},
+        {"Latin set over Hebrew", SetText, hebrew, "abc", false},
+        {"digits first, then Hebrew", SetText, "", QString::fromUtf8("123 ") + hebrew, true},
+        {"Latin first, then Hebrew", SetText, "", QString::fromUtf8("abc ") + hebrew, false},
+        {"Hebrew pasted from the context menu", MenuPaste, "", hebrew, true},
+        {"Latin pasted from the context menu over Hebrew", MenuPaste, hebrew, "abc", false},
+        {"Arabic pasted from the context menu over Latin", MenuPaste, "abc", arabic, true},
+        {"Hebrew pasted with Ctrl+V", KeyPaste, "", hebrew, true},
+        {"Latin pasted with Ctrl+V over Hebrew", KeyPaste, hebrew, "abc", false},
+    };
+    for (const Case &c : cases) {
+        auto w = window();
+        QLineEdit *field = ui(*w)->textEdit;
+        QApplication::clipboard()->setText(c.before);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        field->selectAll();
+        QApplication::clipboard()->setText(c.text);
+        if (c.road == SetText) {
+            field->setText(c.text);
+        } else if (c.road == MenuPaste) {
+            std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+            QAction *paste = nullptr;
+            for (QAction *action : menu->actions())
+                if (action->text().startsWith(QLatin1String("&Paste")))
+                    paste = action;
+            QVERIFY2(paste && paste->isEnabled(), c.behaviour);
+            paste->trigger();
+        } else {
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
+        QVERIFY2(field->text() == c.text, c.behaviour);
+        const Qt::LayoutDirection expected = c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        QVERIFY2(field->layoutDirection() == expected, c.behaviour);
+        // As a key press in the field decides it.
+        QTest::keyClick(field, Qt::Key_End);
+        QVERIFY2(field->layoutDirection() == expected, c.behaviour);
+        double height = 0, width = 0;
+        QVERIFY2(w->makePathData(height, width).size() == (c.rightToLeft ? 1 : c.text.size()), c.behaviour);
+    }
 }
 
 void TestMainWindow::catalogueInstalledOnlyWhileTextsAreFetched()
