@@ -1,9 +1,37 @@
-// Font faces: the style of the font database applied to a font, reaching the face the user picked.
+// Font faces: the style of the font database applied to a font, reaching the face the user picked; a
+// family's regular style.
 #include "FontFace.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QtEndian>
+
+namespace {
+
+// The face's OS/2 table: the width class (5 is normal) at byte 6, the selection flags at byte 62,
+// of which bit 0 marks an italic face and bit 9 an oblique one.
+const int kWidthClassAt = 6;
+const int kSelectionAt = 62;
+const quint16 kNormalWidth = 5;
+const quint16 kItalicOrOblique = 0x0001 | 0x0200;
+
+struct FaceShape {
+    bool upright;
+    bool normalWidth;
+};
+
+FaceShape shapeOf(const QFontDatabase &db, const QString &family, const QString &style)
+{
+    const QByteArray os2 = QRawFont::fromFont(db.font(family, style, 12)).fontTable("OS/2");
+    if (os2.size() < kSelectionAt + 2) // no table to read: what the database says
+        return {!db.italic(family, style), true};
+    const quint16 width = qFromBigEndian<quint16>(os2.constData() + kWidthClassAt);
+    const quint16 selection = qFromBigEndian<quint16>(os2.constData() + kSelectionAt);
+    return {(selection & kItalicOrOblique) == 0 && !db.italic(family, style), width == kNormalWidth};
+}
+
+} // namespace
 
 bool sameFace(const QFont &a, const QFont &b)
 {
@@ -40,4 +68,21 @@ void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style)
     const int pointSize = font.pointSize() > 0 ? font.pointSize() : 12;
     if (!sameFace(font, db.font(family, style, pointSize)))
         font.setStyleName(style);
+}
+
+int regularStyleIndex(const QFontDatabase &db, const QString &family, const QStringList &styles)
+{
+    int anyWidth = -1;
+    for (int i = 0; i < styles.size(); ++i) {
+        if (db.weight(family, styles[i]) != QFont::Normal)
+            continue;
+        const FaceShape shape = shapeOf(db, family, styles[i]);
+        if (!shape.upright)
+            continue;
+        if (shape.normalWidth)
+            return i;
+        if (anyWidth < 0)
+            anyWidth = i;
+    }
+    return anyWidth < 0 ? 0 : anyWidth;
 }

@@ -1,4 +1,5 @@
-// Font faces: turning a style name of the font database into the font that lays text out in that face.
+// Font faces: turning a style name of the font database into the font that lays text out in that face,
+// and finding a family's regular style.
 //
 // The database describes a style by a weight and an italic flag, and most styles are reached by those
 // two alone. Some are not (Oblique, Condensed, Condensed Bold Oblique: the italic flag is false for an
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QFontDatabase;
@@ -24,3 +26,10 @@ void takeFace(QFont &font, const QFont &face);
 // another face than the database's own font for that style. A style the family lacks gets normal
 // weight, upright, and no style name.
 void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style);
+
+// The index in styles (the family's styles in the database's order) of its regular style: the first
+// that is upright (neither italic nor oblique), of normal weight and of normal width; else the first
+// upright one of normal weight (a family that is condensed throughout); else 0. Weight is the
+// database's; slant and width are read from the face the style reaches (its OS/2 table; a face
+// without one counts as of normal width, upright when the database says so).
+int regularStyleIndex(const QFontDatabase &db, const QString &family, const QStringList &styles);

@@ -136,8 +136,10 @@ void MainWindow::updateFontStyle(QString family)
     ui->listFontStyle->addItems(styles);
     if (styles.isEmpty()) // no current row: the field keeps its text
         return;
+    // The style shown before where the family has it (Bold stays Bold), else the family's regular
+    // style wherever the database lists it.
     const int row = styles.indexOf(previous);
-    ui->listFontStyle->setCurrentRow(row < 0 ? 0 : row);
+    ui->listFontStyle->setCurrentRow(row < 0 ? regularStyleIndex(fontDb, family, styles) : row);
     ui->lineStyle->setText(ui->listFontStyle->currentItem()->text());
 }
 

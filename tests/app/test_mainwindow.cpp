@@ -168,6 +168,9 @@ void TestMainWindow::systemFamilyNotListed()
     QCOMPARE(w->curFont.pointSize(), 72);
 }
 
+// A style the new family has too is kept (Bold stays Bold); where it lacks it, the family's regular
+// style is taken: upright, of normal weight and normal width, wherever the database lists it (here it
+// lists it first for none of these families). The list keeps the database's order.
 void TestMainWindow::styleCarriesOverBetweenFamilies()
 {
     struct Case {
@@ -180,20 +183,30 @@ void TestMainWindow::styleCarriesOverBetweenFamilies()
     const Case cases[] = {
         {"Bold stays Bold", "Liberation Sans", "Bold", "Liberation Serif", "Bold"},
         {"Bold stays Bold across makers", "Liberation Sans", "Bold", "DejaVu Sans Mono", "Bold"},
-        {"a family without the style takes its first", "Liberation Sans", "Bold", "DejaVu Math TeX Gyre",
-         "Regular"},
-        {"Italic is not Oblique: the first style", "Liberation Serif", "Italic", "DejaVu Sans Mono",
-         QFontDatabase().styles("DejaVu Sans Mono").value(0)},
+        {"a family with one style takes it", "Liberation Sans", "Bold", "DejaVu Math TeX Gyre", "Regular"},
+        {"Book is not Bold Italic: Regular", "DejaVu Sans", "Book", "Liberation Serif", "Regular"},
+        {"Regular is not Oblique: Book", "Liberation Sans", "Regular", "DejaVu Sans", "Book"},
+        {"Regular is not Condensed Italic: Book", "Liberation Serif", "Regular", "DejaVu Serif", "Book"},
+        {"Italic is not Oblique: Book", "Liberation Serif", "Italic", "DejaVu Sans Mono", "Book"},
+        {"ExtraLight to a family without it: Book", "DejaVu Sans", "ExtraLight", "DejaVu Serif", "Book"},
+        {"a condensed family: its upright normal weight", "Liberation Sans", "Regular", "DejaVu Sans Condensed",
+         "Book"},
     };
+    const QFontDatabase db;
     for (const Case &c : cases) {
         auto w = window();
         selectFamily(*w, c.fromFamily);
         selectStyle(*w, c.fromStyle);
         QVERIFY2(ui(*w)->lineStyle->text() == QLatin1String(c.fromStyle), c.behaviour);
         selectFamily(*w, c.toFamily);
-        QVERIFY2(ui(*w)->lineStyle->text() == c.expectedStyle, c.behaviour);
+        QVERIFY2(ui(*w)->lineStyle->text() == c.expectedStyle,
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, ui(*w)->lineStyle->text())));
         QVERIFY2(currentText(ui(*w)->listFontStyle) == c.expectedStyle, c.behaviour);
+        QVERIFY2(rowTexts(ui(*w)->listFontStyle) == db.styles(c.toFamily), c.behaviour);
         QVERIFY2(w->curFont.family() == QLatin1String(c.toFamily), c.behaviour);
+        // Not simply the first row: the database lists another style first.
+        if (db.styles(c.toFamily).size() > 1)
+            QVERIFY2(db.styles(c.toFamily).indexOf(c.expectedStyle) > 0, c.behaviour);
     }
 }
 
