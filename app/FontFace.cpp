@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QtEndian>
 
@@ -15,6 +16,10 @@ const int kWidthClassAt = 6;
 const int kSelectionAt = 62;
 const quint16 kNormalWidth = 5;
 const quint16 kItalicOrOblique = 0x0001 | 0x0200;
+
+// A face with outlines has one among its first glyphs: .notdef is a box in nearly every font, and the
+// glyphs after it are the first characters.
+const quint32 kProbedGlyphs = 32;
 
 struct FaceShape {
     bool upright;
@@ -85,4 +90,15 @@ int regularStyleIndex(const QFontDatabase &db, const QString &family, const QStr
             anyWidth = i;
     }
     return anyWidth < 0 ? 0 : anyWidth;
+}
+
+bool hasOutlines(const QString &family)
+{
+    QFont font(family, 12);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (quint32 glyph = 0; glyph < kProbedGlyphs; ++glyph)
+        if (!raw.pathForGlyph(glyph).isEmpty())
+            return true;
+    return false;
 }

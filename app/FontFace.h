@@ -1,5 +1,5 @@
 // Font faces: turning a style name of the font database into the font that lays text out in that face,
-// and finding a family's regular style.
+// finding a family's regular style, and telling a family that draws outlines from one that does not.
 //
 // The database describes a style by a weight and an italic flag, and most styles are reached by those
 // two alone. Some are not (Oblique, Condensed, Condensed Bold Oblique: the italic flag is false for an
@@ -33,3 +33,7 @@ void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style);
 // database's; slant and width are read from the face the style reaches (its OS/2 table; a face
 // without one counts as of normal width, upright when the database says so).
 int regularStyleIndex(const QFontDatabase &db, const QString &family, const QStringList &styles);
+
+// Whether the family's face draws glyphs as outlines. A colour emoji font holds bitmaps only, and a
+// bitmap font no outline at all: neither has anything to cut.
+bool hasOutlines(const QString &family);

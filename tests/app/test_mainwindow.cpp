@@ -7,6 +7,8 @@
 
 #include "ui_MainWindow.h"
 
+#include "TestPaths.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QActionGroup>
@@ -79,6 +81,7 @@ private slots:
     void formWidgets();
     void startsWithSystemFamily();
     void systemFamilyNotListed();
+    void familiesWithoutOutlinesLeftOut();
     void styleCarriesOverBetweenFamilies();
     void chosenStyleGivesItsFace();
     void sizeField();
@@ -166,6 +169,41 @@ void TestMainWindow::systemFamilyNotListed()
     QCOMPARE(form->listFontSize->count(), 0);
     QVERIFY(form->lineStyle->text().isEmpty() && form->lineSize->text().isEmpty());
     QCOMPARE(w->curFont.pointSize(), 72);
+}
+
+// A family whose faces draw no outline (a colour emoji font: bitmaps only) has nothing to cut and is
+// not listed; every other family is, in the database's order, one loaded by file included.
+void TestMainWindow::familiesWithoutOutlinesLeftOut()
+{
+    struct Case {
+        const char *behaviour;
+        const char *file;
+        const char *family;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"a colour emoji family", kNotoColorEmojiFile, "Noto Color Emoji", false},
+        {"a family with outlines", kLohitDevanagariFile, "Lohit Devanagari", true},
+    };
+    QList<int> loaded;
+    for (const Case &c : cases) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(c.file));
+        QVERIFY2(id >= 0, qPrintable(QStringLiteral("%1 is missing (scripts/setup installs it)").arg(c.file)));
+        loaded << id;
+    }
+    QStringList expected = QFontDatabase().families();
+    for (const Case &c : cases) {
+        QVERIFY2(expected.contains(QLatin1String(c.family)), c.behaviour);
+        if (!c.listed)
+            expected.removeAll(QLatin1String(c.family));
+    }
+    auto w = window();
+    const QStringList listed = rowTexts(ui(*w)->listFontFamily);
+    for (const int id : loaded)
+        QFontDatabase::removeApplicationFont(id);
+    for (const Case &c : cases)
+        QVERIFY2(listed.contains(QLatin1String(c.family)) == c.listed, c.behaviour);
+    QCOMPARE(listed, expected);
 }
 
 // A style the new family has too is kept (Bold stays Bold); where it lacks it, the family's regular
