@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
@@ -100,9 +101,27 @@ QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString 
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        const QString path = withDefaultSuffix(dialog.selectedFiles().value(0), defaultSuffix);
+        if (!QFileInfo::exists(path))
+            return path;
+        // The dialog's own question, in the toolkit's words and language.
+        const QString question = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(path).fileName());
+        if (QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes)
+            return path;
+    }
+}
+
+QString withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    if (suffix.isEmpty() || QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 void modalWarningBox(const QString &title, const QString &text)

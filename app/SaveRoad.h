@@ -24,8 +24,8 @@ class QSvgGenerator;
 class QWidget;
 
 // The save dialog and the warning box, as the main window reaches them (tests answer them instead).
-// The dialog adds defaultSuffix (after a dot) to a typed name that has no suffix of its own, before
-// it asks whether to replace an existing file, and answers the full name.
+// The dialog answers the full name of the file to write, which ends in defaultSuffix (withDefaultSuffix
+// of the name typed); where that file exists, it has asked whether to replace it.
 using SaveDialogFunction =
     std::function<QString(QWidget *parent, const QString &caption, const QString &proposal,
                           const QString &filter, const QString &defaultSuffix)>;
@@ -33,9 +33,15 @@ using WarningBoxFunction = std::function<void(const QString &title, const QStrin
 // The engine's conversion as the export calls it (CreateKTDData; tests make it fail on purpose).
 using KtdConverterFunction = std::function<uint64_t(const char *svg, uint64_t svgLength, unsigned char *out,
                                                     uint64_t outSize, const char *name, int32_t nameLength)>;
-// The platform's native save dialog: no selected-filter output, no options; empty when cancelled.
+// The platform's native save dialog: no selected-filter output; empty when cancelled. The question
+// whether to replace a file is asked after it, about the file the name with its suffix names (the
+// dialog itself would ask about the name as typed); No opens the dialog again.
 QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
                          const QString &filter, const QString &defaultSuffix);
+// path as it is when its file name ends in "." and suffix, in any case (the dialog's filter shows such
+// a file), or when suffix is empty; else with "." and suffix added: "design.v2" becomes "design.v2.ktd". The toolkit's dialog
+// adds the suffix only to a name without any dot.
+QString withDefaultSuffix(const QString &path, const QString &suffix);
 // A modal warning box without parent window, with the platform's default OK button.
 void modalWarningBox(const QString &title, const QString &text);
 

@@ -1,6 +1,7 @@
 // Translation catalogues and compiled-in resources: the program's twelve catalogues hold and lack
-// exactly their entries, every translatable text of the sources is one of the 22 entries, the UI
-// language choice and its fallbacks, the toolkit's catalogues, and the images with their @2x variants.
+// exactly their entries, every translatable text of the sources is one of the 22 entries or a text of
+// the toolkit's catalogues, the UI language choice and its fallbacks, the toolkit's catalogues, and the
+// images with their @2x variants.
 #include "Catalogues.h"
 
 #include <QDir>
@@ -50,6 +51,12 @@ const Entry kEntries[22] = {
     {"PreviewDialog", kTwoLine},                                  // 19
     {"AboutDialog", "About Morvanta Type Converter"},             // 20
     {"AboutDialog", "Morvanta Type Converter ver.1.0.0"},         // 21
+};
+
+// Texts the program takes from the toolkit's own catalogue, which stays installed for the whole run:
+// the save dialog's question, asked by the save road about the file it writes.
+const Entry kToolkitEntries[] = {
+    {"QFileDialog", "%1 already exists.\nDo you want to replace it?"},
 };
 
 struct CatalogueCase {
@@ -226,6 +233,8 @@ void TestCatalogues::sourceTextsAreCatalogueEntries()
     QSet<QPair<QString, QString>> known;
     for (const Entry &e : kEntries)
         known.insert({e.context, QString::fromUtf8(e.source)});
+    for (const Entry &e : kToolkitEntries)
+        known.insert({e.context, QString::fromUtf8(e.source)});
 
     int found = 0;
     QDirIterator it(APP_SOURCE_DIR, {"*.cpp", "*.h", "*.ui"}, QDir::Files, QDirIterator::Subdirectories);
@@ -312,6 +321,10 @@ void TestCatalogues::toolkitCataloguesCompiledIn()
         QVERIFY2(translator.load(":/translations/" + name), qPrintable(name));
         // The English one is empty by design: the toolkit's texts are English already.
         QCOMPARE(translator.isEmpty(), name == "qt_en.qm");
+        // Every other one translates the toolkit's texts that the program asks for.
+        for (const Entry &e : kToolkitEntries)
+            QVERIFY2(name == "qt_en.qm" || !translator.translate(e.context, e.source).isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2").arg(name, e.source)));
     }
 }
 

@@ -14,6 +14,9 @@
 
 #include <QDomDocument>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
@@ -139,23 +142,47 @@ QStringList documentDs(const QByteArray &document)
     return ds;
 }
 
-// Types name into the name field of the next save dialog that shows and accepts it, as a user would.
-void typeIntoNextSaveDialog(const QString &name)
+// Answers the save dialog and the question whether to replace a file as a user would, one step after
+// the other as they show: "type NAME" types NAME into the dialog's name field and accepts it, "cancel"
+// cancels the dialog, "yes" and "no" answer the question (which may show over the dialog). Every window
+// is answered once each time it shows; one the steps do not expect is cancelled, or answered No. What was asked goes to asked: the
+// question's text, or "dialog" for a dialog no step expected. The watch lives as long as the timer.
+std::unique_ptr<QTimer> answerSaveDialogs(const QStringList &steps, QStringList *asked)
 {
-    auto *watch = new QTimer;
-    QObject::connect(watch, &QTimer::timeout, [watch, name] {
+    auto watch = std::make_unique<QTimer>();
+    auto left = std::make_shared<QStringList>(steps);
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(watch.get(), &QTimer::timeout, [left, answered, asked] {
+        if (*answered && !(*answered)->isVisible())
+            answered->clear();
+        const QString step = left->value(0);
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            if (!dialog || !dialog->isVisible())
+            if (!w->isVisible() || w == answered->data()) // the window answered last may still be closing
                 continue;
-            dialog->findChild<QLineEdit *>("fileNameEdit")->setText(name);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            watch->deleteLater();
-            watch->stop();
+            if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
+                if (step.startsWith("type ")) {
+                    dialog->findChild<QLineEdit *>("fileNameEdit")->setText(step.mid(5));
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                } else {
+                    if (step != "cancel")
+                        *asked << "dialog";
+                    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                }
+            } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                *asked << box->text();
+                QMetaObject::invokeMethod(box->button(step == "yes" ? QMessageBox::Yes : QMessageBox::No), "click",
+                                          Qt::QueuedConnection);
+            } else {
+                continue;
+            }
+            *answered = w;
+            if (!left->isEmpty())
+                left->removeFirst();
             return;
         }
     });
     watch->start(10);
+    return watch;
 }
 
 } // namespace
@@ -183,6 +210,7 @@ private slots:
     void saveRoad();
     void savedFileDecodes();
     void powerOffDuringAWarning();
+    void nameWrittenEndsInTheSuffix();
     void typedNameGetsTheSuffix();
     void spacingReachesTheSavedFile();
 
@@ -895,33 +923,92 @@ void TestSaveRoad::powerOffDuringAWarning()
     }
 }
 
-void TestSaveRoad::typedNameGetsTheSuffix()
+void TestSaveRoad::nameWrittenEndsInTheSuffix()
 {
-    // The real save dialog, typed into: a name without a suffix is saved with ".ktd", and the name
-    // check sees the full name. A name that has a suffix of its own keeps it (the dialog's rule).
     struct Case {
         const char *behaviour;
-        const char *typed;
-        const char *saved;
+        const char *path;
+        const char *written;
     };
     const Case cases[] = {
-        {"no suffix: .ktd added", "plain", "plain.ktd"},
-        {"with .ktd: kept", "done.ktd", "done.ktd"},
-        {"blanks and parentheses, no suffix", "my file (2)", "my file (2).ktd"},
-        {"a suffix of its own: kept", "my.file", "my.file"},
+        {"the suffix: kept", "/tmp/a.ktd", "/tmp/a.ktd"},
+        {"the suffix in capitals: kept", "/tmp/A.KTD", "/tmp/A.KTD"},
+        {"a dot in the name", "/tmp/design.v2", "/tmp/design.v2.ktd"},
+        {"the suffix inside the name", "/tmp/a.ktd.old", "/tmp/a.ktd.old.ktd"},
+        {"a dot in the folder only", "/tmp/dir.v2/name", "/tmp/dir.v2/name.ktd"},
+        {"a suffix that only begins like it", "/tmp/a.ktdx", "/tmp/a.ktdx.ktd"},
     };
-    QTemporaryDir dir;
-    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
-    w->ui->textEdit->setText("Hi");
-    w->savePath = dir.filePath("first.ktd"); // proposals in the test folder
-    QStringList checked;
-    w->warningBox = [&](const QString &, const QString &text) { checked << text; };
     for (const Case &c : cases) {
-        typeIntoNextSaveDialog(QString::fromUtf8(c.typed));
+        const QString written = withDefaultSuffix(QString::fromUtf8(c.path), "ktd");
+        QVERIFY2(written == QLatin1String(c.written), qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, written)));
+    }
+    QCOMPARE(withDefaultSuffix("/tmp/name", QString()), QStringLiteral("/tmp/name"));
+}
+
+void TestSaveRoad::typedNameGetsTheSuffix()
+{
+    // The real save dialog, typed into: the file written is named as typed when that ends in ".ktd"
+    // (the dialog's filter shows it in any case), else as typed with ".ktd" added, a name with a dot
+    // of its own included; the name check sees that full name. Where that file exists, the question
+    // whether to replace it names it: Yes writes it, No goes back to the dialog.
+    struct Case {
+        const char *behaviour;
+        QStringList steps;    // as answerSaveDialogs takes them
+        const char *existing; // a file there before (holding "old"), or nullptr
+        const char *saved;    // the file written, or nullptr when none is
+        const char *question; // the file the replace question names, or nullptr when none is asked
+    };
+    const Case cases[] = {
+        {"no suffix: .ktd added", {"type plain"}, nullptr, "plain.ktd", nullptr},
+        {"with .ktd: kept", {"type done.ktd"}, nullptr, "done.ktd", nullptr},
+        {"blanks and parentheses, no suffix", {"type my file (2)"}, nullptr, "my file (2).ktd", nullptr},
+        {"a dot in the name: .ktd added", {"type design.v2"}, nullptr, "design.v2.ktd", nullptr},
+        {"two dots: .ktd added", {"type my.file.old"}, nullptr, "my.file.old.ktd", nullptr},
+        {"the suffix in capitals: kept", {"type CAPS.KTD"}, nullptr, "CAPS.KTD", nullptr},
+        {"an existing file without a suffix typed: asked by its full name", {"type old", "yes"}, "old.ktd",
+         "old.ktd", "old.ktd"},
+        {"a dot in the name, the file exists: asked by the name written", {"type design.v3", "yes"},
+         "design.v3.ktd", "design.v3.ktd", "design.v3.ktd"},
+        {"No goes back to the dialog", {"type keep.v1", "no", "cancel"}, "keep.v1.ktd", nullptr, "keep.v1.ktd"},
+        {"No, then another name", {"type keep.v1", "no", "type other.v1"}, "keep.v1.ktd", "other.v1.ktd",
+         "keep.v1.ktd"},
+        {"a file named as typed is not the one written: no question", {"type typed.v1"}, "typed.v1",
+         "typed.v1.ktd", nullptr},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+        w->ui->textEdit->setText("Hi");
+        w->savePath = dir.filePath("first.ktd"); // proposals in the test folder
+        QStringList warnings;
+        w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
+        if (c.existing)
+            QVERIFY2(touch(dir.filePath(c.existing), "old"), c.behaviour);
+        QStringList questions;
+        const std::unique_ptr<QTimer> user = answerSaveDialogs(c.steps, &questions);
         w->on_btnSave_clicked();
+
+        QVERIFY2(warnings.isEmpty(), c.behaviour);
+        const QStringList expectedQuestions =
+            c.question ? QStringList{QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(c.question)}
+                       : QStringList();
+        QVERIFY2(questions == expectedQuestions, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, questions.join('|'))));
+        QStringList expectedFiles;
+        if (c.existing)
+            expectedFiles << c.existing;
+        if (c.saved && !expectedFiles.contains(c.saved))
+            expectedFiles << c.saved;
+        expectedFiles.sort();
+        QVERIFY2(QDir(dir.path()).entryList(QDir::Files, QDir::Name) == expectedFiles,
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, QDir(dir.path()).entryList(QDir::Files).join(", "))));
+        if (c.existing && (!c.saved || QLatin1String(c.saved) != QLatin1String(c.existing)))
+            QVERIFY2(contents(dir.filePath(c.existing)) == "old", c.behaviour);
+        if (!c.saved) {
+            QVERIFY2(w->savePath == dir.filePath("first.ktd"), c.behaviour);
+            continue;
+        }
         const QString saved = dir.filePath(QString::fromUtf8(c.saved));
         QVERIFY2(w->savePath == saved, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, w->savePath)));
-        QVERIFY2(checked.isEmpty(), c.behaviour);
         const QByteArray image = contents(saved);
         QVERIFY2(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.constData()), image.size()).ok(),
                  c.behaviour);
