@@ -794,11 +794,11 @@ void TestSaveRoad::saveRoad()
         QStringList offered;
         QList<Warning> warnings;
         bool cursorOnInDialogs = false;
-        bool dialogAsSpecified = true;
+        bool dialogGotWindowCaptionFilterAndSuffix = true;
         w->saveDialog = [&](QWidget *parent, const QString &caption, const QString &proposal, const QString &filter,
                             const QString &defaultSuffix) {
             cursorOnInDialogs |= QApplication::overrideCursor() != nullptr;
-            dialogAsSpecified &= parent == w.get() && caption == QLatin1String("Save As")
+            dialogGotWindowCaptionFilterAndSuffix &= parent == w.get() && caption == QLatin1String("Save As")
                 && filter == QLatin1String("KTD files (*.ktd)") && defaultSuffix == QLatin1String("ktd");
             offered << proposal;
             return answers.isEmpty() ? QString() : answers.takeFirst();
@@ -826,7 +826,7 @@ void TestSaveRoad::saveRoad()
             expectedOffers << (p.startsWith('@') ? dir.path() + '/' + p.mid(1) : p);
         QVERIFY2(offered == expectedOffers, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, offered.join(", "))));
         QVERIFY2(warnings == c.warnings, c.behaviour);
-        QVERIFY2(!cursorOnInDialogs && dialogAsSpecified, c.behaviour);
+        QVERIFY2(!cursorOnInDialogs && dialogGotWindowCaptionFilterAndSuffix, c.behaviour);
         QVERIFY2(!QApplication::overrideCursor(), c.behaviour);
         QVERIFY2(w->savePath == (c.savePath.isEmpty() ? savedBefore : dir.filePath(c.savePath)), c.behaviour);
         // The typed size took effect once a name was accepted.
