@@ -1,7 +1,8 @@
-// Start-up as whole processes: the locale name from the system or the first argument left after the
-// toolkit's options, the toolkit catalogue it loads (with the Taiwan fallback), the unit it selects,
-// and SIGTERM / SIGHUP closing every window so that the process ends normally with 0. The program
-// writes what it settled to standard error when TTF2KTD_STARTUP_REPORT is set.
+// Start-up as whole processes: the locale name from the system (as the toolkit derives it from the
+// environment) or the first argument left after the toolkit's options, the toolkit catalogue it loads
+// (with the Taiwan fallback), the unit it selects, and SIGTERM / SIGHUP closing every window so that
+// the process ends normally with 0. The program writes what it settled to standard error when
+// TTF2KTD_STARTUP_REPORT is set.
 #include "ProgramRun.h"
 
 #include <QtTest>
@@ -10,11 +11,14 @@
 
 namespace {
 
-// The program with its report: the mode, and the system locale.
-ProgramRun runProgram(const QStringList &arguments, const QString &systemLocale, const QString &reportMode, int sig)
+// The program with its report: the mode, the system locale, and further variables NAME=value.
+ProgramRun runProgram(const QStringList &arguments, const QString &systemLocale, const QString &reportMode, int sig,
+                      const QStringList &variables = {})
 {
     QProcessEnvironment report;
     report.insert("TTF2KTD_STARTUP_REPORT", reportMode);
+    for (const QString &variable : variables)
+        report.insert(variable.section('=', 0, 0), variable.section('=', 1));
     return runProgram(arguments, systemLocale, report, "ready\n", sig);
 }
 
@@ -42,6 +46,7 @@ void TestStartup::localeNameAndToolkitCatalogue()
         const char *unit;
         const char *save; // the program's own catalogue follows the system's UI language
         const char *about; // the Help menu's About action, in the program's language
+        QStringList variables = {}; // set besides the system locale (LC_ALL and LANG)
     };
     const char *const aboutEn = "About Morvanta Type Converter";
     const char *const aboutDe = "\u00dcber Morvanta Type Converter";
@@ -63,9 +68,18 @@ void TestStartup::localeNameAndToolkitCatalogue()
          "mm", "Save", aboutEn},
         {"the argument replaces the system's locale name, not the UI language", {"en_US"}, "de_DE.UTF-8",
          "en_US", "qt_en.qm", "Cancel", "Zoll", "Speichern", aboutDe},
+        // The system's locale name as the toolkit derives it (README): LANGUAGE first, then LC_ALL,
+        // LC_MESSAGES, LANG.
+        {"a US system: inches", {}, "en_US.UTF-8", "en_US", "qt_en.qm", "Cancel", "inch", "Save", aboutEn},
+        {"LANGUAGE comes before LANG: millimetres", {}, "en_US.UTF-8", "de_DE", "qt_de.qm", "Abbrechen", "mm",
+         "Speichern", aboutDe, {"LANGUAGE=de"}},
+        {"LC_MESSAGES comes before LANG: millimetres", {}, "en_US.UTF-8", "de_DE", "qt_de.qm", "Abbrechen", "mm",
+         "Speichern", aboutDe, {"LC_ALL=", "LC_MESSAGES=de_DE.UTF-8"}},
+        {"LANGUAGE comes before LC_ALL too", {}, "de_DE.UTF-8", "en_US", "qt_en.qm", "Cancel", "inch", "Save",
+         aboutEn, {"LANGUAGE=en_US"}},
     };
     for (const Case &c : cases) {
-        const ProgramRun run = runProgram(c.arguments, c.systemLocale, "1", SIGTERM);
+        const ProgramRun run = runProgram(c.arguments, c.systemLocale, "1", SIGTERM, c.variables);
         QVERIFY2(run.reached, c.behaviour);
         const QString catalogue = *c.catalogue ? QStringLiteral(":/translations/") + c.catalogue : QString();
         QVERIFY2(run.report.value("locale") == QLatin1String(c.localeName), c.behaviour);
