@@ -1,9 +1,10 @@
-// Glyph layout on the fixed test font set: one path per UTF-16 code unit, each placed where it sits in
-// the text laid out as one string (checked against Qt's own text layout with design metrics and
-// against the whole text's outlines, marks and ligatures included), letter spacing in points, blanks
-// and missing characters as the single move-to, right to left as one path, the outlines of ordinary
-// text exactly as recorded, and outlines in points whatever the screen's resolution (this file also
-// runs under QT_FONT_DPI=144).
+// Glyph layout on the fixed test font set (and Lohit Devanagari, loaded by file): one path per UTF-16
+// code unit, each placed where it sits in the text laid out as one string (checked against Qt's own
+// text layout with design metrics and against the whole line's contours: marks, vowel signs, other
+// directions, slanted faces), every glyph of a cluster on its first code unit's path, letter spacing
+// in points, blanks and missing characters as the single move-to, right to left as one path, the
+// outlines of ordinary text exactly as recorded, and outlines in points whatever the screen's
+// resolution (this file also runs under QT_FONT_DPI=144).
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 

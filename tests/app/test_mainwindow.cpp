@@ -1,6 +1,7 @@
-// The main window: the form's widgets, the font lists on the fixed test font set, the face of the
-// chosen style, the size field, the spacing and its unit, the text field, the catalogue's lifetime,
-// the Help and Language menus, and a screenshot of the window for a person to look at.
+// The main window: the form's widgets, the font lists on the fixed test font set (families without
+// outlines left out, the regular style where the previous one is missing), the face of the chosen
+// style, the size field, the spacing and its unit, the text field and its direction, the catalogue's
+// lifetime, the Help and Language menus, and a screenshot of the window for a person to look at.
 #include "FontFace.h"
 #include "GlyphLayout.h"
 #include "MainWindow.h"

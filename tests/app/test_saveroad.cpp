@@ -1,7 +1,8 @@
 // The save road: the name check and the proposals, the canvas, the generator's document and its
 // titles, the rewrite of d, the SVG text handed to the engine, the atomic file write, and the whole
 // road through the main window with the save dialog, the warning box and (for its failure) the
-// engine's conversion answered by the test. A saved file is decoded by the independent KTD reader.
+// engine's conversion answered by the test, and the real save dialog with its replace question typed
+// into. A saved file is decoded by the independent KTD reader.
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 #include "SaveRoad.h"
