@@ -39,8 +39,8 @@ using KtdConverterFunction = std::function<uint64_t(const char *svg, uint64_t sv
 QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
                          const QString &filter, const QString &defaultSuffix);
 // path as it is when its file name ends in "." and suffix, in any case (the dialog's filter shows such
-// a file), or when suffix is empty; else with "." and suffix added: "design.v2" becomes "design.v2.ktd". The toolkit's dialog
-// adds the suffix only to a name without any dot.
+// a file), or when suffix is empty; else with "." and suffix added: "design.v2" becomes
+// "design.v2.ktd". The toolkit's dialog adds the suffix only to a name without any dot.
 QString withDefaultSuffix(const QString &path, const QString &suffix);
 // A modal warning box without parent window, with the platform's default OK button.
 void modalWarningBox(const QString &title, const QString &text);
