@@ -147,6 +147,15 @@ struct WholeLine {
     double ascent = 0;
 };
 
+// One past the last code unit of the cluster that begins at first.
+int clusterEnd(const QVector<bool> &drawnBefore, int first)
+{
+    int end = first + 1;
+    while (end < drawnBefore.size() && drawnBefore[end])
+        ++end;
+    return end;
+}
+
 WholeLine layOutWhole(const QFont &font, const QString &text)
 {
     QTextLayout layout(text, font);
@@ -161,9 +170,7 @@ WholeLine layOutWhole(const QFont &font, const QString &text)
     for (int i = 1; i < n; ++i)
         whole.drawnBefore[i] = fromHere[i].size() == fromHere[i - 1].size() && !glyphsOf(layout, i - 1, 1).isEmpty();
     for (int first = 0; first < n;) {
-        int next = first + 1;
-        while (next < n && whole.drawnBefore[next])
-            ++next;
+        const int next = clusterEnd(whole.drawnBefore, first);
         whole.glyphs[first] = withoutGlyphs(fromHere[first], fromHere[next]);
         first = next;
     }
@@ -190,7 +197,7 @@ QPainterPath characterPath(const QFont &font, const QRawFont &raw, const QString
             drawn.append(g);
     if (drawn.isEmpty())
         return blankPath();
-    const bool clusterOfItsOwn = i + 1 == text.size() || !line.drawnBefore[i + 1];
+    const bool clusterOfItsOwn = clusterEnd(line.drawnBefore, i) == i + 1;
     const PlacedGlyph &first = drawn.first();
     QPainterPath path;
     if (clusterOfItsOwn && drawn.size() == 1 && !unit.isSurrogate() && first.place.y() == line.ascent
@@ -213,9 +220,7 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 {
     QVector<bool> ligature(text.size(), false);
     for (int start = 0; start < text.size();) {
-        int end = start + 1;
-        while (end < text.size() && whole.drawnBefore[end])
-            ++end;
+        const int end = clusterEnd(whole.drawnBefore, start);
         int letters = 0;
         bool onlyLetters = true;
         for (int i = start; onlyLetters && i < end; ++i) {
