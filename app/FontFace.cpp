@@ -4,9 +4,12 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QtEndian>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -34,6 +37,78 @@ FaceShape shapeOf(const QFontDatabase &db, const QString &family, const QString 
     const quint16 width = qFromBigEndian<quint16>(os2.constData() + kWidthClassAt);
     const quint16 selection = qFromBigEndian<quint16>(os2.constData() + kSelectionAt);
     return {(selection & kItalicOrOblique) == 0 && !db.italic(family, style), width == kNormalWidth};
+}
+
+// What fontconfig says of the faces of one family.
+struct FamilyFaces {
+    bool plainOutlines = false;  // a face with outlines that is no colour face
+    bool colourOutlines = false; // a colour face with outlines
+};
+
+// Every family name of every face fontconfig knows (the application's fonts included), each with
+// its faces' outline and colour flags: one list query, no face loaded.
+QHash<QString, FamilyFaces> facesByFamily()
+{
+    QHash<QString, FamilyFaces> families;
+    FcPattern *any = FcPatternCreate();
+    FcObjectSet *asked = FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, FC_COLOR, nullptr);
+    FcFontSet *faces = (any && asked) ? FcFontList(nullptr, any, asked) : nullptr;
+    for (int f = 0; faces && f < faces->nfont; ++f) {
+        const FcPattern *face = faces->fonts[f];
+        FcBool outline = FcFalse, colour = FcFalse;
+        FcPatternGetBool(face, FC_OUTLINE, 0, &outline);
+        FcPatternGetBool(face, FC_COLOR, 0, &colour); // absent: not a colour face
+        // A face is named by every family it gives (its typographic family and its own).
+        FcChar8 *name = nullptr;
+        for (int k = 0; FcPatternGetString(face, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+            FamilyFaces &entry = families[QString::fromUtf8(reinterpret_cast<const char *>(name))];
+            if (outline && colour)
+                entry.colourOutlines = true;
+            else if (outline)
+                entry.plainOutlines = true;
+        }
+    }
+    if (faces)
+        FcFontSetDestroy(faces);
+    if (asked)
+        FcObjectSetDestroy(asked);
+    if (any)
+        FcPatternDestroy(any);
+    return families;
+}
+
+// What fontconfig says of the face a request for a family it does not list resolves to: the
+// toolkit's generic families (Sans Serif, Serif, Monospace) are such names, which fontconfig's
+// aliases turn into a face of some other family.
+FamilyFaces matchedFace(const QString &family)
+{
+    FamilyFaces faces;
+    FcPattern *request = FcPatternCreate();
+    if (!request)
+        return faces;
+    FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.toUtf8().constData()));
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result = FcResultNoMatch;
+    FcPattern *face = FcFontMatch(nullptr, request, &result);
+    if (face) {
+        FcBool outline = FcFalse, colour = FcFalse;
+        FcPatternGetBool(face, FC_OUTLINE, 0, &outline);
+        FcPatternGetBool(face, FC_COLOR, 0, &colour);
+        faces.plainOutlines = outline && !colour;
+        faces.colourOutlines = outline && colour;
+        FcPatternDestroy(face);
+    }
+    FcPatternDestroy(request);
+    return faces;
+}
+
+// The family as fontconfig names it: the toolkit lists a family that several foundries make as
+// "Family [Foundry]".
+QString fontconfigName(const QString &family)
+{
+    const int bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
 }
 
 } // namespace
@@ -101,4 +176,20 @@ bool hasOutlines(const QString &family)
         if (!raw.pathForGlyph(glyph).isEmpty())
             return true;
     return false;
+}
+
+QStringList familiesWithOutlines(const QStringList &families)
+{
+    const QHash<QString, FamilyFaces> known = facesByFamily();
+    QStringList kept;
+    for (const QString &family : families) {
+        auto entry = known.constFind(family);
+        if (entry == known.constEnd())
+            entry = known.constFind(fontconfigName(family));
+        const FamilyFaces faces = entry != known.constEnd() ? *entry : matchedFace(family);
+        // Colour faces only: whether their outlines draw anything, the face itself must say.
+        if (faces.plainOutlines || (faces.colourOutlines && hasOutlines(family)))
+            kept.append(family);
+    }
+    return kept;
 }

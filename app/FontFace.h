@@ -35,5 +35,14 @@ void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style);
 int regularStyleIndex(const QFontDatabase &db, const QString &family, const QStringList &styles);
 
 // Whether the family's face draws glyphs as outlines. A colour emoji font holds bitmaps only, and a
-// bitmap font no outline at all: neither has anything to cut.
+// bitmap font no outline at all: neither has anything to cut. Loads the face: slow for many families.
 bool hasOutlines(const QString &family);
+
+// The families of the list whose faces draw outlines, in the list's order. fontconfig answers for
+// every face it knows in one query, without loading any: a family is kept when one of its faces has
+// outlines and is no colour face, and left out when none has outlines. A name the toolkit made up
+// for a family of several foundries, "Family [Foundry]", is looked up as Family; a name fontconfig
+// does not list at all (the toolkit's generic Sans Serif, Serif and Monospace) is answered for the
+// face fontconfig matches to it. A family whose only faces with outlines are colour faces (a colour
+// font may hold empty outlines beside its pictures) is probed alone as hasOutlines does.
+QStringList familiesWithOutlines(const QStringList &families);

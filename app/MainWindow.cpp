@@ -23,8 +23,6 @@
 #include <QSvgGenerator>
 #include <QTranslator>
 
-#include <algorithm>
-
 namespace {
 
 // Sizes up to this are not offered and not accepted from the size field.
@@ -91,9 +89,7 @@ void MainWindow::updateFamilies()
     QStringList families = fontDb.families();
     // A colour emoji font has no outlines to cut: neither has any family whose face draws none.
     families.removeOne(QStringLiteral("Apple Color Emoji"));
-    families.erase(std::remove_if(families.begin(), families.end(),
-                                  [](const QString &family) { return !hasOutlines(family); }),
-                   families.end());
+    families = familiesWithOutlines(families);
     ui->listFontFamily->addItems(families);
 
     curFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

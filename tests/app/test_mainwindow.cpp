@@ -83,6 +83,7 @@ private slots:
     void startsWithSystemFamily();
     void systemFamilyNotListed();
     void familiesWithoutOutlinesLeftOut();
+    void outlineQueryAgreesWithTheProbe();
     void styleCarriesOverBetweenFamilies();
     void chosenStyleGivesItsFace();
     void sizeField();
@@ -205,6 +206,30 @@ void TestMainWindow::familiesWithoutOutlinesLeftOut()
     for (const Case &c : cases)
         QVERIFY2(listed.contains(QLatin1String(c.family)) == c.listed, c.behaviour);
     QCOMPARE(listed, expected);
+}
+
+// fontconfig's answer for the family list is the one loading each family's face gives, for every
+// family of the test set and for the colour and outline fonts loaded by file; a name the toolkit
+// makes for a family of several foundries ("Family [Foundry]") is answered as the family.
+void TestMainWindow::outlineQueryAgreesWithTheProbe()
+{
+    QList<int> loaded;
+    for (const char *file : {kNotoColorEmojiFile, kLohitDevanagariFile}) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        QVERIFY2(id >= 0, file);
+        loaded << id;
+    }
+    const QStringList families = QFontDatabase().families() << QStringLiteral("DejaVu Sans [Unknown Foundry]");
+    QStringList probed;
+    for (const QString &family : families)
+        if (hasOutlines(family))
+            probed << family;
+    const QStringList answered = familiesWithOutlines(families);
+    for (const int id : loaded)
+        QFontDatabase::removeApplicationFont(id);
+    QVERIFY(!probed.contains(QStringLiteral("Noto Color Emoji")));
+    QVERIFY(probed.contains(QStringLiteral("Lohit Devanagari")));
+    QCOMPARE(answered, probed);
 }
 
 // A style the new family has too is kept (Bold stays Bold); where it lacks it, the family's regular
