@@ -33,6 +33,10 @@ QPair<double, double> TTFtoKTD_Util::GetItemSize(QList<QPainterPath> paths, bool
     for (const QPainterPath &path : paths) {
         for (int e = 0; e < path.elementCount(); ++e) {
             const QPainterPath::Element el = path.elementAt(e);
+            // Only outlines are cut: a move-to that starts no line or curve (a blank's, a lacking
+            // character's single move-to at the origin) is no point of the drawing.
+            if (el.isMoveTo() && (e + 1 == path.elementCount() || path.elementAt(e + 1).isMoveTo()))
+                continue;
             if (first) {
                 minX = maxX = el.x;
                 minY = maxY = el.y;
@@ -48,8 +52,6 @@ QPair<double, double> TTFtoKTD_Util::GetItemSize(QList<QPainterPath> paths, bool
             else if (el.y > maxY)
                 maxY = el.y;
         }
-        // Only the first path's first element resets the box; an empty first path leaves (0, 0) in it.
-        first = false;
     }
     const double widthPt = maxX - minX;
     const double heightPt = maxY - minY;

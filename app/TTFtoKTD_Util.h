@@ -12,9 +12,10 @@ class TTFtoKTD_Util
 public:
     TTFtoKTD_Util() {}
 
-    // (width, height) of the box over every element of every path, control points included: inches
-    // with two decimals when isInch, else millimetres rounded to two decimals and then to one. The
-    // box starts at (0, 0) when the first path has no element; an empty list gives 0 x 0.
+    // (width, height) of the box over every element of the paths' outlines, control points included:
+    // inches with two decimals when isInch, else millimetres rounded to two decimals and then to one.
+    // A path without outline (a blank's single move-to) adds nothing; a list without any outline
+    // gives 0 x 0.
     QPair<double, double> GetItemSize(QList<QPainterPath> paths, bool isInch);
 
     // Whether the paths fit the cutting area (a value equal to a limit fits).

@@ -1,6 +1,6 @@
-// The preview dialog: its form, the size label in both units and several languages, the too-large
-// notice, the scene around the outlines, a second preview replacing the first, the main window's
-// Preview slot, and screenshots for a person to look at.
+// The preview dialog: its form, the size label in both units and several languages (blanks adding
+// nothing to it), the too-large notice, the scene around the outlines, a second preview replacing the
+// first, the main window's Preview slot, and screenshots for a person to look at.
 #include "MainWindow.h"
 #include "PreviewDialog.h"
 #include "TTFtoKTD_Util.h"
@@ -50,6 +50,8 @@ private slots:
     void sceneAroundTheOutlines();
     void secondPreviewShowsOnlyItself();
     void previewSlotRunsTheDialog();
+    void textWithBlanks_data();
+    void textWithBlanks();
     void spacingWidensThePreview();
     void screenshots();
 };
@@ -103,6 +105,8 @@ void TestPreviewDialog::labels()
         {"no catalogue: English", "xx", wide, false, QString::fromUtf8("↕:7.1 mm  ↔:297.0 mm"), englishNotice,
          "Preview"},
         {"nothing to show", "en", {}, false, QString::fromUtf8("↕:0.0 mm  ↔:0.0 mm"), "", "Preview"},
+        {"blanks add nothing to the figure", "en", {blankPath(), boxPath(72, 72, 192, 117.25), blankPath()}, false,
+         QString::fromUtf8("↕:16.0 mm  ↔:42.3 mm"), "", "Preview"},
     };
     PreviewDialog d(nullptr);
     for (const Case &c : cases) {
@@ -195,6 +199,44 @@ void TestPreviewDialog::previewSlotRunsTheDialog()
     QCOMPARE(label(w->previewDlg, "lblSize"),
              QStringLiteral("\u2195:%1 mm  \u2194:%2 mm").arg(size.second, 0, 'f', 1).arg(size.first, 0, 'f', 1));
     QCOMPARE(view(w->previewDlg)->scene()->items().size(), 3);
+}
+
+// Text with blanks through the Preview button: the figure is the box of the outlines alone (the
+// control-point box of the paths that have outlines, from QPainterPath itself), and a text that fits
+// shows no notice however many blanks surround it.
+void TestPreviewDialog::textWithBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("blanks around and between, 400 pt") << QStringLiteral("  a  b  ") << QStringLiteral("400");
+    QTest::newRow("a leading blank, 72 pt") << QStringLiteral(" Hi") << QStringLiteral("72");
+}
+
+void TestPreviewDialog::textWithBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, size);
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->ui->textEdit->setText(text);
+    w->ui->lineSize->setText(size);
+    QTimer::singleShot(0, [&] { w->previewDlg.close(); });
+    w->on_btnPreview_clicked();
+
+    double height = 0, width = 0;
+    QRectF drawn;
+    for (const QPainterPath &path : w->makePathData(height, width))
+        if (path.elementCount() > 1)
+            drawn = drawn.isNull() ? path.controlPointRect() : drawn.united(path.controlPointRect());
+    const QString shown = label(w->previewDlg, "lblSize");
+    const QRegularExpressionMatch m =
+        QRegularExpression(QString::fromUtf8("^↕:([0-9.]+) mm  ↔:([0-9.]+) mm$")).match(shown);
+    QVERIFY2(m.hasMatch(), qPrintable(shown));
+    const double mmPerPoint = 25.4 / 72;
+    QVERIFY2(qAbs(m.captured(2).toDouble() - drawn.width() * mmPerPoint) <= 0.051,
+             qPrintable(QStringLiteral("%1 for %2 mm drawn").arg(shown).arg(drawn.width() * mmPerPoint)));
+    QVERIFY2(qAbs(m.captured(1).toDouble() - drawn.height() * mmPerPoint) <= 0.051,
+             qPrintable(QStringLiteral("%1 for %2 mm drawn").arg(shown).arg(drawn.height() * mmPerPoint)));
+    QCOMPARE(label(w->previewDlg, "lblMessage"), QString());
 }
 
 // Eleven characters have ten gaps: the spacing widens the previewed text ten times, in the window's

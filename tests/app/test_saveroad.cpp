@@ -779,6 +779,9 @@ void TestSaveRoad::saveRoad()
          {"@TTF0002.ktd"}, {}, "ctl.\x01\x1b.ktd", "ctl.\x01\x1b.ktd"},
         {"noncharacters after the first dot: saved", "Hi", 72, {QString::fromUtf8("nonchar.\uFFFE\uFFFF.ktd")},
          false, 0, {"@TTF0002.ktd"}, {}, QString::fromUtf8("nonchar.\uFFFE\uFFFF.ktd"), "nonchar.\uFFFE\uFFFF.ktd"},
+        // About 249 mm of outlines; with the blanks' origin the check read 347.5 mm.
+        {"blanks around and between fit: saved", "  a  b  ", 400, {"blanks.ktd"}, false, 0, {"@TTF0002.ktd"}, {},
+         "blanks.ktd", "blanks.ktd"},
     };
 
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);

@@ -1,6 +1,7 @@
-// The size check: the extent of a path list over every element (control points and the blank's
-// origin included), the double rounding of millimetres, ties to the even digit, and the limits of the
-// cutting area in both units.
+// The size check: the extent of a path list over every element of the outlines (control points
+// included; a blank, a path without outline, adds nothing), the double rounding of millimetres, ties
+// to the even digit, and the limits of the cutting area in both units, on laid-out text too.
+#include "GlyphLayout.h"
 #include "TTFtoKTD_Util.h"
 
 #include "TestPaths.h"
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include <clocale>
+
+Q_DECLARE_METATYPE(QList<QPainterPath>)
 
 namespace {
 
@@ -42,6 +45,10 @@ class TestTTFtoKTD_Util : public QObject
 
 private slots:
     void itemSize();
+    void blanksAddNothing_data();
+    void blanksAddNothing();
+    void laidOutTextWithBlanks_data();
+    void laidOutTextWithBlanks();
     void checkValues();
     void roundingIgnoresTheLocale();
 };
@@ -59,8 +66,8 @@ void TestTTFtoKTD_Util::itemSize()
         {"one box in millimetres", {boxPath(10, 20, 10 + 72, 20 + 36)}, false, 25.4, 12.7},
         {"one box in inches", {boxPath(10, 20, 10 + 72, 20 + 36)}, true, 1.0, 0.5},
         {"the box spans several paths", {boxPath(0, 0, 36, 36), boxPath(72, 10, 144, 72)}, true, 2.0, 1.0},
-        {"a blank adds the origin", {boxPath(72, 72, 144, 144), blankPath()}, true, 2.0, 2.0},
-        {"an empty first path leaves the origin in", {QPainterPath(), boxPath(72, 72, 144, 144)}, true, 2.0, 2.0},
+        {"a blank adds nothing", {boxPath(72, 72, 144, 144), blankPath()}, true, 1.0, 1.0},
+        {"an empty first path adds nothing", {QPainterPath(), boxPath(72, 72, 144, 144)}, true, 1.0, 1.0},
         {"a first path sets the box, the origin is not in it", {boxPath(72, 72, 144, 144)}, true, 1.0, 1.0},
         {"control points count", {arch()}, true, 0.14, 1.39},
         // 45.25 pt is 15.96 mm and 0.63 in; 120 pt is 42.33 mm and 1.67 in.
@@ -98,6 +105,71 @@ void TestTTFtoKTD_Util::itemSize()
         QVERIFY2(util.CheckItemSize(f.paths, f.inch) == f.fits, f.behaviour);
     // The outline itself of that curve is only three quarters as wide.
     QVERIFY(reach(300 * kPointsPerMm).boundingRect().width() < 226 * kPointsPerMm);
+}
+
+// A path without outline (a blank, a character the font lacks: a single move-to at the origin) adds
+// nothing to the box, wherever it stands in the list.
+void TestTTFtoKTD_Util::blanksAddNothing_data()
+{
+    QTest::addColumn<QList<QPainterPath>>("paths");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    const QPainterPath a = boxPath(72, 72, 144, 144), b = boxPath(216, 36, 288, 108);
+    QTest::newRow("a leading blank") << QList<QPainterPath>{blankPath(), a} << 1.0 << 1.0;
+    QTest::newRow("blanks before, between and after")
+        << QList<QPainterPath>{blankPath(), blankPath(), a, blankPath(), b, blankPath()} << 3.0 << 1.5;
+    QTest::newRow("blanks only") << QList<QPainterPath>{blankPath(), blankPath()} << 0.0 << 0.0;
+    QPainterPath away;
+    away.moveTo(500, 500);
+    QTest::newRow("a lone move-to away from the outlines") << QList<QPainterPath>{a, away} << 1.0 << 1.0;
+    QTest::newRow("an empty path between outlines") << QList<QPainterPath>{a, QPainterPath(), b} << 3.0 << 1.5;
+}
+
+void TestTTFtoKTD_Util::blanksAddNothing()
+{
+    QFETCH(QList<QPainterPath>, paths);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    const QPair<double, double> size = TTFtoKTD_Util().GetItemSize(paths, true);
+    QCOMPARE(size.first, width);
+    QCOMPARE(size.second, height);
+}
+
+// Text with blanks as the layout gives it: the figure is the control-point box of the paths that have
+// outlines (QPainterPath's own, not the walk under test), and the check admits what that box fits.
+// "  a  b  " at 400 pt draws about 249.4 mm across; with the blanks' origin it read 347.5 mm and was
+// refused.
+void TestTTFtoKTD_Util::laidOutTextWithBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("blanks around and between, 400 pt") << QStringLiteral("  a  b  ") << 400 << true;
+    QTest::newRow("a leading blank, 72 pt") << QStringLiteral(" Hi") << 72 << true;
+    // DejaVu Sans has no Thai.
+    QTest::newRow("a character the font lacks, 72 pt") << QString::fromUtf8("A \u0E01 B") << 72 << true;
+    QTest::newRow("too wide with or without blanks, 400 pt") << QStringLiteral(" WWWW ") << 400 << false;
+}
+
+void TestTTFtoKTD_Util::laidOutTextWithBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    QFETCH(bool, fits);
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = layoutGlyphPaths(testFont("DejaVu Sans", pointSize), text, false, height, width);
+    QRectF drawn;
+    for (const QPainterPath &path : paths)
+        if (path.elementCount() > 1)
+            drawn = drawn.isNull() ? path.controlPointRect() : drawn.united(path.controlPointRect());
+    const double mmPerPoint = 25.4 / 72;
+    const QPair<double, double> size = TTFtoKTD_Util().GetItemSize(paths, false);
+    QVERIFY2(qAbs(size.first - drawn.width() * mmPerPoint) <= 0.051,
+             qPrintable(QStringLiteral("%1 mm shown, %2 mm drawn").arg(size.first).arg(drawn.width() * mmPerPoint)));
+    QVERIFY2(qAbs(size.second - drawn.height() * mmPerPoint) <= 0.051,
+             qPrintable(QStringLiteral("%1 mm shown, %2 mm drawn").arg(size.second).arg(drawn.height() * mmPerPoint)));
+    QCOMPARE(drawn.width() * mmPerPoint <= 296 && drawn.height() * mmPerPoint <= 603, fits);
+    QCOMPARE(TTFtoKTD_Util().CheckItemSize(paths, false), fits);
 }
 
 void TestTTFtoKTD_Util::checkValues()
