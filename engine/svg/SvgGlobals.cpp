@@ -29,8 +29,8 @@ int32_t m_IsGroupIndexFlag = 0;
 int32_t b_IsFirstgelement = 0;
 int32_t bIsOutofscopeelement_g = 0;
 char m_Outofscopeelement[SvgOutofscopeNameSize] = {};
-uint8_t doubleparseindex = 0;
-uint8_t doubleparseindexprev = 0;
+uint32_t doubleparseindex = 0;
+uint32_t doubleparseindexprev = 0;
 int32_t m_Ispreviouselementuse = 0;
 
 const char *m_Userefdata = nullptr;

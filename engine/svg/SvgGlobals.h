@@ -27,7 +27,7 @@ struct SvgTransformNode {
     float d;
     float e;
     float f;
-    uint8_t usedepth;         // depth counter of the use passes at the `use` that pushed this node
+    uint32_t usedepth;        // depth counter of the use passes at the `use` that pushed this node
 };
 static_assert(sizeof(SvgTransformNode) == 40, "a transform stack node is 40 bytes");
 
@@ -107,8 +107,10 @@ extern int32_t bIsOutofscopeelement_g; // -1 while a subtree of an unlisted elem
 // Name of the element whose subtree is skipped (not reset); room for 49 characters.
 constexpr int SvgOutofscopeNameSize = 50;
 extern char m_Outofscopeelement[SvgOutofscopeNameSize];
-extern uint8_t doubleparseindex;       // depth counter of the use passes (reset 0)
-extern uint8_t doubleparseindexprev;   // depth counter at the `use` that started the running pass (reset 0)
+// The depth counters are as wide as an element's depth can be: an 8-bit counter wrapped at 256 levels and
+// took a deep target's close for the end of its pass.
+extern uint32_t doubleparseindex;      // depth counter of the use passes (reset 0)
+extern uint32_t doubleparseindexprev;  // depth counter at the `use` that started the running pass (reset 0)
 extern int32_t m_Ispreviouselementuse; // resume flag: -1 lets the next event of a use pass through (reset 0)
 
 // ---- Use references (not reset) ------------------------------------------------------------------------

@@ -40,10 +40,16 @@ void ParseUseAttributes(mxml_node_t *node)
     // the shared item matrix and must not reset them.
     float x = 0.0f;
     float y = 0.0f;
-    EachAttribute(node, [&x, &y](const char *name, char *value) {
+    // SVG 2's plain href names the target where xlink:href is absent, wherever either stands.
+    const char *href = nullptr;
+    bool xlinkHref = false;
+    EachAttribute(node, [&x, &y, &href, &xlinkHref](const char *name, char *value) {
         if (std::strcmp(name, "xlink:href") == 0) {
-            // The first character (normally "#") is passed over unchecked; an empty value names nothing.
-            m_Userefdata = value[0] != '\0' ? vroxstrdup(value + 1) : nullptr;
+            xlinkHref = true;
+            href = value;
+        } else if (std::strcmp(name, "href") == 0) {
+            if (!xlinkHref)
+                href = value;
         } else if (std::strcmp(name, "x") == 0) {
             x = convertunitstopixels(value, SvgAxisX);
         } else if (std::strcmp(name, "y") == 0) {
@@ -57,6 +63,9 @@ void ParseUseAttributes(mxml_node_t *node)
         }
         return Take::Used;
     });
+    // The first character (normally "#") is passed over unchecked; an empty value names nothing.
+    if (href != nullptr)
+        m_Userefdata = href[0] != '\0' ? vroxstrdup(href + 1) : nullptr;
 
     // current := current x translate(x, y), the translation acting on points first.
     const SvgTransformNode t = temptransform;

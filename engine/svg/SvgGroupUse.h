@@ -12,8 +12,8 @@
 // -1 go on, 0 stop (piece buffer full).
 int ParseGAttributes(mxml_node_t *node);
 
-// Attributes of a `use`: xlink:href sets m_Userefdata to an arena copy of the value after its first
-// character (none for an empty value), width and height set m_UseWidth and m_UseHeight, x and y become a
+// Attributes of a `use`: xlink:href (or, without one, href) sets m_Userefdata to an arena copy of the value
+// after its first character (none for an empty value), width and height set m_UseWidth and m_UseHeight, x and y become a
 // translation composed inside the current transform, every other attribute goes to the common handler.
 // The caller owns (and frees) the copy.
 void ParseUseAttributes(mxml_node_t *node);

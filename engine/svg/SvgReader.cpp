@@ -27,6 +27,18 @@ const SvgTransformNode kIdentity = {nullptr, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
 
 inline bool nameIs(const char *name, const char *what) { return name != nullptr && std::strcmp(name, what) == 0; }
 
+// A `g`, or an `a`, which groups its children as a `g` does.
+inline bool isGroupName(const char *name) { return nameIs(name, "g") || nameIs(name, "a"); }
+
+// The elements that push a transform and a style at their open and pop them at their close.
+inline bool pushesRecords(const char *name) { return isGroupName(name) || nameIs(name, "use") || nameIs(name, "symbol"); }
+
+// Depth inside a `symbol` that is skipped (0: none). A symbol draws only through a use: one met anywhere
+// else is skipped with its subtree, counted by depth, since it has pushed nothing that its close could pop.
+uint32_t s_symbolSkipDepth = 0;
+// -1 while the dispatcher is handed the element a use pass was started for.
+int s_openingUseTarget = 0;
+
 // Starts skipping the subtree of the element called name.
 void beginSkip(const char *name)
 {
@@ -138,6 +150,8 @@ void resetReaderState()
     GroupPiece = SvgPieceSlots{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     GroupPiecepathcount = nullptr;
     m_Userefdata = nullptr;
+    s_symbolSkipDepth = 0;
+    s_openingUseTarget = 0;
     s_useNesting = 0;
     s_useBytesRead = 0;
     SvgLookupBudgetReset();
@@ -221,24 +235,33 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
     case MXML_SAX_ELEMENT_OPEN:
         if (bIsOutofscopeelement_g != 0)
             break;
-        if (nameIs(name, "g"))
+        if (s_symbolSkipDepth != 0) {
+            ++s_symbolSkipDepth;
+            break;
+        }
+        if (isGroupName(name))
             openGroupLevel();
         else if (nameIs(name, "use"))
             m_Ispreviouselementuse = 0;
+        s_openingUseTarget = 0;
         if (ParseSVGElements(node) == 0)
             bMainSVGParserresult = 0;
         break;
     case MXML_SAX_ELEMENT_CLOSE:
         bParseresult_g = -1;
+        if (s_symbolSkipDepth != 0) {
+            --s_symbolSkipDepth;
+            break;
+        }
         if (isSkippedName(name))
             bIsOutofscopeelement_g = 0;
         if (bIsOutofscopeelement_g != 0)
             break;
-        if (!nameIs(name, "g") && !nameIs(name, "use") && !nameIs(name, "symbol"))
+        if (!pushesRecords(name))
             break;
         popBothStacks();
         doubleparseindex = 0;
-        if (nameIs(name, "g") && Groupindex > 0)
+        if (isGroupName(name) && Groupindex > 0)
             --Groupindex;
         completeGroupPieceAtOutermostClose();
         break;
@@ -259,17 +282,28 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
     m_Ispreviouselementuse = 0;
     const char *name = mxmlGetElement(node);
     switch (event) {
-    case MXML_SAX_ELEMENT_CLOSE:
+    case MXML_SAX_ELEMENT_CLOSE: {
         --doubleparseindex;
-        if (isSkippedName(name))
-            bIsOutofscopeelement_g = 0;
-        if (nameIs(name, "g") && Groupindex > 0)
-            --Groupindex;
-        completeGroupPieceAtOutermostClose();
-        if (nameIs(name, "g") || nameIs(name, "use") || nameIs(name, "symbol")) {
-            popBothStacks();
-            if (nameIs(name, "use"))
-                doubleparseindexprev = temptransform.usedepth;
+        // Inside the target, skipped subtrees are skipped as in the main pass: what they opened pushed
+        // nothing, and their closes pop nothing.
+        bool skipped = false;
+        if (s_symbolSkipDepth != 0) {
+            --s_symbolSkipDepth;
+            skipped = true;
+        } else if (bIsOutofscopeelement_g != 0) {
+            if (isSkippedName(name))
+                bIsOutofscopeelement_g = 0;
+            skipped = true;
+        }
+        if (!skipped) {
+            if (isGroupName(name) && Groupindex > 0)
+                --Groupindex;
+            completeGroupPieceAtOutermostClose();
+            if (pushesRecords(name)) {
+                popBothStacks();
+                if (nameIs(name, "use"))
+                    doubleparseindexprev = temptransform.usedepth;
+            }
         }
         if (doubleparseindexprev == doubleparseindex) {
             // The referenced element has closed: this pass ends here.
@@ -278,12 +312,22 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
                 m_Ispreviouselementuse = -1;
         }
         break;
-    case MXML_SAX_ELEMENT_OPEN:
+    }
+    case MXML_SAX_ELEMENT_OPEN: {
+        const bool target = doubleparseindex == doubleparseindexprev;
         ++doubleparseindex;
-        if (nameIs(name, "g"))
+        if (s_symbolSkipDepth != 0) {
+            ++s_symbolSkipDepth;
+            break;
+        }
+        if (bIsOutofscopeelement_g != 0)
+            break;
+        if (isGroupName(name))
             openGroupLevel();
+        s_openingUseTarget = target ? -1 : 0;
         bParseresult_g = ParseSVGElements(node);
         break;
+    }
     default:
         bParseresult_g = -1;
         break;
@@ -301,7 +345,11 @@ int ParseSVGElements(mxml_node_t *node)
         return -1; // nothing is read before the first svg element
     loadCurrentFromStacks();
 
-    if (nameIs(name, "g") || nameIs(name, "symbol")) {
+    if (nameIs(name, "symbol") && s_openingUseTarget == 0) {
+        s_symbolSkipDepth = 1;
+        return -1;
+    }
+    if (isGroupName(name) || nameIs(name, "symbol")) {
         if (ParseGAttributes(node) == 0)
             return 0;
         TransmatrixAdd(&Transformmatrix, &temptransform);
@@ -335,7 +383,7 @@ int ParseSVGElements(mxml_node_t *node)
         // The pass looks for this use's own copy of its reference; the enclosing pass's reference and
         // use depth come back when it returns.
         const char *enclosingRef = m_Userefdata;
-        const uint8_t enclosingDepth = doubleparseindexprev;
+        const uint32_t enclosingDepth = doubleparseindexprev;
         m_Userefdata = nullptr;
         ParseUseAttributes(node);
         const char *ownRef = m_Userefdata;
@@ -491,7 +539,7 @@ void initializeglobalvaraibales(void)
 
 void ClearSvgTransformData(void)
 {
-    const uint8_t depth = temptransform.usedepth;
+    const uint32_t depth = temptransform.usedepth;
     SvgTransformNode *next = temptransform.next;
     temptransform = kIdentity;
     temptransform.next = next;

@@ -179,6 +179,82 @@ TEST(UsePass, FanningOutUsesEndWithinTheReadBudget)
     EXPECT_EQ(o.pieces.count, 1u);
 }
 
+// A use draws what its target would draw standing where the use stands, and nothing that the document
+// does not draw: the a element groups as a g does, defs and other unlisted elements below a target are
+// skipped, a symbol draws only through a use, and SVG 2's plain href names the target as xlink:href does.
+TEST(UsePass, DrawsWhatTheDocumentDraws)
+{
+    std::string deep = "<g id=\"t\">";
+    for (int k = 0; k < 254; ++k)
+        deep += "<g>";
+    deep += P(1);
+    for (int k = 0; k < 254; ++k)
+        deep += "</g>";
+    deep += "</g>";
+    struct DrawCase {
+        const char *name;
+        std::string body;
+        uint32_t result;
+        std::vector<Piece> pieces;
+    };
+    const DrawCase cases[] = {
+        {"the children of an a are drawn", "<a xlink:href=\"#x\">" + P(3) + "</a>" + P(5), 0, {{{300, 0}}, {{500, 0}}}},
+        {"an a groups its children as a g does", "<a>" + P(3) + P(4) + "</a>" + P(5), 0,
+         {{{300, 0}, {400, 0}}, {{500, 0}}}},
+        {"an a inside a g joins the group piece", "<g>" + P(3) + "<a>" + P(4) + "</a></g>" + P(5), 0,
+         {{{300, 0}, {400, 0}}, {{500, 0}}}},
+        {"a use of an a draws its children as one piece", "<defs><a id=\"l\">" + P(3) + P(4) + "</a></defs>" + use("#l"),
+         0, {{{300, 0}, {400, 0}}}},
+        {"a use of 255 nested g keeps its depth and ends at its own close",
+         deep + use("#t", "x=\"50\"") + P(7, nullptr, 30) + P(8, nullptr, 30), 0,
+         {{{100, 0}}, {{5100, 0}}, {{700, 3000}}, {{800, 3000}}}},
+        {"defs inside the target are not drawn", "<g id=\"t\"><defs>" + P(3) + "</defs>" + P(4) + "</g>" + use("#t", "x=\"10\""),
+         0, {{{400, 0}}, {{1400, 0}}}},
+        {"a target holding only defs draws nothing", "<g id=\"t\"><defs>" + P(3) + "</defs></g>" + use("#t"), 0, {}},
+        {"an unlisted element inside the target is skipped as in the document",
+         "<g id=\"t\"><clipPath>" + P(3) + "</clipPath>" + P(4) + "</g>" + use("#t", "x=\"10\""), 0,
+         {{{400, 0}}, {{1400, 0}}}},
+        {"a symbol draws only through its use", "<symbol id=\"s\">" + P(3) + "</symbol>" + use("#s", "x=\"10\"") + P(5), 0,
+         {{{1300, 0}}, {{500, 0}}}},
+        {"a symbol within the target draws nothing", "<defs><g id=\"t\"><symbol>" + P(3) + "</symbol>" + P(4) +
+                                                         "</g></defs>" + use("#t"),
+         0, {{{400, 0}}}},
+        {"a symbol holding a symbol of its own leaves the stacks as it found them",
+         "<g transform=\"translate(20)\"><symbol><symbol/>" + P(3) + "</symbol>" + P(4) + "</g>", 0, {{{2400, 0}}}},
+        {"a use with a plain href draws its target", "<defs>" + P(3, "p") + "</defs>" + P(5) + "<use href=\"#p\"/>", 0,
+         {{{500, 0}}, {{300, 0}}}},
+        {"xlink:href wins over href, whatever the order",
+         "<defs>" + P(3, "p") + P(4, "q") + "</defs><use href=\"#q\" xlink:href=\"#p\"/><use xlink:href=\"#p\" href=\"#q\"/>",
+         0, {{{300, 0}}, {{300, 0}}}},
+    };
+    for (const DrawCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(o.result, c.result);
+        if (o.result != 0 || c.result != 0)
+            continue;
+        EXPECT_EQ(o.problem, "");
+        EXPECT_EQ(o.pieces.count, c.pieces.size());
+        if (o.pieces.count != c.pieces.size())
+            continue;
+        for (size_t k = 0; k < c.pieces.size(); ++k) {
+            const DecodedPiece &pc = o.pieces.pieces[k];
+            EXPECT_EQ(pc.paths.size(), c.pieces[k].size()) << "piece " << k;
+            if (pc.paths.size() != c.pieces[k].size())
+                continue;
+            for (size_t p = 0; p < pc.paths.size(); ++p) {
+                EXPECT_EQ(pc.paths[p].startX, c.pieces[k][p].first) << "piece " << k << " path " << p;
+                EXPECT_EQ(pc.paths[p].startY, c.pieces[k][p].second) << "piece " << k << " path " << p;
+            }
+        }
+        EXPECT_EQ(Transformmatrix, nullptr);
+        EXPECT_EQ(styledatagroupList, nullptr);
+    }
+}
+
 TEST(ParseGAttributes, OpensTheGroupPieceOnlyForTheOutermostG)
 {
     // The group piece is one piece with the paths of every level, and its colour says a path drew.
@@ -200,10 +276,11 @@ TEST(ParseGAttributes, OpensTheGroupPieceOnlyForTheOutermostG)
 namespace {
 
 // Random documents of g, symbol, defs, path and use elements, each read twice: as written, and with
-// every use replaced by what it stands for, a symbol holding the use's transform and translation around
-// a copy of the element it names. Both must give the same pieces. In a copy, defs become symbols (a use
-// pass reads the children of unlisted elements, the main pass skips them), and a use whose reference is
-// being read already, or that would nest more than SvgUseMaxNesting passes, stands for nothing.
+// every use replaced by a copy of the element it names, the use's transform and translation written
+// into the copy's transform (into each child's of a symbol, which draws only through a use). Both must
+// give the same pieces: a use draws what the document would draw with its target in its place. A use
+// whose reference is being read already, or that would nest more than SvgUseMaxNesting passes, stands
+// for nothing.
 struct DocNode {
     std::string tag;
     std::vector<std::pair<std::string, std::string>> attrs;
@@ -225,11 +302,12 @@ struct RandomDocument {
     }
     std::string num(int lo, int hi) { return std::to_string(lo + (int)next((uint32_t)(hi - lo + 1))); }
 
-    int make(int depth)
+    // inDefs: below a defs, where a defs would end the outer one's skipping at its own close.
+    int make(int depth, bool inDefs = false)
     {
         DocNode n;
         const uint32_t r = next(100);
-        n.tag = depth > 3 || r < 40 ? "path" : r < 60 ? "g" : r < 70 ? "symbol" : r < 78 ? "defs" : "use";
+        n.tag = depth > 3 || r < 40 ? "path" : r < 60 ? "g" : r < 70 ? "symbol" : r < 78 ? (inDefs ? "g" : "defs") : "use";
         if (n.tag == "path")
             n.attrs.push_back({"d", "M" + num(0, 50) + " " + num(0, 50) + " l" + num(1, 9) + " " + num(1, 9)});
         if (n.tag != "defs" && next(10) < 4) {
@@ -247,7 +325,7 @@ struct RandomDocument {
         nodes.push_back(n);
         if (n.tag == "g" || n.tag == "symbol" || n.tag == "defs") {
             for (uint32_t k = next(5); k > 0; --k) {
-                const int kid = make(depth + 1);
+                const int kid = make(depth + 1, inDefs || n.tag == "defs");
                 nodes[index].kids.push_back(kid);
             }
         }
@@ -289,41 +367,65 @@ struct RandomDocument {
         return "";
     }
 
-    std::string write(int index, bool expand, bool inCopy, std::vector<std::string> &chain) const
+    // The transform list of the uses around a copy, acting outside the element's own transform.
+    static std::string join(const std::string &outer, const std::string &inner)
+    {
+        return outer.empty() ? inner : inner.empty() ? outer : outer + " " + inner;
+    }
+
+    // target: the element is the one a use stands for (a symbol draws only then, and then as its
+    // children under its transform).
+    std::string write(int index, bool expand, std::vector<std::string> &chain, const std::string &prefix,
+                      bool target, bool skipped = false) const
     {
         const DocNode &n = nodes[index];
-        std::string s;
-        if (n.tag == "use" && expand) {
-            s = "<symbol transform=\"" + attr(n, "transform") + " translate(" + (attr(n, "x").empty() ? "0" : attr(n, "x")) +
-                "," + (attr(n, "y").empty() ? "0" : attr(n, "y")) + ")\">";
+        // Inside what the reader skips (defs, a symbol not drawn through a use) a use stays as written:
+        // a copy there could nest a defs in a defs, whose inner close ends the skipping.
+        if (n.tag == "use" && expand && !skipped) {
+            const std::string around = join(join(prefix, attr(n, "transform")),
+                                            "translate(" + (attr(n, "x").empty() ? "0" : attr(n, "x")) + "," +
+                                                (attr(n, "y").empty() ? "0" : attr(n, "y")) + ")");
             const std::string ref = attr(n, "xlink:href").substr(1);
-            const auto target = ids.find(ref);
-            if (target != ids.end() && std::find(chain.begin(), chain.end(), ref) == chain.end() &&
-                chain.size() < (size_t)SvgUseMaxNesting) {
-                chain.push_back(ref);
-                s += write(target->second, true, true, chain);
-                chain.pop_back();
-            }
-            return s + "</symbol>";
+            const auto found = ids.find(ref);
+            if (found == ids.end() || std::find(chain.begin(), chain.end(), ref) != chain.end() ||
+                chain.size() >= (size_t)SvgUseMaxNesting)
+                return "";
+            chain.push_back(ref);
+            const std::string s = write(found->second, true, chain, around, true);
+            chain.pop_back();
+            return s;
         }
-        const std::string tag = inCopy && n.tag == "defs" ? "symbol" : n.tag;
-        s = "<" + tag;
+        if (n.tag == "symbol" && expand && target) {
+            std::string s;
+            for (int kid : n.kids)
+                s += write(kid, expand, chain, join(prefix, attr(n, "transform")), false);
+            return s;
+        }
+        std::string s = "<" + n.tag;
+        std::string own = attr(n, "transform");
+        if (expand && n.tag != "symbol" && n.tag != "defs") {
+            own = join(prefix, own);
+            if (!own.empty())
+                s += " transform=\"" + own + "\"";
+        }
         for (const auto &a : n.attrs)
-            s += " " + a.first + "=\"" + a.second + "\"";
+            if (!(expand && a.first == "transform" && n.tag != "symbol" && n.tag != "defs"))
+                s += " " + a.first + "=\"" + a.second + "\"";
         if (n.kids.empty() && !n.titled)
             return s + "/>";
         s += ">";
         if (n.titled)
             s += "\n<title>t</title>\n";
+        const bool kidsSkipped = skipped || n.tag == "defs" || n.tag == "symbol";
         for (int kid : n.kids)
-            s += write(kid, expand, inCopy, chain) + (index % 3 == 0 ? "\n" : "");
-        return s + "</" + tag + ">";
+            s += write(kid, expand, chain, "", false, kidsSkipped) + (index % 3 == 0 ? "\n" : "");
+        return s + "</" + n.tag + ">";
     }
 
     std::string text(bool expand) const
     {
         std::vector<std::string> chain;
-        return write(0, expand, false, chain);
+        return write(0, expand, chain, "", false);
     }
 };
 
