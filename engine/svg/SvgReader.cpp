@@ -59,6 +59,44 @@ bool isSkippedName(const char *name)
            std::strncmp(name, m_Outofscopeelement, static_cast<size_t>(SvgOutofscopeNameSize) - 1) == 0;
 }
 
+// A parse that cannot be read whole (its message printed): every pass stops at its next element close
+// and handles no event before it.
+bool s_abandoned = false;
+
+void abandonParse()
+{
+    parseresult |= SvgErrorInvalidDocument;
+    s_abandoned = true;
+    SvgSaxEndEveryLoad();
+    bMainSVGParserresult = 0;
+    bParseresult_g = 0;
+}
+
+// Stops the running passes of an abandoned parse; true when they must handle nothing more.
+bool parseAbandoned()
+{
+    if (!s_abandoned)
+        return false;
+    bMainSVGParserresult = 0;
+    bParseresult_g = 0;
+    return true;
+}
+
+// Pushes the current transform and style for the children of the element called name. A push without
+// room in the arena would leave the element's children with the records of its parent and its close
+// popping its parent's: the parse fails instead. -1 pushed, 0 not (and the parse abandoned).
+int pushCurrentRecords(const char *name)
+{
+    if (TransmatrixAdd(&Transformmatrix, &temptransform)) {
+        if (StyleGroupAdd(&styledatagroupList, &styledatagroup))
+            return -1;
+        Transmatrixremovelast(&Transformmatrix);
+    }
+    SvgSaxMessage("No room in the work area for the transform and style of <%s>!", name);
+    abandonParse();
+    return 0;
+}
+
 // The 301st piece ends the parse: every pass stops at its next element close.
 bool pieceLimitReached()
 {
@@ -152,6 +190,7 @@ void resetReaderState()
     m_Userefdata = nullptr;
     s_symbolSkipDepth = 0;
     s_openingUseTarget = 0;
+    s_abandoned = false;
     s_useNesting = 0;
     s_useBytesRead = 0;
     SvgLookupBudgetReset();
@@ -216,7 +255,7 @@ int SvgIsInGroupPiece(void)
 
 void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
-    if (pieceLimitReached())
+    if (parseAbandoned() || pieceLimitReached())
         return;
     const char *name = mxmlGetElement(node);
     switch (event) {
@@ -272,7 +311,7 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 
 void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
-    if (pieceLimitReached())
+    if (parseAbandoned() || pieceLimitReached())
         return;
     // Only the referenced element, its subtree, and the event the resume flag lets through count.
     const bool handled = mxmlcheckElement(node, "id", m_Userefdata) != nullptr ||
@@ -352,9 +391,7 @@ int ParseSVGElements(mxml_node_t *node)
     if (isGroupName(name) || nameIs(name, "symbol")) {
         if (ParseGAttributes(node) == 0)
             return 0;
-        TransmatrixAdd(&Transformmatrix, &temptransform);
-        StyleGroupAdd(&styledatagroupList, &styledatagroup);
-        return -1;
+        return pushCurrentRecords(name);
     }
     if (nameIs(name, "svg")) {
         if (m_IsSvgElementfound == 0) {
@@ -389,8 +426,13 @@ int ParseSVGElements(mxml_node_t *node)
         const char *ownRef = m_Userefdata;
         temptransform.usedepth = doubleparseindex;
         doubleparseindexprev = doubleparseindex;
-        TransmatrixAdd(&Transformmatrix, &temptransform);
-        StyleGroupAdd(&styledatagroupList, &styledatagroup);
+        if (pushCurrentRecords(name) == 0) {
+            m_Userefdata = enclosingRef;
+            doubleparseindexprev = enclosingDepth;
+            if (ownRef != nullptr)
+                vroxfree(const_cast<char *>(ownRef));
+            return 0;
+        }
         runUsePass(strSvgfile_g);
         m_Userefdata = enclosingRef;
         doubleparseindexprev = enclosingDepth;

@@ -11,7 +11,9 @@
 //
 // Invariants kept across the passes:
 //   - nothing before the first `svg` element is read, `g` elements there included;
-//   - an element of an unlisted name is skipped with its subtree, up to the first close of that name;
+//   - an element of an unlisted name is skipped with its subtree, up to the first close of that name, in
+//     every pass; a `symbol` is skipped with its subtree (counted by depth) unless a use pass was
+//     started for it: it draws only through a use; an `a` groups its children as a `g` does;
 //   - a use pass looks for a copy of its own reference; a nested pass does not change the enclosing
 //     one's, and a `use` without a reference (no or an empty xlink:href) reads nothing;
 //   - use passes nest at most SvgUseMaxNesting deep, never into a reference already being read (a
@@ -22,8 +24,10 @@
 //     `g`, or at the end of the text when that close never came;
 //   - at most 300 pieces: the 301st stops the parse with SvgErrorTooManyPieces;
 //   - a text the main pass cannot read to its end (the loader's faults: not well-formed, cut short, an
-//     element beyond its bounds) fails the parse with SvgErrorInvalidDocument; a pass that ends by its
-//     own stop flag is no fault.
+//     element beyond its bounds, and a fault of any nested pass, which ends every load of the parse)
+//     fails the parse with SvgErrorInvalidDocument; a pass that ends by its own stop flag is no fault;
+//   - a `g`, `a`, `symbol` or `use` whose transform and style find no room on the stacks fails the
+//     parse the same way, with its message: its children would be read with its parent's records.
 #pragma once
 
 #include <cstdint>

@@ -31,21 +31,29 @@ namespace {
 
 // Loads running at the moment (the outermost one included).
 int s_runningLoads = 0;
+// Set when a load of the parse faulted inside another, or the reader gave the parse up: every running
+// load ends at once, as a fault, without a further message and without handing on another event.
+bool s_everyLoadEnds = false;
 
 constexpr int kEnd = -1;     // end of the text (length, NUL, a character cut by the length)
 constexpr int kFault = -2;   // a fault; its message has been printed
 constexpr int kNone = -3;    // no pushed-back character
 
+void SaxMessageV(const char *format, va_list args)
+{
+    char text[1024];
+    vsnprintf(text, sizeof text, format, args);
+    fprintf(stderr, "mxml: %s\n", text);
+}
+
 void SaxMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 void SaxMessage(const char *format, ...)
 {
-    char text[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
+    SaxMessageV(format, args);
     va_end(args);
-    fprintf(stderr, "mxml: %s\n", text);
 }
 
 // ---- Characters ----------------------------------------------------------------------------------------
@@ -394,11 +402,23 @@ bool ShadowMake(mxml_node_t *node, int count, const uint32_t *valueLength)
 
 enum class Step { Go, Stop, Fault };
 
+// The work buffers of the running loads. A nested load starts only from a callback, when what the buffers
+// held for the load around it has been handed on (every event hands over copies of what it carries), so
+// all the loads of a parse share one set: a nested load needs no more room than the load around it
+// already grew, where a set of its own would have doubled the room a long value or comment takes.
+struct SaxWork {
+    SaxBuf text;
+    SaxBuf aname;
+    SaxBuf avalue;
+};
+SaxWork s_work = {};
+
 struct SaxLoad {
+    explicit SaxLoad(SaxWork &w) : text(w.text), aname(w.aname), avalue(w.avalue) {}
     SaxReader in;
-    SaxBuf text;    // pending character data; element names; comment, CDATA and directive texts
-    SaxBuf aname;   // attribute name
-    SaxBuf avalue;  // attribute value
+    SaxBuf &text;    // pending character data; element names; comment, CDATA and directive texts
+    SaxBuf &aname;   // attribute name
+    SaxBuf &avalue;  // attribute value
     uint32_t valueLength[SvgSaxMaxAttributes];   // of the values set on the element being read
     mxml_node_t *top;
     mxml_node_t *parent;   // innermost open element (or a top-level directive), top at the top level
@@ -419,7 +439,7 @@ const char *NameOrNull(mxml_node_t *node)
 
 void Emit(SaxLoad &L, mxml_node_t *node, mxml_sax_event_t event)
 {
-    if (L.sax)
+    if (L.sax && !s_everyLoadEnds)
         L.sax(node, event, L.saxData);
 }
 
@@ -896,9 +916,14 @@ mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
     }
     if (highest)
         mxmlDelete(highest);
-    SaxBufFree(L.text);
-    SaxBufFree(L.aname);
-    SaxBufFree(L.avalue);
+    // A fault inside another load leaves the parse unread in part: the loads around it end too.
+    if (ending == SvgSaxFault && s_runningLoads > 1)
+        s_everyLoadEnds = true;
+    if (s_runningLoads == 1) {
+        SaxBufFree(L.text);
+        SaxBufFree(L.aname);
+        SaxBufFree(L.avalue);
+    }
     return answer;
 }
 
@@ -915,6 +940,13 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
     if (s_runningLoads > SvgSaxMaxNestedLoads) {
         SaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
         SvgSaxLastEnding = SvgSaxFault;
+        s_everyLoadEnds = true;
+        return nullptr;
+    }
+    if (s_runningLoads == 0)
+        s_everyLoadEnds = false;
+    else if (s_everyLoadEnds) {
+        SvgSaxLastEnding = SvgSaxFault;
         return nullptr;
     }
     if (m_Isfirsttimeloadstring == -1 || s_runningLoads == 0) {
@@ -928,7 +960,7 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
     }
     RunningLoad running;
 
-    SaxLoad L;
+    SaxLoad L(s_work);
     L.in = {reinterpret_cast<const unsigned char *>(bufferstartpointer), static_cast<uint32_t>(Inputfilelength), 0,
             kNone};
     L.top = top;
@@ -940,14 +972,20 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
     L.saxData = stopFlag;
     L.stop = static_cast<const int32_t *>(stopFlag);
     L.blankBefore = false;
-    L.text.data = L.aname.data = L.avalue.data = nullptr;
-    if (!SaxBufInit(L.text, "string buffer") || !SaxBufInit(L.aname, "attribute name buffer") ||
-        !SaxBufInit(L.avalue, "attribute value buffer")) {
-        SaxBufFree(L.text);
-        SaxBufFree(L.aname);
-        SaxBufFree(L.avalue);
-        SvgSaxLastEnding = SvgSaxFault;
-        return nullptr;
+    if (s_runningLoads == 1) {
+        L.text.data = L.aname.data = L.avalue.data = nullptr;
+        if (!SaxBufInit(L.text, "string buffer") || !SaxBufInit(L.aname, "attribute name buffer") ||
+            !SaxBufInit(L.avalue, "attribute value buffer")) {
+            SaxBufFree(L.text);
+            SaxBufFree(L.aname);
+            SaxBufFree(L.avalue);
+            SvgSaxLastEnding = SvgSaxFault;
+            return nullptr;
+        }
+    } else {
+        SaxBufClear(L.text);
+        SaxBufClear(L.aname);
+        SaxBufClear(L.avalue);
     }
 
     for (;;) {
@@ -966,11 +1004,25 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
         } else if (!AddData(L, c, false)) {
             step = Step::Fault;
         }
+        if (s_everyLoadEnds || step == Step::Fault)
+            return FinishLoad(L, SvgSaxFault);
         if (step == Step::Stop)
             return FinishLoad(L, SvgSaxStopped);
-        if (step == Step::Fault)
-            return FinishLoad(L, SvgSaxFault);
     }
+}
+
+void SvgSaxEndEveryLoad(void)
+{
+    if (s_runningLoads > 0)
+        s_everyLoadEnds = true;
+}
+
+void SvgSaxMessage(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    SaxMessageV(format, args);
+    va_end(args);
 }
 
 int SvgNodeAttrCount(mxml_node_t *node)

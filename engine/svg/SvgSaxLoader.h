@@ -10,7 +10,9 @@
 //     and length it is given, each with its own read position;
 //   - after every element-close event (also the close right after the open of "/>"), the int behind
 //     stopFlag is tested; 0 ends the load at once, as the end of the text would;
-//   - its work buffers and each element's attribute values come from the engine's arena.
+//   - its work buffers and each element's attribute values come from the engine's arena; the loads
+//     of a parse share one set of work buffers, so a nested load re-reads what the load around it read
+//     without room of its own for it.
 //
 // Node headers come from the library (system heap). Each element carries, through mxmlSetUserData, a
 // shadow of its attributes whose values are arena copies that the reader may edit in place (never
@@ -21,7 +23,9 @@
 // deleted and a null answer: an unknown or bad entity, a mismatched close tag, text ending inside a
 // tag, comment, CDATA section or directive, a bad byte sequence, a duplicate attribute, an element with
 // more than SvgSaxMaxAttributes attributes, arena exhaustion, and an element still open at the end of
-// the text ("Missing close tag </%s> under parent <%s>!", the root element too). A stop is no fault:
+// the text ("Missing close tag </%s> under parent <%s>!", the root element too). A fault of a nested load
+// ends every load around it as a fault too (without a second message and without handing on a further
+// event): the text of the parse was not read whole. A stop is no fault:
 // whatever is still open then is deleted without a word. Loads nest at most SvgSaxMaxNestedLoads deep
 // inside the outermost one; a deeper call is refused with a message and reads nothing. How each load
 // ended is kept in SvgSaxLastEnding.
@@ -55,6 +59,13 @@ extern int32_t m_Isfirsttimeloadstring;
 // The recorded text of the running parse.
 extern int32_t Inputfilelength;
 extern const char *bufferstartpointer;
+
+// Ends every running load at once, as a fault, without a further message: the reader gives up a parse
+// that cannot be read whole (having said why). Nothing happens when no load runs.
+void SvgSaxEndEveryLoad(void);
+
+// Prints one message of the engine on standard error, as the loader prints its own: "mxml: <text>".
+void SvgSaxMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Loads length bytes of text (or up to its first NUL) with SAX events. top: the parent of the top-level
 // nodes, or null. typeCallback gives the node type of an element's text content (MXML_NO_CALLBACK:

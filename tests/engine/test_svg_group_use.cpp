@@ -255,6 +255,40 @@ TEST(UsePass, DrawsWhatTheDocumentDraws)
     }
 }
 
+// Every load of a parse works in the same arena: a nested pass reads what the main pass has read, with
+// the work buffers the main pass grew, and a nested pass that cannot read its part fails the parse.
+TEST(UsePass, ANestedPassReadsWholeOrFailsTheParse)
+{
+    const std::string rect = "<rect id=\"r\" x=\"1\" y=\"1\" width=\"5\" height=\"5\"";
+    struct NestedCase {
+        const char *name;
+        std::string body;
+        uint32_t result;
+        uint32_t pieces;
+        const char *message;
+    };
+    const NestedCase cases[] = {
+        {"a use pass re-reads a 300 KB attribute the main pass read",
+         "<desc data-x=\"" + std::string(300000, 'A') + "\"/>" + rect + "/>" + use("#r", "x=\"20\""), 0, 2, ""},
+        {"a use pass re-reads a 300 KB comment the main pass read",
+         "<!--" + std::string(300000, 'A') + "-->" + rect + "/>" + use("#r", "x=\"20\""), 0, 2, ""},
+        {"a use pass without room for its target's attributes fails the parse",
+         rect + " data-x=\"" + std::string(400000, 'A') + "\"/><g data-y=\"" + std::string(300000, 'B') + "\">" +
+             use("#r", "x=\"20\"") + "</g>",
+         SvgErrorInvalidDocument, 0, "mxml: Unable to allocate memory for attribute 'data-x' of <rect>!\n"},
+    };
+    for (const NestedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(o.result, c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(o.pieces.count, c.pieces);
+        }
+    }
+}
+
 TEST(ParseGAttributes, OpensTheGroupPieceOnlyForTheOutermostG)
 {
     // The group piece is one piece with the paths of every level, and its colour says a path drew.

@@ -354,6 +354,75 @@ TEST(SaxCb, AFullBufferAtAGroupOpenWritesNothingThroughTheGroup)
 
 // ---- Stacks and small operations ---------------------------------------------------------------------------
 
+// Groups nested until the arena holds no room for their transform and style: whatever that leaves, a
+// shape is drawn with the transform and style of its groups, or the parse fails. The arena's use depends
+// on everything read before, so the family sweeps the depth and the size of an attribute that the outer
+// group holds through it, over more than one stack node's size.
+TEST(ParseSVGElements, AStackPushWithoutRoomFailsTheParse)
+{
+    struct Variant {
+        const char *name;
+        const char *outer;   // attributes of the outer g
+        const char *inner;   // attributes of the g around the first rect
+        std::vector<int32_t> starts;   // x of the group piece's paths: the rect in the inner g, the one after it
+    };
+    const Variant variants[] = {
+        {"the style of the inner g", "fill=\"none\" stroke=\"none\"", "fill=\"#000\" stroke=\"#000\"", {100}},
+        {"the transform of the outer g", "transform=\"translate(50,0)\"", "", {5100, 5300}},
+    };
+    int failed = 0;
+    for (const Variant &v : variants) {
+        SCOPED_TRACE(v.name);
+        for (int depth = 2168; depth < 2188; ++depth) {
+            for (int units = 0; units < 48; ++units) {
+                const std::string body = std::string("<g ") + v.outer + " data-x=\"" + std::string(16 * units, 'x') +
+                                         "\">" + repeat("<g>", depth) + "<g " + v.inner + ">" + kRect + "</g>" +
+                                         repeat("</g>", depth) + "<rect x=\"3\" y=\"1\" width=\"2\" height=\"2\"/></g>" +
+                                         "<rect x=\"80\" y=\"1\" width=\"2\" height=\"2\"/>";
+                testing::internal::CaptureStderr();
+                const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(body));
+                const std::string err = testing::internal::GetCapturedStderr();
+                if ((o.result & SvgErrorMask) != 0) {
+                    ++failed;
+                    EXPECT_NE(err, "") << "depth " << depth << ", " << units << " units";
+                    continue;
+                }
+                // The group piece with both rects, and the rect outside.
+                ASSERT_EQ(o.pieces.count, 2u) << "depth " << depth << ", " << units << " units";
+                std::vector<int32_t> starts;
+                for (const DecodedPath &path : o.pieces.pieces[0].paths)
+                    starts.push_back(path.startX);
+                EXPECT_EQ(starts, v.starts) << "depth " << depth << ", " << units << " units";
+            }
+        }
+    }
+    EXPECT_GT(failed, 0);   // the family reaches the end of the arena
+}
+
+// A class pass reads the document in the same arena as the main pass around it: a long comment or
+// attribute that the main pass read is read again with the work buffers it grew.
+TEST(ParseSVGElements, AClassPassReadsWhatTheMainPassRead)
+{
+    const std::string rects = kRect + "<rect class=\"c\" x=\"10\" y=\"1\" width=\"5\" height=\"5\"/>" +
+                              "<rect class=\"c\" x=\"20\" y=\"1\" width=\"5\" height=\"5\"/>";
+    const std::string style = "<style><![CDATA[.c{fill:none;stroke:none}]]></style>";
+    const struct {
+        const char *name;
+        std::string body;
+    } cases[] = {
+        {"after a 300 KB comment", "<!--" + std::string(300000, 'A') + "-->" + rects + style},
+        {"after a 300 KB attribute", "<desc data-x=\"" + std::string(300000, 'A') + "\"/>" + rects + style},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(o.result, 0u);
+        EXPECT_EQ(o.pieces.count, 1u);   // the rects of the class are not drawn
+    }
+}
+
 TEST(TransformStack, PushPopAndTop)
 {
     HeapReset(0);
