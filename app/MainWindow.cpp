@@ -38,6 +38,27 @@ QString aboutActionLabel()
     return QCoreApplication::translate("AboutDialog", "About Morvanta Type Converter");
 }
 
+// What a pasted text may bring that the one line of outlines cannot hold: line feeds, carriage
+// returns, the other line breaks (vertical tab, form feed, next line), line and paragraph separators,
+// after which the layout would cut every character as nothing, and tabs, which would move the next
+// letter on to a tab stop. Each becomes a blank.
+bool breaksTheLine(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0009: // tab
+    case 0x000A: // line feed
+    case 0x000B: // vertical tab
+    case 0x000C: // form feed
+    case 0x000D: // carriage return
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *parent)
@@ -233,14 +254,13 @@ void MainWindow::on_dsbLetterSpace_valueChanged(double value)
 
 void MainWindow::on_textEdit_textChanged(const QString &text)
 {
-    // Line breaks become blanks; putting the text back raises this slot again.
-    if (text.contains(QLatin1Char('\n'))) {
-        QString flat = text;
-        ui->textEdit->setText(flat.replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    } else if (text.contains(QLatin1Char('\r'))) {
-        QString flat = text;
-        ui->textEdit->setText(flat.replace(QLatin1Char('\r'), QLatin1Char(' ')));
-    }
+    // Line breaks become blanks, one each (CR LF two); putting the text back raises this slot again.
+    QString flat = text;
+    for (QChar &c : flat)
+        if (breaksTheLine(c))
+            c = QLatin1Char(' ');
+    if (flat != text)
+        ui->textEdit->setText(flat);
     // The field runs the way its text does, whatever brought the text in (a paste from the context
     // menu, the program): the first strong character decides, as the field decides on a key press.
     ui->textEdit->setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);

@@ -89,6 +89,8 @@ private slots:
     void sizeField();
     void spacingUnitFollowsLocaleName();
     void textFieldFlattensLineBreaks();
+    void pastedSeparatorsBecomeBlanks_data();
+    void pastedSeparatorsBecomeBlanks();
     void textFieldTakesFiftyCharacters();
     void textDirectionWhateverTheRoad();
     void catalogueInstalledOnlyWhileTextsAreFetched();
@@ -450,6 +452,47 @@ void TestMainWindow::textFieldFlattensLineBreaks()
         QVERIFY2(form->btnPreview->isEnabled() == c.enabled, c.behaviour);
         QVERIFY2(form->btnSave->isEnabled() == c.enabled, c.behaviour);
     }
+}
+
+// Line and paragraph separators and tabs, pasted into the field, become the blanks that line breaks
+// become; the layout then gets the text with blanks: the same outlines as the text typed with blanks,
+// and every letter after the separator cut.
+void TestMainWindow::pastedSeparatorsBecomeBlanks_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a line separator") << QString::fromUtf8("ab\u2028cd") << QStringLiteral("ab cd");
+    QTest::newRow("a paragraph separator") << QString::fromUtf8("ab\u2029cd") << QStringLiteral("ab cd");
+    QTest::newRow("a tab") << QStringLiteral("ab\tcd") << QStringLiteral("ab cd");
+    QTest::newRow("a vertical tab") << QStringLiteral("ab\vcd") << QStringLiteral("ab cd");
+    QTest::newRow("a form feed") << QStringLiteral("ab\fcd") << QStringLiteral("ab cd");
+    QTest::newRow("a next-line character") << QString::fromUtf8("ab\u0085cd") << QStringLiteral("ab cd");
+    QTest::newRow("all of them and line breaks")
+        << QString::fromUtf8("a\u2028b\u2029c\td\r\ne") << QStringLiteral("a b c d  e");
+}
+
+void TestMainWindow::pastedSeparatorsBecomeBlanks()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    auto w = window();
+    QLineEdit *field = ui(*w)->textEdit;
+    QGuiApplication::clipboard()->setText(pasted);
+    field->setFocus();
+    field->paste();
+    QCOMPARE(field->text(), shown);
+
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = w->makePathData(height, width);
+    double typedHeight = 0, typedWidth = 0;
+    const QList<QPainterPath> typed =
+        layoutGlyphPaths(w->curFont, shown, false, typedHeight, typedWidth);
+    QCOMPARE(paths, typed);
+    QCOMPARE(width, typedWidth);
+    int cut = 0;
+    for (const QPainterPath &path : paths)
+        cut += path.elementCount() > 1;
+    QCOMPARE(cut, shown.count(QRegularExpression("\\S")));
 }
 
 void TestMainWindow::textFieldTakesFiftyCharacters()
