@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRawFont>
@@ -21,6 +22,9 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <hb.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -182,6 +186,223 @@ int indexOfContour(const QVector<QPainterPath> &contours, const QPainterPath &co
     return -1;
 }
 
+
+// The files of the faces the layout cases use: the oracle below reads the font file itself, not the
+// tables the toolkit hands out.
+// fonts-alee: family "Bandal", Hangul syllables that HarfBuzz composes conjoining jamo into.
+const char kBandalFile[] = "/usr/share/fonts/truetype/alee/Bandal.ttf";
+
+struct FaceFile {
+    const char *family;
+    const char *style;
+    const char *file;
+};
+const FaceFile kFaceFiles[] = {
+    {"DejaVu Sans", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"DejaVu Serif", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
+    {"DejaVu Serif", "Italic", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"},
+    {"Liberation Serif", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"},
+    {"Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+    {"Lohit Devanagari", "Regular", kLohitDevanagariFile},
+    {"Bandal", "Regular", kBandalFile},
+};
+
+QString fileOfFace(const QFont &font72)
+{
+    const QRawFont raw = QRawFont::fromFont(font72);
+    for (const FaceFile &face : kFaceFiles)
+        if (raw.familyName() == QLatin1String(face.family) && raw.styleName() == QLatin1String(face.style))
+            return QString::fromLatin1(face.file);
+    return QString();
+}
+
+// A contour encloses nothing when all its points (control points included) lie on one line: an
+// anchor of one point, or a stroke there and back.
+bool enclosesNothing(const QPainterPath &contour)
+{
+    const QPointF a(contour.elementAt(0).x, contour.elementAt(0).y);
+    QPointF far = a;
+    for (int e = 1; e < contour.elementCount(); ++e) {
+        const QPointF p(contour.elementAt(e).x, contour.elementAt(e).y);
+        if (QLineF(a, p).length() > QLineF(a, far).length())
+            far = p;
+    }
+    const double reach = QLineF(a, far).length();
+    if (reach < 1e-9)
+        return true;
+    for (int e = 1; e < contour.elementCount(); ++e) {
+        const QPointF p(contour.elementAt(e).x, contour.elementAt(e).y);
+        const double cross = (far.x() - a.x()) * (p.y() - a.y()) - (far.y() - a.y()) * (p.x() - a.x());
+        if (qAbs(cross) / reach > 1e-6)
+            return false;
+    }
+    return true;
+}
+
+// Every subpath of a path, lone move-tos included: what the save road would cut of it.
+QVector<QPainterPath> subpathsOf(const QPainterPath &path)
+{
+    QVector<QPainterPath> subpaths;
+    for (int e = 0; e < path.elementCount(); ++e) {
+        const QPainterPath::Element element = path.elementAt(e);
+        if (element.isMoveTo()) {
+            subpaths.append(QPainterPath());
+            subpaths.last().moveTo(element.x, element.y);
+        } else if (element.isLineTo()) {
+            subpaths.last().lineTo(element.x, element.y);
+        } else if (element.isCurveTo()) {
+            const QPainterPath::Element c2 = path.elementAt(e + 1), end = path.elementAt(e + 2);
+            subpaths.last().cubicTo(element.x, element.y, c2.x, c2.y, end.x, end.y);
+            e += 2;
+        }
+    }
+    return subpaths;
+}
+
+// A stretch of the text in one direction and one script, for the oracle's own reading of the line: a
+// strong letter sets the direction, marks and neutrals between two stretches of one direction take it,
+// other neutrals the paragraph's (that of the first strong letter); characters of no script of their
+// own take the script before them (the first's, the script after). Enough for the texts here, which
+// hold no numbers inside right-to-left text and no embeddings.
+struct OracleRun {
+    int from;
+    int length;
+    bool rightToLeft;
+    hb_script_t script;
+};
+
+QVector<OracleRun> oracleRuns(const QString &text, bool &paragraphRtl)
+{
+    const QVector<uint> ucs4 = text.toUcs4();
+    QVector<int> starts; // code unit index of each code point
+    for (int i = 0; i < text.size(); ++i) {
+        starts.append(i);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    const int n = ucs4.size();
+    QVector<int> strong(n, 0); // 1 left to right, -1 right to left, 0 neutral
+    for (int k = 0; k < n; ++k) {
+        const QChar::Direction d = QChar::direction(ucs4[k]);
+        strong[k] = d == QChar::DirL ? 1 : (d == QChar::DirR || d == QChar::DirAL) ? -1 : 0;
+    }
+    int paragraph = 1;
+    for (int k = 0; k < n; ++k)
+        if (strong[k] != 0) {
+            paragraph = strong[k];
+            break;
+        }
+    paragraphRtl = paragraph < 0;
+    QVector<int> direction = strong;
+    for (int k = 0; k < n; ++k) {
+        if (strong[k] != 0)
+            continue;
+        int before = 0, after = 0;
+        for (int j = k - 1; j >= 0 && before == 0; --j)
+            before = strong[j];
+        for (int j = k + 1; j < n && after == 0; ++j)
+            after = strong[j];
+        direction[k] = before != 0 && before == after ? before : paragraph;
+    }
+    hb_unicode_funcs_t *unicode = hb_unicode_funcs_get_default();
+    QVector<hb_script_t> script(n);
+    for (int k = 0; k < n; ++k)
+        script[k] = hb_unicode_script(unicode, ucs4[k]);
+    auto common = [](hb_script_t s) {
+        return s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN;
+    };
+    hb_script_t last = HB_SCRIPT_COMMON;
+    for (int k = 0; k < n; ++k) {
+        if (common(script[k]))
+            script[k] = last;
+        else
+            last = script[k];
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        if (common(script[k]))
+            script[k] = last;
+        else
+            last = script[k];
+    }
+    QVector<OracleRun> runs;
+    for (int k = 0; k < n; ++k) {
+        if (k == 0 || direction[k] != direction[k - 1] || script[k] != script[k - 1])
+            runs.append({starts[k], 0, direction[k] < 0, script[k]});
+        runs.last().length = (k + 1 < n ? starts[k + 1] : text.size()) - runs.last().from;
+    }
+    if (paragraphRtl)
+        std::reverse(runs.begin(), runs.end());
+    return runs;
+}
+
+// The text laid out on one line by HarfBuzz from the font file at the font's design (no hinting), as
+// its hb-shape shows it: stretch by stretch in visual order, each glyph at its advance and offset;
+// spacing after every cluster but one the shaper hides (a soft hyphen, a joiner); the font's outlines
+// at size points, the top of the highest at y = 0, without the missing-glyph box and without contours
+// that enclose nothing.
+struct OracleLine {
+    QVector<QPainterPath> contours;
+    QRectF box;
+};
+
+OracleLine harfBuzzLine(const QString &file, int size, const QString &text, double spacing)
+{
+    OracleLine line;
+    hb_blob_t *blob = hb_blob_create_from_file(QFile::encodeName(file).constData());
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_font_t *font = hb_font_create(face);
+    const double scale = double(size) / hb_face_get_upem(face);
+    const QRawFont raw(file, size, QFont::PreferNoHinting);
+    bool paragraphRtl = false;
+    double x = 0;
+    QPainterPath drawn;
+    for (const OracleRun &run : oracleRuns(text, paragraphRtl)) {
+        hb_buffer_t *buffer = hb_buffer_create();
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), text.size(), run.from,
+                            run.length);
+        hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, run.script);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &count);
+        for (unsigned g = 0; g < count; ++g) {
+            if (info[g].codepoint != 0)
+                for (const QPainterPath &contour :
+                     contoursOf(raw.pathForGlyph(info[g].codepoint)
+                                    .translated(x + pos[g].x_offset * scale, -pos[g].y_offset * scale)))
+                    if (!enclosesNothing(contour)) {
+                        line.contours.append(contour);
+                        drawn.addPath(contour);
+                    }
+            x += pos[g].x_advance * scale;
+            if (g + 1 == count || info[g + 1].cluster != info[g].cluster) {
+                // The cluster holds the code units from its first up to the next cluster's first.
+                const int first = int(info[g].cluster);
+                int end = run.from + run.length;
+                for (unsigned h = 0; h < count; ++h)
+                    if (int(info[h].cluster) > first)
+                        end = qMin(end, int(info[h].cluster));
+                bool hidden = true;
+                for (int c = first; c < end; ++c)
+                    hidden = hidden && text[c].category() == QChar::Other_Format;
+                if (!hidden)
+                    x += spacing;
+            }
+        }
+        hb_buffer_destroy(buffer);
+    }
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    line.box = drawn.boundingRect();
+    for (QPainterPath &contour : line.contours)
+        contour.translate(0, -line.box.y());
+    line.box.translate(0, -line.box.y());
+    return line;
+}
+
 } // namespace
 
 class TestGlyphLayout : public QObject
@@ -193,7 +414,10 @@ private slots:
     void ordinaryTextAsRecorded();
     void spacingMovesTheLettersApart();
     void initTestCase();
+    void piecesHoldExactlyTheWholeLine_data();
     void piecesHoldExactlyTheWholeLine();
+    void placesAsHbShape_data();
+    void placesAsHbShape();
     void kernedPairEndsWhereItEndsInThePair();
     void slantedFacesPlaceAsTheLine();
     void missingGlyphBoxesLeftOut();
@@ -206,6 +430,9 @@ void TestGlyphLayout::initTestCase()
     // Devanagari comes from a font outside the fixed set, loaded by file.
     QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(kLohitDevanagariFile)) >= 0,
              "Lohit Devanagari is missing (package fonts-lohit-deva, scripts/setup)");
+    // Hangul likewise.
+    QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(kBandalFile)) >= 0,
+             "Bandal is missing (package fonts-alee, scripts/setup)");
 }
 
 void TestGlyphLayout::layoutTable()
@@ -424,22 +651,30 @@ void TestGlyphLayout::spacingMovesTheLettersApart()
     }
 }
 
-// The pieces together are the text laid out as one line (QPainterPath::addText of the whole text):
-// every contour of the line is in exactly one piece, at its place there within 1/64 pt, and no piece
-// holds a contour twice or one the line lacks; the overall width and height are the line's. Which piece
-// holds a contour follows one rule: every glyph of a cluster (a letter with its marks, a consonant with
-// its vowel signs, a surrogate pair) goes to the piece of the cluster's first code unit, and the
-// cluster's other code units get the blank path. Each text runs at spacing 0 and 5 mm. (Letters of a
-// ligature in a left-to-right field keep their rule, each drawn alone: ordinaryTextAsRecorded.)
-void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
+// The pieces together are the text laid out as one line by HarfBuzz from the font file, at the font's
+// design (harfBuzzLine): every contour of the line is in exactly one piece, at its place there within
+// 1/64 pt, and no piece holds a contour twice, one the line lacks or one that encloses nothing; the
+// overall width and height are the line's. Which piece holds a contour follows one rule: every glyph
+// of a cluster (a letter with its marks, a consonant with its vowel signs, a surrogate pair, a
+// ligature of letters that change their shape in it) goes to the piece of the cluster's first code
+// unit, and the cluster's other code units get the blank path. Each text runs at spacing 0, 2 and
+// 5 mm: the spacing goes between clusters, marks stay on their letters. (Letters of a Latin ligature
+// in a left-to-right field keep their rule, each drawn alone: ordinaryTextAsRecorded.)
+void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
 {
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    // One letter per code unit (one for a right-to-left field): the number of contours of its piece,
+    // b for the blank path, ? for a piece with an outline.
+    QTest::addColumn<QByteArray>("contours");
+    QTest::addColumn<double>("spacing");
+
     struct Case {
         const char *behaviour;
         QFont font;
         QString text;
         bool rightToLeft;
-        // One letter per code unit (one for a right-to-left field): the number of contours of its
-        // piece, or b for the blank path.
         const char *contours;
     };
     QFont serifItalic = testFont("DejaVu Serif");
@@ -459,18 +694,38 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
         {"an acute and a diaeresis", testFont("DejaVu Sans"), QString::fromUtf8("q\u0301\u0308"), false, "5bb"},
         {"an acute above and a dot below", testFont("DejaVu Sans"), QString::fromUtf8("a\u0301\u0323"), false,
          "4bb"},
+        {"q with a dot above and a dot below", testFont("DejaVu Sans"), QString::fromUtf8("q\u0307\u0323"), false,
+         "4bb"},
+        {"an open e with a ring above", testFont("DejaVu Sans"), QString::fromUtf8("\u025B\u030A"), false, "3b"},
         {"a character outside the BMP that the font has", testFont("DejaVu Sans"), QString::fromUcs4(U"A\U0001F600B"),
          false, "29b3"},
+        {"a soft hyphen inside a word", testFont("DejaVu Sans"), QString::fromUtf8("Silben\u00ADtrennung"), false,
+         "121221b11211112"},
+        {"a soft hyphen at the end", testFont("DejaVu Sans"), QString::fromUtf8("Trenn\u00AD"), false, "11211b"},
+        {"u and i with a grave, each with an anchor of one point", testFont("DejaVu Sans"),
+         QString::fromUtf8("u\u00ECu"), false, "121"},
+        {"kerned capitals and punctuation at 36 pt", testFont("DejaVu Sans", 36), "LTA Yo. r, P, Te", false,
+         "112b121b11b21b12"},
         {"a consonant with a vowel sign after it", devanagari, QString::fromUtf8("\u0915\u093E"), false, "2b"},
         {"a vowel sign drawn before its consonant", devanagari, QString::fromUtf8("\u0915\u093F"), false, "2b"},
         {"a word with two vowel signs", devanagari, QString::fromUtf8("\u0915\u093F\u0924\u093E\u092C"), false,
          "2b2b2"},
         {"a conjunct with a half form", devanagari, QString::fromUtf8("\u0939\u093F\u0928\u094D\u0926\u0940"), false,
          "2b2b2b"},
+        {"a soft hyphen in Devanagari", devanagari, QString::fromUtf8("\u0928\u092E\u00AD\u0938\u094D\u0924\u0947"),
+         false, "??b?bbb"},
+        {"conjoining jamo as their syllable", testFont("Bandal"), QString::fromUtf8("\u1112\u1161\u11AB"), false,
+         "?bb"},
+        {"lam-alef in a left-to-right text", testFont("DejaVu Sans"), QString::fromUtf8("x \u0644\u0627 y"), false,
+         "1b?bb1"},
+        {"an Arabic word with lam-alef among Latin letters", testFont("DejaVu Sans"),
+         QString::fromUtf8("ab \u0633\u0644\u0627\u0645 cd"), false, "22b??b?b12"},
         {"Hebrew letters in a left-to-right text", testFont("DejaVu Sans"), QString::fromUtf8("A\u05D0\u05D1B"), false,
          "2113"},
         {"a Hebrew letter with two points", testFont("DejaVu Sans"), QString::fromUtf8("A\u05E9\u05C1\u05B8\u05DCB"),
          false, "23bb13"},
+        {"pointed Hebrew in a left-to-right field", testFont("DejaVu Sans"),
+         QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"), false, "3bb12b1"},
         {"Arabic letters with their vowel marks", testFont("DejaVu Sans"),
          QString::fromUtf8("A\u0628\u0650\u0633\u0652\u0645\u0650B"), false, "23b3b3b3"},
         {"Arabic letters and a joiner", testFont("DejaVu Sans"), QString::fromUtf8("A\u0645\u064A\u200DB"), false,
@@ -479,60 +734,163 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
          true, "5"},
         {"pointed Hebrew in a right-to-left field", testFont("DejaVu Sans"),
          QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD"), true, "8"},
+        {"two pointed Hebrew words in a right-to-left field", testFont("DejaVu Sans"),
+         QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05E2\u05D5\u05B9\u05DC\u05B8\u05DD"), true,
+         "?"},
         {"Arabic in a right-to-left field", testFont("DejaVu Sans"), QString::fromUtf8("\u0633\u0644\u0627\u0645"), true,
          "4"},
         {"a ligature in a right-to-left field", testFont("DejaVu Sans"), "office", true, "?"},
         {"an italic face", serifItalic, "AV", false, "21"},
         {"kerned pairs", testFont("Liberation Serif", 120), "To. AV", false, "121b21"},
     };
-    for (const Case &c : cases) {
-        for (const double spacing : {0.0, 5 * 72 / 25.4}) {
-            const QString what = QStringLiteral("%1, spacing %2 pt").arg(QLatin1String(c.behaviour)).arg(spacing);
-            QFont font = c.font;
-            if (spacing != 0)
-                font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-            double height = -1, width = -1;
-            const QList<QPainterPath> paths = layoutGlyphPaths(font, c.text, c.rightToLeft, height, width);
-            QVERIFY2(paths.size() == int(qstrlen(c.contours)), qPrintable(what));
+    for (const Case &c : cases)
+        for (const double millimetres : {0.0, 2.0, 5.0})
+            QTest::addRow("%s, %g mm", c.behaviour, millimetres)
+                << c.font << c.text << c.rightToLeft << QByteArray(c.contours) << millimetres * 72 / 25.4;
+}
 
-            const QFont font72 = fontAt72Dpi(font);
-            QPainterPath whole;
-            whole.addText(0, 0, font72, c.text);
-            const QRectF box = whole.boundingRect();
-            QPainterPath line;
-            line.addText(0, -box.y(), font72, c.text);
-            QVector<QPainterPath> unclaimed = contoursOf(line);
+void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QByteArray, contours);
+    QFETCH(double, spacing);
 
-            for (int i = 0; i < paths.size(); ++i) {
-                const QString piece = QStringLiteral("%1: piece %2").arg(what).arg(i);
-                const QVector<QPainterPath> own = contoursOf(paths[i]);
-                if (c.contours[i] == 'b') {
-                    QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(piece + " is not blank"));
-                    continue;
-                }
-                QVERIFY2(!own.isEmpty(), qPrintable(piece + " is blank"));
-                if (c.contours[i] != '?')
-                    QVERIFY2(own.size() == c.contours[i] - '0',
-                             qPrintable(QStringLiteral("%1 has %2 contours").arg(piece).arg(own.size())));
-                for (const QPainterPath &contour : own) {
-                    const int match = indexOfContour(unclaimed, contour, 1.0 / 64);
-                    QVERIFY2(match >= 0, qPrintable(QStringLiteral("%1: a contour at %2,%3 the line lacks there, or "
-                                                                   "holds only once")
-                                                        .arg(piece).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
-                    unclaimed.remove(match);
-                }
-            }
-            QVERIFY2(unclaimed.isEmpty(), qPrintable(QStringLiteral("%1: %2 contours of the line in no piece")
-                                                         .arg(what).arg(unclaimed.size())));
-            // The texts end in their rightmost glyph: the width is the line's right edge plus the first
-            // piece's left edge (right to left: the line's right edge alone).
-            const double firstLeft = c.rightToLeft ? 0 : paths[0].boundingRect().x();
-            QVERIFY2(qAbs(width - (box.right() + firstLeft)) < 1.0 / 64,
-                     qPrintable(QStringLiteral("%1: width %2, the line %3").arg(what).arg(width).arg(box.right() + firstLeft)));
-            QVERIFY2(qAbs(height - box.height()) < 1.0 / 64,
-                     qPrintable(QStringLiteral("%1: height %2, the line %3").arg(what).arg(height).arg(box.height())));
+    if (spacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    double height = -1, width = -1;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, rightToLeft, height, width);
+    QCOMPARE(paths.size(), contours.size());
+
+    const QFont font72 = fontAt72Dpi(font);
+    const QString file = fileOfFace(font72);
+    QVERIFY2(!file.isEmpty(), qPrintable(QRawFont::fromFont(font72).familyName() + " has no file here"));
+    const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, spacing);
+    QVector<QPainterPath> unclaimed = line.contours;
+
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString piece = QStringLiteral("piece %1").arg(i);
+        if (contours[i] == 'b') {
+            QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(piece + " is not blank"));
+            continue;
+        }
+        const QVector<QPainterPath> own = subpathsOf(paths[i]);
+        QVERIFY2(!isSingleMoveToAtOrigin(paths[i]) && !own.isEmpty(), qPrintable(piece + " is blank"));
+        if (contours[i] != '?')
+            QVERIFY2(own.size() == contours[i] - '0',
+                     qPrintable(QStringLiteral("%1 has %2 contours").arg(piece).arg(own.size())));
+        for (const QPainterPath &contour : own) {
+            QVERIFY2(!enclosesNothing(contour), qPrintable(QStringLiteral("%1: a contour at %2,%3 encloses nothing")
+                                                              .arg(piece).arg(contour.elementAt(0).x)
+                                                              .arg(contour.elementAt(0).y)));
+            const int match = indexOfContour(unclaimed, contour, 1.0 / 64);
+            QVERIFY2(match >= 0, qPrintable(QStringLiteral("%1: a contour at %2,%3 the line lacks there, or holds "
+                                                           "only once")
+                                                .arg(piece).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
+            unclaimed.remove(match);
         }
     }
+    if (!unclaimed.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1 contours of the line in no piece, the first at %2,%3")
+                             .arg(unclaimed.size()).arg(unclaimed[0].elementAt(0).x).arg(unclaimed[0].elementAt(0).y)));
+    // The texts end in their rightmost glyph: the width is the line's right edge plus the first piece's
+    // left edge (right to left: the line's right edge alone).
+    const double firstLeft = rightToLeft ? 0 : paths[0].boundingRect().x();
+    QVERIFY2(qAbs(width - (line.box.right() + firstLeft)) < 1.0 / 64,
+             qPrintable(QStringLiteral("width %1, the line %2").arg(width).arg(line.box.right() + firstLeft)));
+    QVERIFY2(qAbs(height - line.box.height()) < 1.0 / 64,
+             qPrintable(QStringLiteral("height %1, the line %2").arg(height).arg(line.box.height())));
+}
+
+// The places of the faults' texts as hb-shape (HarfBuzz 6.0.0, Debian 12) prints them for the font
+// files themselves, at their design size (font units; cluster, offset, advance): each piece holds
+// exactly the outlines of its cluster's glyphs at those places, moved so the top of the highest lies
+// at y = 0. A right-to-left field has the one piece.
+void TestGlyphLayout::placesAsHbShape_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QString>("shaped"); // hb-shape --no-glyph-names FONT TEXT
+
+    QTest::newRow("q with a dot above and a dot below")
+        << testFont("DejaVu Sans") << QString::fromUtf8("q\u0307\u0323") << false
+        << "[84=0+1300|724=0@-140,-429+0|696=0@-165,0+0]";
+    QTest::newRow("a soft hyphen inside a word")
+        << testFont("DejaVu Sans") << QString::fromUtf8("Silben\u00ADtrennung") << false
+        << "[54=0+1300|76=1+569|79=2+569|69=3+1300|72=4+1260|81=5+1298|3=6+0|87=7+803|85=8+797|72=9+1260|81=10+1298"
+           "|81=11+1298|88=12+1298|81=13+1298|74=14+1300]";
+    QTest::newRow("a soft hyphen at the end")
+        << testFont("DejaVu Sans") << QString::fromUtf8("Trenn\u00AD") << false
+        << "[55=0+950|85=1+797|72=2+1260|81=3+1298|81=4+1298|3=5+0]";
+    QTest::newRow("kerned capitals and punctuation at 36 pt")
+        << testFont("DejaVu Sans", 36) << "LTA Yo. r, P, Te" << false
+        << "[47=0+859|55=1+1092|36=2+1401|3=3+651|60=4+979|82=5+1217|17=6+651|3=7+651|85=8+842|15=9+651|3=10+651"
+           "|51=11+1235|15=12+651|3=13+651|55=14+903|72=15+1260]";
+    QTest::newRow("pointed Hebrew in a right-to-left field")
+        << testFont("DejaVu Sans") << QString::fromUtf8("\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD") << true
+        << "[1332=6+1359|1306=4+0|1324=4+558|1331=3+1164|1305=0+0|1314=0+0|1344=0+1451]";
+    QTest::newRow("conjoining jamo as their syllable")
+        << testFont("Bandal") << QString::fromUtf8("\u1112\u1161\u11AB") << false << "[11012=0+450]";
+    QTest::newRow("lam-alef alone") << testFont("DejaVu Sans") << QString::fromUtf8("\u0644\u0627") << false
+                                    << "[5365=0+1168]";
+}
+
+void TestGlyphLayout::placesAsHbShape()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QString, shaped);
+
+    const QFont font72 = fontAt72Dpi(font);
+    const QString file = fileOfFace(font72);
+    QVERIFY(!file.isEmpty());
+    const QRawFont raw(file, font72.pixelSize(), QFont::PreferNoHinting);
+    const double scale = font72.pixelSize() / raw.unitsPerEm();
+
+    // glyph=cluster[@dx,dy]+advance, in visual order.
+    const QRegularExpression glyphForm(QStringLiteral("^(\\d+)=(\\d+)(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)$"));
+    QVector<QVector<QPainterPath>> expected(rightToLeft ? 1 : text.size());
+    QPainterPath drawn;
+    double x = 0;
+    for (const QString &glyph : shaped.mid(1, shaped.size() - 2).split(QLatin1Char('|'))) {
+        const QRegularExpressionMatch m = glyphForm.match(glyph);
+        QVERIFY2(m.hasMatch(), qPrintable(glyph));
+        const QPointF place(x + m.captured(3).toInt() * scale, -m.captured(4).toInt() * scale);
+        for (const QPainterPath &contour : contoursOf(raw.pathForGlyph(m.captured(1).toUInt()).translated(place)))
+            if (!enclosesNothing(contour)) {
+                expected[rightToLeft ? 0 : m.captured(2).toInt()].append(contour);
+                drawn.addPath(contour);
+            }
+        x += m.captured(5).toInt() * scale;
+    }
+    const double baseline = -drawn.boundingRect().y();
+
+    double height = -1, width = -1;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, rightToLeft, height, width);
+    QCOMPARE(paths.size(), expected.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        QVector<QPainterPath> want;
+        for (const QPainterPath &contour : expected[i])
+            want.append(contour.translated(0, baseline));
+        if (want.isEmpty()) {
+            QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(QStringLiteral("piece %1 is not blank").arg(i)));
+            continue;
+        }
+        const QVector<QPainterPath> own = subpathsOf(paths[i]);
+        QVERIFY2(own.size() == want.size(),
+                 qPrintable(QStringLiteral("piece %1 has %2 contours, hb-shape %3").arg(i).arg(own.size()).arg(want.size())));
+        for (const QPainterPath &contour : own) {
+            const int match = indexOfContour(want, contour, 1.0 / 64);
+            QVERIFY2(match >= 0, qPrintable(QStringLiteral("piece %1: a contour at %2,%3 where hb-shape has none")
+                                                .arg(i).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
+            want.remove(match);
+        }
+    }
+    QVERIFY2(qAbs(height - drawn.boundingRect().height()) < 1.0 / 64,
+             qPrintable(QStringLiteral("height %1, hb-shape %2").arg(height).arg(drawn.boundingRect().height())));
 }
 
 void TestGlyphLayout::kernedPairEndsWhereItEndsInThePair()
