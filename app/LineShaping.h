@@ -1,0 +1,33 @@
+// Line shaping: a text laid out on one line as HarfBuzz shapes it over the tables of the font the
+// toolkit chose, at the font's design positions, with no hinting whatever the desktop asks for.
+//
+// The text is cut into runs of one direction (the Unicode bidirectional algorithm, from ICU, the
+// paragraph taking the direction of its first strong letter) and one script (a character of no
+// script of its own takes its neighbours'), and every run is shaped with the whole text as its
+// context, so that letters join across runs as they do inside them. The runs follow in visual order,
+// left to right. Places are the font's units scaled to the font's pixel size in doubles: nothing is
+// rounded, so a glyph sits exactly where hb-shape puts it for the font file. Letter spacing goes after
+// every cluster (a letter with its marks, a ligature, a syllable), never between a mark and its
+// letter; a cluster of only invisible format characters (a soft hyphen, a joiner), which the shaper
+// hides, takes none.
+#pragma once
+
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+#include <QVector>
+
+// One glyph of the line.
+struct ShapedGlyph {
+    quint32 glyph;  // its index in the font; 0 is the font's missing-glyph box
+    int cluster;    // the first code unit of the cluster it draws
+    QPointF place;  // where its outline's origin goes: baseline at y = 0, y growing downwards
+};
+
+struct ShapedLine {
+    QVector<ShapedGlyph> glyphs;     // in visual order, left to right
+    QVector<bool> clusterStart;      // per code unit: whether a cluster begins there
+};
+
+// text shaped on one line in raw, with spacing (in pixels, points here) after every cluster.
+ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing);
