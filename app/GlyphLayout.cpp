@@ -3,6 +3,7 @@
 
 #include "LineShaping.h"
 
+#include <QLineF>
 #include <QRawFont>
 
 namespace {
@@ -35,6 +36,57 @@ QPainterPath blankPath()
     QPainterPath blank;
     blank.moveTo(0, 0);
     return blank;
+}
+
+// Whether a contour (its elements first..last) encloses nothing: all its points, control points
+// included, lie on one straight line. DejaVu Sans gives u, ì, ċ and many more a contour of one point,
+// an anchor for marks; the machine would cut it as a closed path at a point.
+bool enclosesNothing(const QPainterPath &path, int first, int last)
+{
+    const QPointF a(path.elementAt(first).x, path.elementAt(first).y);
+    QPointF far = a;
+    for (int e = first + 1; e <= last; ++e) {
+        const QPointF p(path.elementAt(e).x, path.elementAt(e).y);
+        if (QLineF(a, p).length() > QLineF(a, far).length())
+            far = p;
+    }
+    const double reach = QLineF(a, far).length();
+    if (reach == 0)
+        return true;
+    for (int e = first + 1; e <= last; ++e) {
+        const QPointF p(path.elementAt(e).x, path.elementAt(e).y);
+        const double offLine = ((far.x() - a.x()) * (p.y() - a.y()) - (far.y() - a.y()) * (p.x() - a.x())) / reach;
+        if (qAbs(offLine) > 1e-9 * qMax(1.0, reach))
+            return false;
+    }
+    return true;
+}
+
+// path without its contours that enclose nothing.
+QPainterPath withoutEmptyContours(const QPainterPath &path)
+{
+    QPainterPath kept;
+    for (int first = 0; first < path.elementCount();) {
+        int last = first;
+        while (last + 1 < path.elementCount() && !path.elementAt(last + 1).isMoveTo())
+            ++last;
+        if (!enclosesNothing(path, first, last)) {
+            for (int e = first; e <= last; ++e) {
+                const QPainterPath::Element element = path.elementAt(e);
+                if (element.isMoveTo()) {
+                    kept.moveTo(element.x, element.y);
+                } else if (element.isLineTo()) {
+                    kept.lineTo(element.x, element.y);
+                } else if (element.isCurveTo()) {
+                    const QPainterPath::Element c2 = path.elementAt(e + 1), end = path.elementAt(e + 2);
+                    kept.cubicTo(element.x, element.y, c2.x, c2.y, end.x, end.y);
+                    e += 2;
+                }
+            }
+        }
+        first = last + 1;
+    }
+    return kept;
 }
 
 // The text laid out once, as one line (shapeLine), with the glyphs of each cluster on its first code
@@ -83,7 +135,7 @@ WholeLine layOutWhole(const QRawFont &raw, const QString &text, double spacing)
 // The outline of a glyph at its place in the line, moved down to the baseline.
 QPainterPath glyphPath(const QRawFont &raw, const ShapedGlyph &g, double baseline)
 {
-    return raw.pathForGlyph(g.glyph).translated(g.place + QPointF(0, baseline));
+    return withoutEmptyContours(raw.pathForGlyph(g.glyph).translated(g.place + QPointF(0, baseline)));
 }
 
 // The outlines of the glyphs of the line at their places, with the baseline at y = baseline.
