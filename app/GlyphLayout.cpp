@@ -162,10 +162,12 @@ QPainterPath characterPath(const QRawFont &raw, const WholeLine &line, int i, do
     return path;
 }
 
-// Which code units of the line belong to a ligature: a cluster of two or more characters that are
-// neither marks nor halves of surrogate pairs, besides format characters (joiners), which the font
-// draws with fewer glyphs than it has such characters (fi, ffi as one glyph). Every character still
-// becomes a piece of its own, so such characters are not drawn with the ligature's glyph.
+// Which code units of the line belong to a ligature that is cut letter by letter: a cluster of two or
+// more letters of the Latin, Greek or Cyrillic script (format characters such as joiners besides),
+// which the font draws with fewer glyphs than it has letters (fi, ffi as one glyph). In these scripts
+// a letter drawn alone has the shape it has in the ligature, so every letter can still be a piece of
+// its own. Any other ligature (lam-alef, a syllable of conjoining jamo, a conjunct) is a cluster like
+// the others: its letters alone would have other shapes.
 QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 {
     QVector<bool> ligature(text.size(), false);
@@ -178,7 +180,9 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
             if (unit.category() == QChar::Other_Format)
                 continue;
             ++letters;
-            splittable = !unit.isMark() && !unit.isSurrogate();
+            splittable = !unit.isMark() && !unit.isSurrogate()
+                && (unit.script() == QChar::Script_Latin || unit.script() == QChar::Script_Greek
+                    || unit.script() == QChar::Script_Cyrillic);
         }
         const bool joined = letters > 1 && whole.glyphCount[start] < letters;
         for (int i = start; splittable && joined && i < end; ++i)
