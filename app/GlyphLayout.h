@@ -1,20 +1,24 @@
 // Glyph layout: the typed text as outline paths, one path per UTF-16 code unit (one path for the whole
 // text when it runs right to left), in points with y growing downwards.
 //
-// The text is laid out once, as one string, and every character is drawn exactly where that layout
-// puts it: kerning, letter spacing, marks on their letters, vowel signs on their consonants and letters
-// of the other direction are as in the whole text, although each character becomes a path of its own.
+// The text is laid out once, as one string (LineShaping: HarfBuzz over the font's own tables, at the
+// font's design positions, never hinted), and every character is drawn exactly where that layout puts
+// it: kerning, letter spacing, marks on their letters, vowel signs on their consonants and letters of
+// the other direction are as in the whole text, although each character becomes a path of its own.
 // No character that belongs to a cluster is shaped alone. The glyphs of a cluster (a letter with its
-// marks, a consonant with its vowel signs, a surrogate pair) all go to the path of its first code unit,
-// and its other code units get the blank path. A ligature of letters (fi, ffi) is not cut as one
-// piece: each of its letters is drawn alone, ending where it ends when the text up to it is laid out
-// as one string. The top of the highest outline of the whole text lies at y = 0.
+// marks, a consonant with its vowel signs, a surrogate pair, a ligature of a joining script, a
+// syllable of conjoining jamo) all go to the path of its first code unit, and its other code units get
+// the blank path. A ligature of Latin, Greek or Cyrillic letters (fi, ffi) is not cut as one piece:
+// each of its letters, which alone has the shape it has in the ligature, is drawn alone, ending where
+// it ends when the text up to it is laid out as one string. A soft hyphen is cut as nothing, wherever
+// it stands. A contour that encloses nothing (the one-point anchors of DejaVu Sans) is left out. The
+// top of the highest outline of the whole text lies at y = 0.
 //
 // One point is one path unit whatever the screen says: the text is laid out in a font whose pixel size
-// is its point size, as on a 72-dpi device, and the absolute letter spacing is added in points. A
-// character the font lacks (and a lone surrogate half) gets the path of a blank, a single move-to at
-// the origin, instead of the font's missing-glyph box; nor does that box enter the whole text's path
-// (right to left) or its box (the baseline and height).
+// is its point size, as on a 72-dpi device, and the absolute letter spacing is added in points after
+// every cluster. A character the font lacks (and a lone surrogate half) gets the path of a blank, a
+// single move-to at the origin, instead of the font's missing-glyph box; nor does that box enter the
+// whole text's path (right to left) or its box (the baseline and height).
 #pragma once
 
 #include <QFont>
@@ -37,6 +41,6 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
 
 // The x at which code unit i of text is added: where the text laid out as one string puts the first
 // glyph drawn for it (0 for the first code unit of a left-to-right text, and for a code unit drawn
-// with its cluster's first or without a glyph); for a letter of a ligature, where it is added alone. font must already be laid
-// out at 72 dpi (fontAt72Dpi).
+// with its cluster's first or without a glyph); for a letter of a ligature, where it is added alone.
+// font must already be laid out at 72 dpi (fontAt72Dpi).
 double glyphPosition(const QFont &font, const QString &text, int i);

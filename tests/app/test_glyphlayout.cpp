@@ -1,10 +1,12 @@
-// Glyph layout on the fixed test font set (and Lohit Devanagari, loaded by file): one path per UTF-16
-// code unit, each placed where it sits in the text laid out as one string (checked against Qt's own
-// text layout with design metrics and against the whole line's contours: marks, vowel signs, other
-// directions, slanted faces), every glyph of a cluster on its first code unit's path, letter spacing
-// in points, blanks and missing characters as the single move-to, right to left as one path, the
-// outlines of ordinary text exactly as recorded, and outlines in points whatever the screen's
-// resolution (this file also runs under QT_FONT_DPI=144).
+// Glyph layout on the fixed test font set (and Lohit Devanagari and Bandal, loaded by file): one path
+// per UTF-16 code unit, each placed where it sits in the text laid out as one string, checked against
+// HarfBuzz's shaping of the font files themselves (the library, and hb-shape's recorded output) rather
+// than the toolkit's own layout: marks on their letters, vowel signs, other directions, soft hyphens,
+// ligatures of joining scripts and Hangul, slanted faces, letter spacing in points between clusters;
+// every glyph of a cluster on its first code unit's path, no contour that encloses nothing, blanks and
+// missing characters as the single move-to, right to left as one path, the outlines of ordinary text
+// exactly as recorded, and outlines in points whatever the screen's resolution (this file also runs
+// under QT_FONT_DPI=144) and whatever hinting fontconfig asks for (and under hintfull).
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 
@@ -788,9 +790,6 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
     QVERIFY2(!file.isEmpty(), qPrintable(QRawFont::fromFont(font72).familyName() + " has no file here"));
     // The spacing as the font keeps it (to 1/64 pt), as the window hands it on.
     const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, font.letterSpacing() * (spacing != 0));
-    if (qEnvironmentVariableIsSet("SHOWPIECES"))
-        for (int i = 0; i < paths.size(); ++i)
-            qDebug() << i << (isSingleMoveToAtOrigin(paths[i]) ? -1 : subpathsOf(paths[i]).size());
     QVector<QPainterPath> unclaimed = line.contours;
 
     for (int i = 0; i < paths.size(); ++i) {
@@ -809,7 +808,6 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
                                                               .arg(piece).arg(contour.elementAt(0).x)
                                                               .arg(contour.elementAt(0).y)));
             const int match = indexOfContour(unclaimed, contour, 1.0 / 64);
-            if (match < 0 && qEnvironmentVariableIsSet("SHOWPIECES")) for (auto &u : unclaimed) if (u.elementCount()==contour.elementCount()) qDebug() << "cand" << u.elementAt(0).x - contour.elementAt(0).x << u.elementAt(0).y - contour.elementAt(0).y;
             QVERIFY2(match >= 0, qPrintable(QStringLiteral("%1: a contour at %2,%3 the line lacks there, or holds "
                                                            "only once")
                                                 .arg(piece).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
