@@ -4,6 +4,7 @@
 
 #include "ktd/KtdEngine.h"
 
+#include <QAbstractButton>
 #include <QBrush>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -111,8 +112,17 @@ QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString 
         // The dialog's own question, in the toolkit's words and language.
         const QString question = QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
                                      .arg(QFileInfo(path).fileName());
-        if (QMessageBox::warning(parent, caption, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes)
+        QMessageBox box(QMessageBox::Warning, caption, question, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        // Closed from outside (the power-off hook closing every window, the window manager), the box
+        // answers No as if it were clicked, yet no button was: the whole save ends as Cancel does.
+        // Escape clicks No and goes back to the dialog.
+        bool answered = false;
+        QObject::connect(&box, &QMessageBox::buttonClicked, [&answered] { answered = true; });
+        const int answer = box.exec();
+        if (!answered)
+            return QString();
+        if (answer == QMessageBox::Yes)
             return path;
     }
 }

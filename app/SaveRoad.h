@@ -35,7 +35,8 @@ using KtdConverterFunction = std::function<uint64_t(const char *svg, uint64_t sv
                                                     uint64_t outSize, const char *name, int32_t nameLength)>;
 // The platform's native save dialog: no selected-filter output; empty when cancelled. The question
 // whether to replace a file is asked after it, about the file the name with its suffix names (the
-// dialog itself would ask about the name as typed); No opens the dialog again.
+// dialog itself would ask about the name as typed); No opens the dialog again. Either closed from
+// outside (no button pressed) answers empty, as Cancel does.
 QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
                          const QString &filter, const QString &defaultSuffix);
 // path as it is when its file name ends in "." and suffix, in any case (the dialog's filter shows such

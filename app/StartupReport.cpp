@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstdio>
@@ -25,6 +26,8 @@ namespace {
 const char *const kReportVariable = "TTF2KTD_STARTUP_REPORT";
 // Marks a dialog or box the save road's report has seen.
 const char *const kReported = "ttf2ktdReported";
+// The answer that leaves a save dialog showing.
+const char *const kLeaveOpen = "<leave open>";
 
 void line(const char *key, const QString &value)
 {
@@ -55,13 +58,18 @@ void goDownTheSaveRoad(QWidget *window)
     auto *watch = new QTimer(window);
     QObject::connect(watch, &QTimer::timeout, [answers]() mutable {
         for (QWidget *w : QApplication::topLevelWidgets()) {
+            // A window that shows again (the save dialog after No) is reported again.
+            if (!w->isVisible())
+                w->setProperty(kReported, QVariant());
             if (!w->isVisible() || w->property(kReported).toBool())
                 continue;
             if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
                 dialog->setProperty(kReported, true);
                 line("save-dialog", dialog->windowTitle());
                 auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-                if (answers.isEmpty() || !name) {
+                if (!answers.isEmpty() && answers.first() == QLatin1String(kLeaveOpen)) {
+                    answers.removeFirst();
+                } else if (answers.isEmpty() || !name) {
                     QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
                 } else {
                     name->setText(answers.takeFirst());
@@ -70,7 +78,8 @@ void goDownTheSaveRoad(QWidget *window)
                 }
             } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
                 box->setProperty(kReported, true);
-                line("warning", box->text());
+                // The question whether to replace a file is the box with a Yes.
+                line(box->button(QMessageBox::Yes) ? "question" : "warning", box->text());
             }
             std::fflush(stderr);
         }

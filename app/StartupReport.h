@@ -8,8 +8,10 @@
 // With the value "save" it then goes down the save road as a user would: it types the text of
 // TTF2KTD_SAVE_TEXT (and the size of TTF2KTD_SAVE_SIZE, when set, without confirming it) and presses
 // Save. Every save dialog that shows is reported ("save-dialog=<caption>") and answered with the next
-// name of TTF2KTD_SAVE_ANSWERS (names separated by "|", typed into the dialog's name field), or
-// cancelled once they are used up; every warning box is reported ("warning=<text>") and left open.
+// name of TTF2KTD_SAVE_ANSWERS (names separated by "|", typed into the dialog's name field; the
+// answer "<leave open>" leaves the dialog showing), or cancelled once they are used up; every warning
+// box is reported ("warning=<text>") and left open, and so is the question whether to replace a file
+// ("question=<text>").
 #pragma once
 
 #include <QString>

@@ -145,7 +145,8 @@ QStringList documentDs(const QByteArray &document)
 
 // Answers the save dialog and the question whether to replace a file as a user would, one step after
 // the other as they show: "type NAME" types NAME into the dialog's name field and accepts it, "cancel"
-// cancels the dialog, "yes" and "no" answer the question (which may show over the dialog). Every window
+// cancels the dialog, "yes" and "no" answer the question (which may show over the dialog), "escape"
+// presses Escape on it and "close" closes it from outside. Every window
 // is answered once each time it shows; one the steps do not expect is cancelled, or answered No. What was asked goes to asked: the
 // question's text, or "dialog" for a dialog no step expected. The watch lives as long as the timer.
 std::unique_ptr<QTimer> answerSaveDialogs(const QStringList &steps, QStringList *asked)
@@ -171,8 +172,13 @@ std::unique_ptr<QTimer> answerSaveDialogs(const QStringList &steps, QStringList 
                 }
             } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
                 *asked << box->text();
-                QMetaObject::invokeMethod(box->button(step == "yes" ? QMessageBox::Yes : QMessageBox::No), "click",
-                                          Qt::QueuedConnection);
+                if (step == "close") // as the window manager or the power-off hook closes it
+                    QMetaObject::invokeMethod(box, "close", Qt::QueuedConnection);
+                else if (step == "escape")
+                    QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
+                else
+                    QMetaObject::invokeMethod(box->button(step == "yes" ? QMessageBox::Yes : QMessageBox::No),
+                                              "click", Qt::QueuedConnection);
             } else {
                 continue;
             }
@@ -210,7 +216,7 @@ private slots:
     void exportWritesOnlyAWholeImage();
     void saveRoad();
     void savedFileDecodes();
-    void powerOffDuringAWarning();
+    void powerOffDuringADialog();
     void nameWrittenEndsInTheSuffix();
     void typedNameGetsTheSuffix();
     void spacingReachesTheSavedFile();
@@ -885,44 +891,58 @@ void TestSaveRoad::savedFileDecodes()
     }
 }
 
-void TestSaveRoad::powerOffDuringAWarning()
+void TestSaveRoad::powerOffDuringADialog()
 {
-    // The program as a whole: Save pressed, the real save dialog answered, and SIGTERM once a warning
-    // box is open. Had the road gone on, the next dialog would be answered with a good name.
+    // The program as a whole: Save pressed, the real save dialog answered, and SIGTERM while one of the
+    // road's windows shows: the save dialog itself, the question whether to replace a file, or a
+    // warning box. Had the road gone on, the next dialog would be answered with a good name.
     struct Case {
         const char *behaviour;
         const char *text;
         const char *size;
-        QString answers; // typed into the save dialogs in turn, separated by "|"
-        const char *warning;
+        QString answers;     // typed into the save dialogs in turn, separated by "|"
+        const char *awaited; // the report's line that shows the window, up to "="
+        const char *shown;   // what it reported
+        const char *existing; // a file in the working directory before (holding "old"), or nullptr
     };
     QTemporaryDir dir;
     const Case cases[] = {
-        {"the invalid-name warning", "Hello", "", "a+b.ktd|good.ktd", "The file name contains invalid characters."},
-        {"the too-large warning", "WWWWWWWWWW", "999", "large.ktd|good.ktd",
+        {"the save dialog", "Hello", "", "<leave open>|good.ktd", "save-dialog=", "Save As", nullptr},
+        // The report's lines end at the question's own line break.
+        {"the replace question", "Hello", "", "old.ktd|good.ktd", "question=", "old.ktd already exists.", "old.ktd"},
+        {"the invalid-name warning", "Hello", "", "a+b.ktd|good.ktd", "warning=",
+         "The file name contains invalid characters.", nullptr},
+        {"the too-large warning", "WWWWWWWWWW", "999", "large.ktd|good.ktd", "warning=",
          "Cannot save the file since the pattern is larger than the cutting area of Morvanta machine. Please "
-         "reduce the characters or the font size."},
-        {"the failed-save warning", "Hello", "", dir.filePath("missing/failed.ktd") + "|good.ktd",
-         "Failed to save KTD file."},
+         "reduce the characters or the font size.", nullptr},
+        {"the failed-save warning", "Hello", "", dir.filePath("missing/failed.ktd") + "|good.ktd", "warning=",
+         "Failed to save KTD file.", nullptr},
     };
     for (const Case &c : cases) {
         QTemporaryDir work;
+        if (c.existing)
+            QVERIFY2(touch(QDir(work.path()).filePath(c.existing), "old"), c.behaviour);
         QProcessEnvironment report;
         report.insert("TTF2KTD_STARTUP_REPORT", "save");
         report.insert("TTF2KTD_SAVE_TEXT", c.text);
         report.insert("TTF2KTD_SAVE_SIZE", c.size);
         report.insert("TTF2KTD_SAVE_ANSWERS", c.answers);
-        const ProgramRun run = runProgram({}, "C.UTF-8", report, "warning=", SIGTERM, work.path());
+        const ProgramRun run = runProgram({}, "C.UTF-8", report, c.awaited, SIGTERM, work.path());
         QVERIFY2(run.reached, qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.errors)));
-        QVERIFY2(run.values("warning") == QStringList{c.warning}, c.behaviour);
+        const QString key = QString::fromLatin1(c.awaited).chopped(1);
+        QVERIFY2(run.values(key).value(0) == QString::fromUtf8(c.shown),
+                 qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.values(key).join(", "))));
         // One dialog only: no Save As after the windows were closed...
         QVERIFY2(run.values("save-dialog") == QStringList{"Save As"},
                  qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, run.values("save-dialog").join(", "))));
         // ...the event loop ended by itself with 0...
         QVERIFY2(run.status == QProcess::NormalExit && run.exitCode == 0 && run.report.value("exit") == "0",
-                 c.behaviour);
+                 qPrintable(QStringLiteral("%1: exit %2, %3").arg(c.behaviour).arg(run.exitCode).arg(run.report.value("exit"))));
         // ...and nothing was written.
-        QVERIFY2(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), c.behaviour);
+        const QStringList expected = c.existing ? QStringList{c.existing} : QStringList();
+        QVERIFY2(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == expected, c.behaviour);
+        if (c.existing)
+            QVERIFY2(contents(QDir(work.path()).filePath(c.existing)) == "old", c.behaviour);
         QVERIFY2(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), c.behaviour);
     }
 }
@@ -954,7 +974,8 @@ void TestSaveRoad::typedNameGetsTheSuffix()
     // The real save dialog, typed into: the file written is named as typed when that ends in ".ktd"
     // (the dialog's filter shows it in any case), else as typed with ".ktd" added, a name with a dot
     // of its own included; the name check sees that full name. Where that file exists, the question
-    // whether to replace it names it: Yes writes it, No goes back to the dialog.
+    // whether to replace it names it: Yes writes it, No (or Escape) goes back to the dialog, and the
+    // question closed from outside ends the save.
     struct Case {
         const char *behaviour;
         QStringList steps;    // as answerSaveDialogs takes them
@@ -976,6 +997,10 @@ void TestSaveRoad::typedNameGetsTheSuffix()
         {"No goes back to the dialog", {"type keep.v1", "no", "cancel"}, "keep.v1.ktd", nullptr, "keep.v1.ktd"},
         {"No, then another name", {"type keep.v1", "no", "type other.v1"}, "keep.v1.ktd", "other.v1.ktd",
          "keep.v1.ktd"},
+        {"Escape is No: another name", {"type keep.v1", "escape", "type other.v1"}, "keep.v1.ktd", "other.v1.ktd",
+         "keep.v1.ktd"},
+        {"the question closed from outside ends the save as Cancel does", {"type keep.v1", "close", "type other.v1"},
+         "keep.v1.ktd", nullptr, "keep.v1.ktd"},
         {"a file named as typed is not the one written: no question", {"type typed.v1"}, "typed.v1",
          "typed.v1.ktd", nullptr},
     };
