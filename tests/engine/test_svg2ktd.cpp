@@ -531,3 +531,38 @@ TEST_F(Svg2Ktd, ReadsAnInputUpToItsBoundAndRefusesALongerOne)
     }
     std::signal(SIGPIPE, previous);
 }
+
+// A text that already holds an input is read into afresh: it then holds the new input alone, whether that
+// is longer or shorter than the old one, or refused.
+TEST_F(Svg2Ktd, ReadsIntoATextThatHoldsAnEarlierInput)
+{
+    constexpr size_t kBound = 1000;
+    struct Case {
+        const char *behaviour;
+        size_t before;   // bytes of the first input
+        size_t after;    // bytes of the second
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a shorter input after a longer one", 900, 10, true},
+        {"a longer input after a shorter one", 10, 900, true},
+        {"an empty input after one", 500, 0, true},
+        {"an input beyond the bound after one", 500, kBound + 1, false},
+    };
+    for (const Case &c : cases) {
+        const std::string first(c.before, 'a');
+        const std::string second(c.after, 'b');
+        writeFile(dir + "/first.svg", first);
+        writeFile(dir + "/second.svg", second);
+        InputText text;
+        ASSERT_EQ(readInput((dir + "/first.svg").c_str(), text, kBound), "") << c.behaviour;
+        const std::string reason = readInput((dir + "/second.svg").c_str(), text, kBound);
+        if (c.taken) {
+            EXPECT_EQ(reason, "") << c.behaviour;
+            EXPECT_TRUE(std::string(text.bytes != nullptr ? text.bytes : "", text.size) == second) << c.behaviour;
+        } else {
+            EXPECT_EQ(reason, "longer than the 1000 bytes the converter takes") << c.behaviour;
+            EXPECT_EQ(text.size, 0u) << c.behaviour << ": nothing of the earlier input is left";
+        }
+    }
+}

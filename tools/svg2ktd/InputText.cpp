@@ -15,6 +15,10 @@ InputText::~InputText() { std::free(bytes); }
 
 std::string readInput(const char *path, InputText &text, size_t longest)
 {
+    // Whatever the text held goes: it receives this input alone.
+    std::free(text.bytes);
+    text.bytes = nullptr;
+    text.size = 0;
     const std::string tooLong = "longer than the " + std::to_string(longest) + " bytes the converter takes";
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
