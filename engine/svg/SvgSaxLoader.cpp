@@ -200,13 +200,11 @@ bool SaxBufGrow(SaxBuf &b)
     return true;
 }
 
-// Appends the UTF-8 form of code point c and keeps the text terminated.
-bool SaxBufAdd(SaxBuf &b, int c)
+// The UTF-8 form of code point c (at most 4 bytes) into out; answers its length.
+int Utf8Encode(int c, char *out)
 {
-    if (b.len + 5 > b.size && !SaxBufGrow(b))
-        return false;
-    uint32_t cp = static_cast<uint32_t>(c);
-    char *p = b.data + b.len;
+    const uint32_t cp = static_cast<uint32_t>(c);
+    char *p = out;
     if (cp < 0x80) {
         *p++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -222,8 +220,16 @@ bool SaxBufAdd(SaxBuf &b, int c)
         *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    b.len = static_cast<uint32_t>(p - b.data);
-    *p = '\0';
+    return static_cast<int>(p - out);
+}
+
+// Appends the UTF-8 form of code point c and keeps the text terminated.
+bool SaxBufAdd(SaxBuf &b, int c)
+{
+    if (b.len + 5 > b.size && !SaxBufGrow(b))
+        return false;
+    b.len += static_cast<uint32_t>(Utf8Encode(c, b.data + b.len));
+    b.data[b.len] = '\0';
     return true;
 }
 
@@ -437,6 +443,23 @@ const char *NameOrNull(mxml_node_t *node)
     return name ? name : "(null)";
 }
 
+// Where a fault stands, for messages, in three parts for "%s%s%s": " under parent <name>" beside the
+// node, " outside the root element" where there is none (text before or after the root).
+struct Place {
+    const char *lead;
+    const char *name;
+    const char *tail;
+    explicit Place(mxml_node_t *node)
+    {
+        name = node ? mxmlGetElement(node) : nullptr;
+        lead = name ? " under parent <" : " outside the root element";
+        tail = name ? ">" : "";
+        if (!name)
+            name = "";
+    }
+};
+#define SAX_PLACE(p) (p).lead, (p).name, (p).tail
+
 void Emit(SaxLoad &L, mxml_node_t *node, mxml_sax_event_t event)
 {
     if (L.sax && !s_everyLoadEnds)
@@ -457,21 +480,26 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
     char name[64];
     int n = 0;
     int c;
+    // The whole name is read, up to the first character that cannot be in one ("_", "-", "." and ":" can,
+    // as can every character beyond ASCII), so that a refusal names the entity the text holds.
     for (;;) {
         c = SaxGetc(L.in);
         if (c == kFault)
             return kFault;
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#'))
+        if (c != '#' && (c < 0 || !IsNameChar(c)))
             break;
-        if (n == static_cast<int>(sizeof name) - 1) {
-            SaxMessage("Entity name too long under parent <%s>!", NameOrNull(where));
+        char bytes[5];
+        const int k = Utf8Encode(c, bytes);
+        if (n + k > static_cast<int>(sizeof name) - 1) {
+            SaxMessage("Entity name too long%s%s%s!", SAX_PLACE(Place(where)));
             return kFault;
         }
-        name[n++] = static_cast<char>(c);
+        memcpy(name + n, bytes, static_cast<size_t>(k));
+        n += k;
     }
     name[n] = '\0';
     if (c != ';') {
-        SaxMessage("Character entity '%s' not terminated under parent <%s>!", name, NameOrNull(where));
+        SaxMessage("Character entity '%s' not terminated%s%s%s!", name, SAX_PLACE(Place(where)));
         return kFault;
     }
     long value;
@@ -490,19 +518,22 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
             value = (v < 0 || value > 0x10FFFF) ? -1 : value * (hex ? 16 : 10) + v;
         }
         if (value < 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            SaxMessage("Bad character entity '&%s;' under parent <%s>!", name, NameOrNull(where));
+            SaxMessage("Bad character entity '&%s;'%s%s%s!", name, SAX_PLACE(Place(where)));
             return kFault;
         }
     } else {
+        // Only XML's own five names and the library's HTML names resolve: a document's DOCTYPE is
+        // passed over, so the entities it declares (Illustrator's &ns_extend; and its kin) are unknown.
         value = mxmlEntityGetValue(name);
         if (value < 0) {
-            SaxMessage("Entity name '%s;' not supported under parent <%s>!", name, NameOrNull(where));
+            SaxMessage("Entity name '%s;' not supported%s%s%s: entities declared in a DOCTYPE are not resolved!",
+                       name, SAX_PLACE(Place(where)));
             return kFault;
         }
     }
     if (IsBadControl(static_cast<int>(value))) {
-        SaxMessage("Bad control character 0x%02x under parent <%s> not allowed by XML standard!",
-                   static_cast<unsigned>(value), NameOrNull(where));
+        SaxMessage("Bad control character 0x%02x%s%s%s not allowed by XML standard!",
+                   static_cast<unsigned>(value), SAX_PLACE(Place(where)));
         return kFault;
     }
     return static_cast<int>(value);
@@ -612,7 +643,10 @@ Step ReadCloseTag(SaxLoad &L)
         return Step::Fault;
     }
     if (!L.parent || L.parent == L.top || strcmp(NameOrNull(L.parent), L.text.data) != 0) {
-        SaxMessage("Mismatched close tag </%s> under parent <%s>!", L.text.data, NameOrNull(L.parent));
+        if (!L.parent || L.parent == L.top)
+            SaxMessage("Mismatched close tag </%s> with no element open!", L.text.data);
+        else
+            SaxMessage("Mismatched close tag </%s> under parent <%s>!", L.text.data, NameOrNull(L.parent));
         return Step::Fault;
     }
     mxml_node_t *node = L.parent;
@@ -903,8 +937,11 @@ Step ReadMarkup(SaxLoad &L)
 mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
 {
     if (ending == SvgSaxEndOfText && L.parent != L.top && L.parent != L.topDirective) {
-        SaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent),
-                   NameOrNull(mxmlGetParent(L.parent)));
+        mxml_node_t *const above = mxmlGetParent(L.parent);
+        if (!above || above == L.top || above == L.topDirective)
+            SaxMessage("Missing close tag </%s> of the root element!", NameOrNull(L.parent));
+        else
+            SaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent), NameOrNull(above));
         ending = SvgSaxFault;
     }
     SvgSaxLastEnding = ending;

@@ -262,7 +262,7 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
         {"text ending inside the third rect", cutInThird, 1, 0,
          "mxml: Early EOF in element <rect>!\nsvg2ktd: conversion failed\n"},
         {"text ending after the second rect, the svg element left open", cutAfterSecond, 1, 0,
-         "mxml: Missing close tag </svg> under parent <(null)>!\nsvg2ktd: conversion failed\n"},
+         "mxml: Missing close tag </svg> of the root element!\nsvg2ktd: conversion failed\n"},
         {"a close tag that matches no open element", drawing(rectAt(0) + "</g>" + rectAt(20)), 1, 0,
          "mxml: Mismatched close tag </g> under parent <svg>!\nsvg2ktd: conversion failed\n"},
         {"two uses of a rect inside defs",
