@@ -23,3 +23,16 @@ void SetParameters(uint32_t contentsId, const void *machineId, uint32_t machineV
 // one). Answers the image's byte count, 0 on any failure.
 uint64_t CreateKTDData(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
                        const char *name, int32_t nameLength);
+
+// The reader's result word: notices in its low byte, errors in its second one (KtdParse... below).
+constexpr uint32_t KtdParseErrorMask = 0xFF00;
+constexpr uint32_t KtdParsePieceBufferFull = 0x100;   // the outlines do not fit the 1 MiB piece buffer
+constexpr uint32_t KtdParseTooManyPieces = 0x200;     // more than 300 pieces
+constexpr uint32_t KtdParseNoPieces = 0x300;          // nothing to cut (also the first two together)
+constexpr uint32_t KtdParseNotReadWhole = 0x400;      // the document was not read whole (why: standard error)
+
+// CreateKTDData, telling why it failed: *parseResult (when not null) receives the reader's result word,
+// or KtdParseNotReadWhole for a text too long to be read. A conversion that fails with no error in the
+// word failed after the reading: its pieces do not make a file (the memory estimate, the writer).
+uint64_t CreateKTDDataWithResult(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
+                                 const char *name, int32_t nameLength, uint32_t *parseResult);

@@ -11,6 +11,11 @@
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgReader.h"
 
+static_assert(KtdParseErrorMask == SvgErrorMask && KtdParsePieceBufferFull == SvgErrorBufferFull &&
+                  KtdParseTooManyPieces == SvgErrorTooManyPieces && KtdParseNoPieces == SvgErrorNoPieces &&
+                  KtdParseNotReadWhole == SvgErrorInvalidDocument,
+              "the public face names the reader's own result words");
+
 uint32_t ulKtdContentsID = 0;
 unsigned char KtdMachineID[4] = {0, 0, 0, 0};
 uint32_t ulKtdMachineVer = 0;
@@ -48,11 +53,7 @@ uint32_t parseIntoPieceBuffer(const char *svg, int32_t length)
                             worksheetHeight());
 }
 
-bool parseFailed(uint32_t result)
-{
-    const uint32_t error = result & SvgErrorMask;
-    return error == SvgErrorBufferFull || error == SvgErrorTooManyPieces || error == SvgErrorNoPieces;
-}
+bool parseFailed(uint32_t result) { return (result & SvgErrorMask) != 0; }
 
 // Deletes the current piece count times: each deletion makes the previous piece current, so the pieces
 // go from the last made to the first.
@@ -74,25 +75,43 @@ void SetParameters(uint32_t contentsId, const void *machineId, uint32_t machineV
 uint64_t CreateKTDData(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
                        const char *name, int32_t nameLength)
 {
+    return CreateKTDDataWithResult(svg, svgLength, out, outSize, name, nameLength, nullptr);
+}
+
+uint64_t CreateKTDDataWithResult(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
+                                 const char *name, int32_t nameLength, uint32_t *parseResult)
+{
     // A null name is an empty one, whatever its length says; a negative length names no bytes.
     pcKtdShortName = name != nullptr ? name : "";
     ulKtdShortNameSize = name == nullptr || nameLength < 0 ? 0u : static_cast<uint32_t>(nameLength);
     CurMatDataNew(-1);
-    const uint64_t result = ConvertKTD(svg, svgLength, out, outSize);
+    const uint64_t result = ConvertKTDWithResult(svg, svgLength, out, outSize, parseResult);
     CurMatDataRemove();
     return result;
 }
 
 uint64_t ConvertKTD(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize)
 {
+    return ConvertKTDWithResult(svg, svgLength, out, outSize, nullptr);
+}
+
+uint64_t ConvertKTDWithResult(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
+                              uint32_t *parseResult)
+{
+    uint32_t ignored = 0;
+    uint32_t &word = parseResult != nullptr ? *parseResult : ignored;
+    word = 0;
     // The reader takes a 32-bit length: a longer text cannot be read whole, so it fails rather than
     // being read cut. A capacity of 4 GiB or more is capped, never cut to its low 32 bits.
-    if (svgLength > INT32_MAX)
+    if (svgLength > INT32_MAX) {
+        word = SvgErrorInvalidDocument;
         return 0;
+    }
     ulKTDBufSize = outSize > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(outSize);
 
     SettingsModeDataEepRomReadAndParamInit();
     const uint32_t result = parseIntoPieceBuffer(svg, static_cast<int32_t>(svgLength));
+    word = result;
     if (parseFailed(result))
         return 0;
 
@@ -133,8 +152,8 @@ int SVGParse(const char *svg, int32_t length, uint32_t *pieceCount)
     const uint32_t error = result & SvgErrorMask;
     if (error == SvgErrorBufferFull || error == SvgErrorTooManyPieces)
         return 1;
-    if (error == SvgErrorNoPieces)
-        return 2;
+    if (error != 0)
+        return 2;   // no piece, or a document not read whole
     const uint32_t count = GetSvgPieceCount(SvgFilePieceBuff);
     *pieceCount = count;
     SvgFilePieceBuffPtr = GetFirstSvgPieceRecord(SvgFilePieceBuff);

@@ -15,6 +15,9 @@ extern const uint32_t *SvgFilePieceBuffPtr;
 // (which must be fresh), checks the memory estimate and writes the KTD image into out. Answers the
 // image's byte count, 0 on any failure.
 uint64_t ConvertKTD(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize);
+// The same, with the reader's result word in *parseResult (see CreateKTDDataWithResult).
+uint64_t ConvertKTDWithResult(const char *svg, uint64_t svgLength, unsigned char *out, uint64_t outSize,
+                              uint32_t *parseResult);
 
 // Parses the SVG text into the piece buffer as a conversion does. Answers 0 and stores the piece count
 // on success, 1 when the piece buffer was full or there were more than 300 pieces, 2 when there was no

@@ -36,7 +36,10 @@ constexpr uint32_t SvgResultTextIgnored = 0x04;    // a text or flowRoot element
 constexpr uint32_t SvgErrorBufferFull = 0x100;     // a write into the piece buffer did not fit
 constexpr uint32_t SvgErrorTooManyPieces = 0x200;  // a 301st piece
 constexpr uint32_t SvgErrorNoPieces = 0x300;       // no piece, a second svg element, a bad group type
-constexpr uint32_t SvgErrorInvalidDocument = 0x300; // the same error: a text the loader could not read whole
+// A document not read whole (its reason is on standard error). The three errors above OR into one another
+// (a full buffer and a 301st piece read 0x300); this one has a bit of its own, so that a caller tells a
+// document that was not read whole from one that has nothing to cut.
+constexpr uint32_t SvgErrorInvalidDocument = 0x400;
 constexpr uint32_t SvgErrorMask = 0xFF00;          // a parse failed when (parseresult & SvgErrorMask) != 0
 
 extern uint32_t parseresult;

@@ -188,7 +188,8 @@ TEST_F(Svg2Ktd, FailuresExitWithTheirCodesAndLeaveTheOldFile)
         const char *message;
     };
     const Case cases[] = {
-        {"a conversion that fails", {dir + "/empty.svg", dir + "/old.ktd"}, 1, "svg2ktd: conversion failed\n"},
+        {"a conversion that fails", {dir + "/empty.svg", dir + "/old.ktd"}, 1,
+         "svg2ktd: conversion failed: nothing to cut\n"},
         {"an unreadable input", {dir + "/missing.svg", dir + "/old.ktd"}, 2, "svg2ktd: cannot read"},
         {"no arguments", {}, 2, "usage: svg2ktd"},
         {"one argument", {dir + "/in.svg"}, 2, "usage: svg2ktd"},
@@ -246,6 +247,10 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
     const std::string cutAfterSecond = threeRects.substr(0, threeRects.find("<rect x=\"40"));
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const std::string dashes = "<path d=\"M0 0 L100000 0\" stroke-dasharray=\"1 1\"/>";
+    const std::string kNotWhole = "the document was not read whole\n";
+    std::string rects301;
+    for (int k = 0; k < 301; ++k)
+        rects301 += rectAt(k % 9 * 10);
     struct Case {
         const char *behaviour;
         std::string svg;
@@ -258,13 +263,13 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
         // 125 attributes and the rect's own three: as many as an element may have.
         {"a rect of 128 attributes", drawing(rectAt(0) + rectAt(20, 125) + rectAt(40)), 0, 3, ""},
         {"a rect of 129 attributes", drawing(rectAt(0) + rectAt(20, 126) + rectAt(40)), 1, 0,
-         "mxml: More than 128 attributes in element <rect>!\nsvg2ktd: conversion failed\n"},
+         "mxml: More than 128 attributes in element <rect>!\nsvg2ktd: conversion failed: " + kNotWhole},
         {"text ending inside the third rect", cutInThird, 1, 0,
-         "mxml: Early EOF in element <rect>!\nsvg2ktd: conversion failed\n"},
+         "mxml: Early EOF in element <rect>!\nsvg2ktd: conversion failed: " + kNotWhole},
         {"text ending after the second rect, the svg element left open", cutAfterSecond, 1, 0,
-         "mxml: Missing close tag </svg> of the root element!\nsvg2ktd: conversion failed\n"},
+         "mxml: Missing close tag </svg> of the root element!\nsvg2ktd: conversion failed: " + kNotWhole},
         {"a close tag that matches no open element", drawing(rectAt(0) + "</g>" + rectAt(20)), 1, 0,
-         "mxml: Mismatched close tag </g> under parent <svg>!\nsvg2ktd: conversion failed\n"},
+         "mxml: Mismatched close tag </g> under parent <svg>!\nsvg2ktd: conversion failed: " + kNotWhole},
         {"two uses of a rect inside defs",
          drawing("<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs><use xlink:href=\"#r\"/>"
                  "<use xlink:href=\"#r\" x=\"20\"/>"),
@@ -273,7 +278,16 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
          declaration + drawing("<defs><g><rect id=\"r\" width=\"10\" height=\"10\"/></g></defs><use xlink:href=\"#r\"/>"),
          0, 1, ""},
         {"dashes that fill the piece buffer", declaration + drawing(dashes + rectAt(0)), 1, 0,
-         "svg2ktd: conversion failed\n"},
+         "svg2ktd: conversion failed: the drawing's outlines do not fit the piece buffer (1 MiB)\n"},
+        {"301 rects", drawing(rects301), 1, 0, "svg2ktd: conversion failed: more than 300 pieces\n"},
+        {"a drawing whose one rect is inside defs", drawing("<defs>" + rectAt(0) + "</defs>"), 1, 0,
+         "svg2ktd: conversion failed: nothing to cut\n"},
+        {"an entity an Illustrator header declares",
+         "<!DOCTYPE svg [<!ENTITY ns_extend \"http://ns.adobe.com/Extensibility/1.0/\">]>"
+         "<svg xmlns:x=\"&ns_extend;\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">" + rectAt(0) + "</svg>",
+         1, 0,
+         "mxml: Entity name 'ns_extend;' not supported under parent <svg>: entities declared in a DOCTYPE are not "
+         "resolved!\nsvg2ktd: conversion failed: " + kNotWhole},
     };
     for (const Case &c : cases) {
         writeFile(dir + "/doc.svg", c.svg);

@@ -8,7 +8,8 @@
 // link stays. The file replaced keeps its permissions; an OUTPUT that names a device, a FIFO or anything
 // else that is no regular file is refused and left as it is. An input longer than the converter takes is
 // refused (a regular file from its size, before it is read). Exit status: 0 written, 1 the conversion
-// failed (nothing written), 2 usage errors, unreadable input or an output that cannot be written.
+// failed (nothing written; the message names the reason), 2 usage errors, unreadable input or an output
+// that cannot be written.
 #include "InputText.h"
 #include "ktd/KtdEngine.h"
 
@@ -157,6 +158,26 @@ std::string writeOutput(const std::string &output, const unsigned char *data, ui
     return writeAtomically(target, mode, data, size) ? std::string() : std::strerror(errno);
 }
 
+// Why a conversion failed, from the reader's result word.
+const char *failureReason(uint32_t parseResult)
+{
+    const uint32_t error = parseResult & KtdParseErrorMask;
+    if ((error & KtdParseNotReadWhole) != 0)
+        return "the document was not read whole";
+    switch (error) {
+    case KtdParsePieceBufferFull:
+        return "the drawing's outlines do not fit the piece buffer (1 MiB)";
+    case KtdParseTooManyPieces:
+        return "more than 300 pieces";
+    case KtdParseNoPieces:
+        return "nothing to cut";
+    case 0:
+        return "the pieces do not make a KTD file";
+    default:
+        return "the drawing cannot be read";
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -198,10 +219,12 @@ int main(int argc, char **argv)
     }
 
     SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
-    const uint64_t length = CreateKTDData(svg.bytes, svg.size, out.get(), KtdImageCapacity, name.data(),
-                                          static_cast<int32_t>(name.size() > INT32_MAX ? INT32_MAX : name.size()));
+    uint32_t parseResult = 0;
+    const uint64_t length =
+        CreateKTDDataWithResult(svg.bytes, svg.size, out.get(), KtdImageCapacity, name.data(),
+                                static_cast<int32_t>(name.size() > INT32_MAX ? INT32_MAX : name.size()), &parseResult);
     if (length == 0) {
-        std::fprintf(stderr, "svg2ktd: conversion failed\n");
+        std::fprintf(stderr, "svg2ktd: conversion failed: %s\n", failureReason(parseResult));
         return 1;
     }
     const std::string unwritten = writeOutput(output, out.get(), length);
