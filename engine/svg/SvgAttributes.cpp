@@ -289,27 +289,40 @@ bool StoreStyleProperty(const char *name, const char *value, bool fromDeclaratio
     return false;
 }
 
-// Removes the comments of a style text: each complete "/* ... */" stretch, every occurrence of it.
+}  // namespace
+
 void RemoveStyleComments(char *text)
 {
-    char stretch[SvgStyleTextSize];
-    for (;;) {
-        const char *open = strstr(text, "/*");
-        const char *close = strstr(text, "*/");
-        // A "*/" before the first "/*" ends the removal: nothing after it is taken for a comment.
-        if (!open || !close || close < open)
-            return;
-        size_t n = static_cast<size_t>(close + 2 - open);
-        if (n < sizeof stretch)
-            StringCopy(stretch, static_cast<int>(n) + 1, open);
-        else
-            StringCopy(stretch, static_cast<int>(sizeof stretch), open + 2);   // a long comment goes in pieces
-        size_t before = strlen(text);
-        CstringReplace(&text, stretch, "");
-        if (strlen(text) == before)
-            return;   // nothing removed (no arena room): stop rather than loop
+    char *out = text;
+    const char *in = text;
+    while (*in != '\0') {
+        if (in[0] == '*' && in[1] == '/')
+            break;   // a "*/" with no comment open: nothing from here on is taken for a comment
+        if (in[0] != '/' || in[1] != '*') {
+            *out++ = *in++;
+            continue;
+        }
+        const char *close = strstr(in + 2, "*/");
+        if (close == nullptr)
+            break;   // a comment that never ends: it stays, with what follows
+        in = close + 2;
+        // The text on both sides of a removed comment meets: a "/" before it and a "*" after it open
+        // a further comment, a "*" before it and a "/" after it are a "*/" with no comment open.
+        while (out > text && out[-1] == '/' && in[0] == '*') {
+            close = strstr(in + 1, "*/");
+            if (close == nullptr)
+                break;
+            --out;
+            in = close + 2;
+        }
+        if (out > text && out[-1] == '*' && in[0] == '/')
+            break;
     }
+    if (out != in)
+        memmove(out, in, strlen(in) + 1);
 }
+
+namespace {
 
 // Copies text[from, to) without the blanks around it into a style text buffer (cut to its size).
 void CopyTrimmed(char out[SvgStyleTextSize], const char *from, const char *to)

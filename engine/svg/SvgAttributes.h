@@ -72,5 +72,10 @@ bool EachAttribute(mxml_node_t *node, TakeFn take)
 // Applies a list of style declarations ("name: value; ..." with /* comments */), edited in place.
 void ParseStyleData(char *declarations);
 
+// Removes the comments of a style text in place, in one walk: each "/*" up to the next "*/". A comment
+// that never ends stays, as does everything after a "*/" that closes no comment. Where a removed comment
+// joins a "/" to a "*", the comment they open goes as well.
+void RemoveStyleComments(char *text);
+
 // Resets the item matrix transformstructinputs to the identity and answers it.
 SvgTransformNode *cleartransformstructinputs(void);

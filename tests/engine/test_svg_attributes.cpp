@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -478,6 +479,116 @@ TEST(SvgAttributes, UseSizesStartAsNoSize)
 }
 
 // ---- Class names ------------------------------------------------------------------------------------------
+
+namespace {
+
+// Comment removal as the reader first did it, pass after pass over the whole text: the stretch from the
+// first "/*" to the first "*/" (its first 127 characters after the "/*" when it is 128 or longer), every
+// occurrence of it removed left to right, until a "*/" comes before the first "/*" or either is missing.
+std::string CommentsRemovedPassByPass(std::string text)
+{
+    for (;;) {
+        const size_t open = text.find("/*");
+        const size_t close = text.find("*/");
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            return text;
+        const size_t n = close + 2 - open;
+        const std::string stretch = n < 128 ? text.substr(open, n) : text.substr(open + 2, 127);
+        std::string out;
+        for (size_t at = 0;;) {
+            const size_t hit = text.find(stretch, at);
+            out += text.substr(at, hit == std::string::npos ? std::string::npos : hit - at);
+            if (hit == std::string::npos)
+                break;
+            at = hit + stretch.size();
+        }
+        text = out;
+    }
+}
+
+// False for the texts on which the pass-by-pass removal reached past the comments a walk from the start
+// finds: where a copy of a comment stands anywhere but where the walk finds that same comment (inside or
+// across a later comment, or after a "*/" that closes none, past which nothing is taken for a comment),
+// where a comment begins "/*/" (which that removal took for a whole comment) or its removal makes one,
+// and where a comment's removal opens a further one that holds the copy of a comment.
+bool PassByPassTookOnlyComments(const std::string &text)
+{
+    std::map<size_t, std::string> found;   // where the walk finds each comment
+    for (size_t at = 0; at < text.size();) {
+        if (text.compare(at, 2, "*/") == 0)
+            break;
+        if (text.compare(at, 2, "/*") != 0) {
+            ++at;
+            continue;
+        }
+        if (text.compare(at, 3, "/*/") == 0)
+            return false;
+        const size_t close = text.find("*/", at + 2);
+        if (close == std::string::npos)
+            break;
+        if (at > 0 && text[at - 1] == '/' && text.compare(close + 2, 2, "*/") == 0)
+            return false;   // its removal makes a "/*/" of the "/" before it and the "*/" after it
+        found[at] = text.substr(at, close + 2 - at);
+        if (at > 0 && text[at - 1] == '/' && text.compare(close + 2, 1, "*") == 0)
+            for (const auto &f : found)
+                if (text.find(f.second, close + 2) != std::string::npos)
+                    return false;   // the comment its removal opens would have lost that copy first
+        at = close + 2;
+    }
+    for (const auto &f : found)
+        for (size_t hit = text.find(f.second); hit != std::string::npos; hit = text.find(f.second, hit + 1)) {
+            const auto there = found.find(hit);
+            if (there == found.end() || there->second != f.second)
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+// Comments go in one walk over the text, as the pass-by-pass removal takes them from style texts as
+// drawing programs write them: comments of every length, the same comment again, a "*/" that closes
+// none, a comment that never ends, a "/*" inside a comment, and comments whose removal joins a "/" to a
+// "*". Besides a table, seeded texts made of such parts.
+TEST(SvgAttributes, StyleCommentsGoInOneWalkAsPassByPass)
+{
+    const std::string longBody(300, 'c');
+    const std::vector<std::string> table = {
+        "", "fill:red", "/**/", "/* a */fill:red/* b */;stroke:/*c*/green", "/*x*/fill:red;/*x*/stroke:blue",
+        "/*" + longBody + "*/fill:red", "a/* x /* y */b", "a/* x /* y */ b */c", "*/fill:red;/* x */stroke:blue",
+        "fill:red;/* x */ */ /* y */", "fill:red /* never ends", "/* a */ b /* never ends", "a//* x */*b*/c",
+        "a*/* x *//b", "a/*x*/*/b/*y*/", "/***/fill:red", "/* ** */x", "a//*1*//*2*/*b*/c",
+    };
+    std::vector<std::string> texts = table;
+    const char *const parts[] = {"fill:red;", " ", "a", "/", "*", "/**/", "/* x */", "/* y */", "/* x /* y */",
+                                 "*/", "/*", "/*long comment that runs on and on and on and on and on and on "
+                                             "and on and on and on and on and on and on and on and on and on*/"};
+    uint32_t seed = 12345;
+    for (int k = 0; k < 4000; ++k) {
+        std::string text;
+        const int count = 1 + static_cast<int>(seed % 9);
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += parts[(seed >> 16) % (sizeof parts / sizeof parts[0])];
+        }
+        texts.push_back(text);
+    }
+    int differing = 0;
+    std::string firstDiffering;
+    int compared = 0;
+    for (const std::string &t : texts) {
+        if (!PassByPassTookOnlyComments(t))
+            continue;
+        ++compared;
+        std::string walked = t;
+        RemoveStyleComments(&walked[0]);
+        walked.resize(strlen(walked.c_str()));
+        if (walked != CommentsRemovedPassByPass(t) && differing++ == 0)
+            firstDiffering = t;
+    }
+    EXPECT_EQ(differing, 0) << "first: [" << firstDiffering << "]";
+    EXPECT_GT(compared, 2000) << "the seeded texts compared";
+}
 
 TEST(SvgAttributes, ClassNamesEndAndSkipEmptyNames)
 {
