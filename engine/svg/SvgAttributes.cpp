@@ -240,8 +240,9 @@ void ParseElementViewBox(char *value)
     } while (pos < len);
 }
 
-// The class names of an element: each non-empty name starts one class pass over the whole document,
-// within the look-up budget of the parse.
+// The class names of an element: each non-empty name applies its rule of the document's style sheet,
+// in the order the names stand. m_gradientlink keeps the name looked up (cut to its room); the match
+// takes the whole name.
 void ParseClassNames(char *value)
 {
     ReplaceChars(value, "\n", '\0');
@@ -251,13 +252,12 @@ void ParseClassNames(char *value)
     while (pos < len) {
         const char *sep = strchr(value + pos, '=');
         int n = sep ? static_cast<int>(sep - (value + pos)) : len - pos;
-        if (n > 0 && SvgLookupPassTake()) {
+        if (n > 0) {
             StringCopy(m_gradientlink, n + 1 < SvgGradientLinkSize ? n + 1 : SvgGradientLinkSize, value + pos);
             m_isgradationflag = 0;
             m_Classgradationresult = -1;
             m_gradientlink_Classflag = 0;
-            SvgSaxLoadString(nullptr, strSvgfile_g, MXML_NO_CALLBACK, ParseClassandLinearGradation_Callback,
-                             &m_Classgradationresult, m_filelength);
+            SvgStyleSheetApply(value + pos, static_cast<size_t>(n));
         }
         pos += n + 1;
     }

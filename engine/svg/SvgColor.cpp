@@ -1,6 +1,7 @@
 // Colours, CSS classes and gradients. See SvgColor.h.
 #include "svg/SvgColor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
+#include "svg/SvgPieceBuffer.h"
 #include "svg/SvgSaxLoader.h"
 
 namespace {
@@ -77,11 +79,23 @@ char gradationref[SvgGradationRefSize] = {};
 
 namespace {
 
-// State of the class pass: the CDATA text searched, the declarations taken from it and where the name
-// stood (-1: absent). m_classdata and classstyledataptr name a block only while a CDATA event is handled.
-char *m_classdata = nullptr;
-char *classstyledataptr = nullptr;
-int32_t elementstart = -1;
+// The document's style sheet (see SvgStyleSheetApply): the texts of its CDATA sections and style
+// elements in document order, each ending in a NUL, line feeds and tabs taken out; and the index of its
+// class selectors, each entry the offsets of a selector's name (after its ".") and of its rule's
+// declarations, sorted by name and, for one name, in document order. Both are arena blocks of the parse.
+enum SheetState { kSheetUnread, kSheetRead, kSheetFailed };
+SheetState s_sheetState = kSheetUnread;
+char *m_classdata = nullptr;   // the sheet's texts
+uint32_t s_sheetLength = 0;    // bytes used, NULs included
+uint32_t s_sheetRoom = 0;
+struct SheetEntry {
+    uint32_t name;           // offset of the class name
+    uint32_t declarations;   // offset of the text after the rule's "{"
+};
+SheetEntry *s_index = nullptr;
+uint32_t s_indexCount = 0;
+uint32_t s_indexRoom = 0;
+int32_t s_styleDepth = 0;   // style elements open during the sheet's pass
 // The node that carries the searched id during a gradient pass event, else null; nothing reads it.
 mxml_node_t *m_classgradationparentnode = nullptr;
 
@@ -175,56 +189,6 @@ bool NameIs(mxml_node_t *node, const char *name)
 {
     const char *n = mxmlGetElement(node);
     return n != nullptr && strcmp(n, name) == 0;
-}
-
-// Class mode: the first occurrence of the class name in a CDATA section supplies the declarations.
-void ClassPassCdata(mxml_node_t *node, void *stopFlag)
-{
-    const char *cdata = mxmlGetCDATA(node);
-    const char *name = m_gradientlink;
-    // An empty name would match at every position and remove nothing: it names no class.
-    if (cdata == nullptr || name[0] == '\0')
-        return;
-    const size_t length = strlen(cdata);
-    if (length >= static_cast<size_t>(INT_MAX))
-        return;
-    char *text = static_cast<char *>(vroxmalloc(static_cast<int>(length) + 1));
-    if (text == nullptr)
-        return;   // no room to search: this section is passed over
-    memcpy(text, cdata, length + 1);
-    m_classdata = text;
-    RemoveAll(text, "\n");
-    RemoveAll(text, "\t");
-    elementstart = CstringFind(text, name, 0);
-    if (elementstart >= 0) {
-        // The declarations run to the first "}" after the name; without one, to the end of the section
-        // (its closing "]]" left out when the text still carries it).
-        const char *start = text + elementstart;
-        const char *end = strchr(start, '}');
-        if (end == nullptr) {
-            end = text + strlen(text);
-            if (end - start >= 2 && end[-2] == ']' && end[-1] == ']')
-                end -= 2;
-        }
-        const size_t n = static_cast<size_t>(end - start);
-        memmove(text, start, n);
-        text[n] = '\0';
-        classstyledataptr = text;
-
-        RemoveAll(classstyledataptr, name);
-        const size_t nameLength = strlen(m_gradientlink);
-        if (nameLength <= 61) {
-            m_gradientlink[nameLength] = ' ';
-            m_gradientlink[nameLength + 1] = '\0';
-            RemoveAll(classstyledataptr, m_gradientlink);
-        }
-        RemoveAll(classstyledataptr, "{");
-        ParseStyleData(classstyledataptr);
-        SetStop(stopFlag);
-    }
-    vroxfree(text);
-    m_classdata = nullptr;
-    classstyledataptr = nullptr;
 }
 
 // Gradient mode: from the element with the searched id on, the first gradient reference or stop counts.
@@ -330,6 +294,273 @@ uint32_t HexColour(const char *text)
     return converthexstringtoULONG(bbggrr);
 }
 
+
+// ---- The style sheet ------------------------------------------------------------------------------------
+
+// Appends n bytes to the sheet, growing it by doubling; false when the arena has no room.
+bool SheetAppend(const char *text, size_t n)
+{
+    if (n > 0x40000000u || s_sheetLength + n + 1 > 0x40000000u)
+        return false;
+    const uint32_t need = s_sheetLength + static_cast<uint32_t>(n);
+    if (need > s_sheetRoom) {
+        uint32_t room = s_sheetRoom == 0 ? 256 : s_sheetRoom;
+        while (room < need)
+            room *= 2;
+        char *grown = static_cast<char *>(m_classdata == nullptr ? vroxmalloc(static_cast<int>(room))
+                                                                 : vroxRealloc(m_classdata, room));
+        if (grown == nullptr)
+            return false;
+        m_classdata = grown;
+        s_sheetRoom = room;
+    }
+    memcpy(m_classdata + s_sheetLength, text, n);
+    s_sheetLength = need;
+    return true;
+}
+
+// One text of the sheet: line feeds and tabs left out (as a class's declarations always were read), a NUL
+// after it.
+bool SheetAddText(const char *text)
+{
+    for (const char *p = text; *p != '\0';) {
+        const size_t run = strcspn(p, "\n\t");
+        if (run > 0 && !SheetAppend(p, run))
+            return false;
+        p += run;
+        if (*p != '\0')
+            ++p;
+    }
+    return SheetAppend("", 1);
+}
+
+bool IsCssBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+
+// Class name characters: ASCII letters, digits, "-" and "_", and every byte of a character beyond ASCII.
+bool IsClassNameChar(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_' ||
+           u >= 0x80;
+}
+
+// Past the blanks and comments at p (a comment that never ends runs to the end).
+const char *SkipBlanks(const char *p, const char *end)
+{
+    for (;;) {
+        while (p < end && IsCssBlank(*p))
+            ++p;
+        if (end - p < 2 || p[0] != '/' || p[1] != '*')
+            return p;
+        const char *close = p + 2;
+        while (close + 1 < end && !(close[0] == '*' && close[1] == '/'))
+            ++close;
+        p = close + 1 < end ? close + 2 : end;
+    }
+}
+
+// Past the quoted string that starts at p.
+const char *SkipString(const char *p, const char *end)
+{
+    const char quote = *p++;
+    while (p < end && *p != quote) {
+        if (*p == '\\' && p + 1 < end)
+            ++p;
+        ++p;
+    }
+    return p < end ? p + 1 : end;
+}
+
+// Where the rule's declarations from p (after its "{") end: at its "}", or at end when it has none;
+// comments and strings are passed over.
+const char *BlockEnd(const char *p, const char *end)
+{
+    int depth = 1;
+    while (p < end) {
+        if (p[0] == '/' && p + 1 < end && p[1] == '*') {
+            p = SkipBlanks(p, end);
+        } else if (*p == '"' || *p == '\'') {
+            p = SkipString(p, end);
+        } else {
+            if (*p == '{')
+                ++depth;
+            else if (*p == '}' && --depth == 0)
+                return p;
+            ++p;
+        }
+    }
+    return end;
+}
+
+bool IndexAdd(uint32_t name, uint32_t declarations)
+{
+    if (s_indexCount == s_indexRoom) {
+        const uint32_t room = s_indexRoom == 0 ? 64 : s_indexRoom * 2;
+        if (room > 0x10000000u)
+            return false;
+        const uint64_t bytes = static_cast<uint64_t>(room) * sizeof(SheetEntry);
+        SheetEntry *grown = static_cast<SheetEntry *>(s_index == nullptr ? vroxmalloc(static_cast<int>(bytes))
+                                                                         : vroxRealloc(s_index, bytes));
+        if (grown == nullptr)
+            return false;
+        s_index = grown;
+        s_indexRoom = room;
+    }
+    s_index[s_indexCount++] = {name, declarations};
+    return true;
+}
+
+// The selectors of one rule, from..to (before its "{"): every one that is a class selector alone (".name",
+// blanks and comments around it) enters the index with the rule's declarations.
+bool IndexSelectors(const char *from, const char *to, uint32_t declarations)
+{
+    const char *p = from;
+    while (p < to) {
+        p = SkipBlanks(p, to);
+        const char *name = nullptr;
+        const char *nameEnd = nullptr;
+        if (p < to && *p == '.') {
+            name = p + 1;
+            nameEnd = name;
+            while (nameEnd < to && IsClassNameChar(*nameEnd))
+                ++nameEnd;
+            p = SkipBlanks(nameEnd, to);
+        }
+        const bool alone = name != nullptr && nameEnd > name && (p == to || *p == ',');
+        if (alone && !IndexAdd(static_cast<uint32_t>(name - m_classdata), declarations))
+            return false;
+        // On to the next selector of the list (brackets, parentheses and strings can hold commas).
+        int nesting = 0;
+        while (p < to && !(nesting == 0 && *p == ',')) {
+            if (*p == '"' || *p == '\'') {
+                p = SkipString(p, to);
+                continue;
+            }
+            if (*p == '(' || *p == '[')
+                ++nesting;
+            else if ((*p == ')' || *p == ']') && nesting > 0)
+                --nesting;
+            ++p;
+        }
+        if (p < to)
+            ++p;   // the comma
+    }
+    return true;
+}
+
+// The rules of one text of the sheet, from p to end: each rule's class selectors enter the index. The
+// blocks of at-rules (@media and its kin) hold rules of their own; an at-rule without a block ends at
+// its ";". Answers false when the arena has no room for the index.
+bool IndexRules(const char *p, const char *end)
+{
+    while ((p = SkipBlanks(p, end)) < end) {
+        if (*p == '}') {
+            ++p;   // the end of an at-rule's block (or one too many)
+            continue;
+        }
+        const char *prelude = p;
+        while (p < end && *p != '{' && *p != ';') {
+            if (*p == '"' || *p == '\'')
+                p = SkipString(p, end);
+            else if (p[0] == '/' && p + 1 < end && p[1] == '*')
+                p = SkipBlanks(p, end);
+            else
+                ++p;
+        }
+        if (p == end)
+            break;   // a selector without declarations
+        if (*p == ';' || *prelude == '@') {
+            ++p;     // an at-rule: a statement, or a block whose rules follow
+            continue;
+        }
+        const char *declarations = p + 1;
+        if (!IndexSelectors(prelude, p, static_cast<uint32_t>(declarations - m_classdata)))
+            return false;
+        p = BlockEnd(declarations, end);
+        if (p < end)
+            ++p;
+    }
+    return true;
+}
+
+// The length of the class name at offset (its characters up to the first other one).
+uint32_t NameLengthAt(uint32_t offset)
+{
+    uint32_t n = 0;
+    while (IsClassNameChar(m_classdata[offset + n]))
+        ++n;
+    return n;
+}
+
+bool EntryBefore(const SheetEntry &a, const SheetEntry &b)
+{
+    const uint32_t la = NameLengthAt(a.name);
+    const uint32_t lb = NameLengthAt(b.name);
+    const int c = memcmp(m_classdata + a.name, m_classdata + b.name, la < lb ? la : lb);
+    if (c != 0)
+        return c < 0;
+    if (la != lb)
+        return la < lb;
+    return a.name < b.name;
+}
+
+// Type callback of the sheet's pass: the character data of a style element in one piece, none else.
+mxml_type_t SheetContentType(mxml_node_t *node)
+{
+    const char *name = mxmlGetElement(node);
+    return name != nullptr && strcmp(name, "style") == 0 ? MXML_OPAQUE : MXML_IGNORE;
+}
+
+bool s_sheetRoomFailed = false;
+
+// SAX callback of the sheet's pass: the texts of the CDATA sections, wherever they stand, and the
+// character data of the style elements.
+void SheetCallback(mxml_node_t *node, mxml_sax_event_t event, void *)
+{
+    if (node == nullptr || s_sheetRoomFailed)
+        return;
+    const char *text = nullptr;
+    if (event == MXML_SAX_CDATA) {
+        text = mxmlGetCDATA(node);
+    } else if (event == MXML_SAX_DATA && s_styleDepth > 0 && mxmlGetType(node) == MXML_OPAQUE) {
+        mxml_node_t *parent = mxmlGetParent(node);
+        const char *name = parent != nullptr ? mxmlGetElement(parent) : nullptr;
+        if (name != nullptr && strcmp(name, "style") == 0)
+            text = mxmlGetOpaque(node);
+    } else if (event == MXML_SAX_ELEMENT_OPEN || event == MXML_SAX_ELEMENT_CLOSE) {
+        const char *name = mxmlGetElement(node);
+        if (name != nullptr && strcmp(name, "style") == 0)
+            s_styleDepth += event == MXML_SAX_ELEMENT_OPEN ? 1 : -1;
+    }
+    if (text != nullptr && text[0] != '\0' && !SheetAddText(text))
+        s_sheetRoomFailed = true;
+}
+
+// Reads the document's style sheet and indexes it: once per parse, at its first class name. A document
+// whose sheet cannot be read whole (the pass's own fault, or no room in the arena) fails the parse.
+void SheetRead(void)
+{
+    s_sheetState = kSheetFailed;
+    s_styleDepth = 0;
+    s_sheetRoomFailed = false;
+    SvgSaxLoadString(nullptr, strSvgfile_g, SheetContentType, SheetCallback, nullptr, m_filelength);
+    if (SvgSaxLastEnding == SvgSaxFault)
+        return;   // the loader has said why, and every load of the parse ends: the parse fails
+    bool indexed = !s_sheetRoomFailed;
+    for (uint32_t at = 0; indexed && at < s_sheetLength;) {
+        const uint32_t length = static_cast<uint32_t>(strlen(m_classdata + at));
+        indexed = IndexRules(m_classdata + at, m_classdata + at + length);
+        at += length + 1;
+    }
+    if (!indexed) {
+        SvgSaxMessage("Unable to keep the style sheet of %u bytes in the work area!", s_sheetLength);
+        parseresult |= SvgErrorInvalidDocument;
+        SvgSaxEndEveryLoad();
+        return;
+    }
+    std::sort(s_index, s_index + s_indexCount, EntryBefore);
+    s_sheetState = kSheetRead;
+}
 }  // namespace
 
 void ParseClassandLinearGradation(const char *text)
@@ -343,12 +574,69 @@ void ParseClassandLinearGradation(const char *text)
 
 void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
-    if (node == nullptr)
-        return;
-    if (m_isgradationflag == -1)
+    // Class names are looked up in the style sheet (SvgStyleSheetApply): only gradient mode reads here.
+    if (node != nullptr && m_isgradationflag == -1)
         GradientPassEvent(node, event, stopFlag);
-    else if (event == MXML_SAX_CDATA)
-        ClassPassCdata(node, stopFlag);
+}
+
+void SvgStyleSheetFinish(void)
+{
+    vroxfree(s_index);
+    vroxfree(m_classdata);
+    SvgStyleSheetForget();
+}
+
+void SvgStyleSheetForget(void)
+{
+    s_sheetState = kSheetUnread;
+    m_classdata = nullptr;
+    s_sheetLength = s_sheetRoom = 0;
+    s_index = nullptr;
+    s_indexCount = s_indexRoom = 0;
+}
+
+void SvgStyleSheetApply(const char *name, size_t length)
+{
+    if (length == 0)
+        return;   // an empty name names no class
+    if (s_sheetState == kSheetUnread)
+        SheetRead();
+    if (s_sheetState != kSheetRead)
+        return;   // the parse has failed already
+    // The first entry of the name: the first rule of the document that names the class.
+    uint32_t low = 0;
+    uint32_t high = s_indexCount;
+    while (low < high) {
+        const uint32_t mid = low + (high - low) / 2;
+        const uint32_t n = NameLengthAt(s_index[mid].name);
+        int c = memcmp(m_classdata + s_index[mid].name, name, n < length ? n : length);
+        if (c == 0)
+            c = n < length ? -1 : n > length ? 1 : 0;
+        if (c < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low == s_indexCount || NameLengthAt(s_index[low].name) != length ||
+        memcmp(m_classdata + s_index[low].name, name, length) != 0)
+        return;   // no rule names the class: nothing changes
+    // Its declarations, up to the rule's "}" (the end of its text when it has none), edited in a copy.
+    const char *from = m_classdata + s_index[low].declarations;
+    const char *to = BlockEnd(from, from + strlen(from));
+    const size_t n = static_cast<size_t>(to - from);
+    char *classstyledataptr = static_cast<char *>(vroxmalloc(static_cast<int>(n) + 1));
+    if (classstyledataptr == nullptr) {
+        SvgSaxMessage("Unable to read the declarations of class '%.*s' in the work area!",
+                         static_cast<int>(length < 64 ? length : 64), name);
+        parseresult |= SvgErrorInvalidDocument;
+        SvgSaxEndEveryLoad();
+        s_sheetState = kSheetFailed;
+        return;
+    }
+    memcpy(classstyledataptr, from, n);
+    classstyledataptr[n] = '\0';
+    ParseStyleData(classstyledataptr);
+    vroxfree(classstyledataptr);
 }
 
 uint32_t GetColorValue(char *text)

@@ -1,14 +1,17 @@
 // Colours, CSS classes and gradients of the SVG reader.
 //
-// Two nested passes share one SAX callback, ParseClassandLinearGradation_Callback, each a full re-read of
-// the document text (strSvgfile_g, m_filelength) from its start with the stop flag m_Classgradationresult:
-//   - the class pass (m_isgradationflag 0) looks for the class name m_gradientlink in the CDATA sections
-//     and applies the declarations that follow its first occurrence to the current style; only the
-//     first CDATA section holding the name counts, the name is matched as a plain substring;
-//   - the gradient pass (m_isgradationflag -1) follows a url(#id) paint to the element with that id and
-//     answers the colour of the first stop it meets from there; a gradient that refers to another with
-//     xlink:href runs a further pass for that one, at most SvgGradientMaxChain deep and never into a
-//     gradient already on the chain.
+// Class names: at the first class name of a parse, one nested pass over the document text
+// (strSvgfile_g, m_filelength) reads its style sheet: the texts of its CDATA sections and of its style
+// elements (CDATA or not), in document order. Its rules are indexed by their class selectors once; each
+// class name then takes the declarations of the first rule one of whose selectors is that class alone
+// (".name", the whole name), and only those, without a further pass. A sheet the arena cannot hold, or
+// a fault of that pass, fails the parse (SvgErrorInvalidDocument) and ends every load at once.
+//
+// Gradients: the gradient pass (m_isgradationflag -1), a full re-read of the document text with the SAX
+// callback ParseClassandLinearGradation_Callback and the stop flag m_Classgradationresult, follows a
+// url(#id) paint to the element with that id and answers the colour of the first stop it meets from
+// there; a gradient that refers to another with xlink:href runs a further pass for that one, at most
+// SvgGradientMaxChain deep and never into a gradient already on the chain.
 // A colour value is 0x00BBGGRR (red in the low byte); SvgNoColour means no colour. The colour readers edit
 // the text they are given in place (keywords lower-cased, rgb() texts stripped); every work buffer is
 // bounded, and a text too long for one is cut, never written past.
@@ -45,9 +48,23 @@ extern char gradationref[SvgGradationRefSize];    // built by ParseLineargradati
 // m_isgradationflag and the stop flag (-1); m_gradientlink_Classflag is cleared here.
 void ParseClassandLinearGradation(const char *text);
 
-// SAX callback of both passes (user data: the stop flag). Class mode acts on CDATA events, gradient mode
-// on element-open events.
+// SAX callback of the gradient pass (user data: the stop flag), acting on element-open events; in class
+// mode (m_isgradationflag 0) it does nothing, since class names are looked up in the style sheet.
 void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
+
+// ---- Classes --------------------------------------------------------------------------------------------
+
+// Applies to the current style the declarations of the first rule of the document's style sheet that
+// names the class name[0, length) as a selector of its own; nothing when none does or the name is empty.
+// The sheet is read at the first call of a parse.
+void SvgStyleSheetApply(const char *name, size_t length);
+
+// Forgets the style sheet read (its blocks went with the arena): the next class name of the parse reads
+// it again. Part of the start of every parse (SvgLookupBudgetReset).
+void SvgStyleSheetForget(void);
+
+// The end of the main pass: the sheet's blocks are freed.
+void SvgStyleSheetFinish(void);
 
 // ---- Colours --------------------------------------------------------------------------------------------
 

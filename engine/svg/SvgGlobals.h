@@ -130,14 +130,15 @@ extern char m_gradientlink[SvgGradientLinkSize];   // the class name or gradient
 extern int32_t m_isgradationflag;                   // -1 in gradient mode, 0 in class mode
 extern int32_t m_gradientlink_Classflag;            // -1 once the referenced element was met
 
-// Every class name and every gradient reference reads the whole document once more, so a crafted text
-// (many names, re-read by use passes) could keep the reader busy for hours. Together these look-up
-// passes read at most SvgLookupReadBudget bytes per parse, each charged the document's length; a pass
-// beyond the budget is left out and finds nothing, as for a name the document does not define.
+// Every gradient reference reads the whole document once more, so a crafted text (many references,
+// re-read by use passes) could keep the reader busy for hours. Together these look-up passes read at
+// most SvgLookupReadBudget bytes per parse, each charged the document's length; a pass beyond the budget
+// is left out and finds nothing, as for an id the document does not define. (Class names cost no pass
+// of their own: the style sheet is read once per parse, svg/SvgColor.h.)
 constexpr uint64_t SvgLookupReadBudget = 64u << 20;
 // Charges one look-up pass over the document: false when it would go beyond the budget of this parse.
 bool SvgLookupPassTake(void);
-// Starts the budget of a new parse.
+// Starts the look-ups of a new parse: a new budget, and the style sheet is read again at its first class.
 void SvgLookupBudgetReset(void);
 
 // ---- Bounds and the piece rectangle ---------------------------------------------------------------------

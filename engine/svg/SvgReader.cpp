@@ -6,6 +6,7 @@
 #include "memory/EngineAssert.h"
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
+#include "svg/SvgColor.h"
 #include "svg/SvgGroupUse.h"
 #include "svg/SvgPath.h"
 #include "svg/SvgPieceBuffer.h"
@@ -223,6 +224,7 @@ uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength
     // loader's bounds) is never converted in part; the loader has said why.
     if (SvgSaxLastEnding == SvgSaxFault)
         parseresult |= SvgErrorInvalidDocument;
+    SvgStyleSheetFinish();
 
     // A group piece whose outermost `g` never closed (the text ended or broke inside it).
     if (GroupPiece.size != nullptr)

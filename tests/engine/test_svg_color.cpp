@@ -11,6 +11,8 @@
 #include "svg/SvgColor.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgSaxLoader.h"
+#include "svg/SvgPieceBuffer.h"
+#include "SvgReadHarness.h"
 
 namespace {
 
@@ -222,10 +224,14 @@ TEST(SvgColor, KeywordTableIsSortedLowerCaseAndComplete)
 
 // ---- Class pass ---------------------------------------------------------------------------------------
 
-TEST(SvgColor, ClassPassAppliesTheFirstMatchOfTheName)
+// A class name takes the declarations of the first rule of the document's style sheet that has the class
+// alone as one of its selectors, matched as a whole name, and only that rule's declarations; the sheet is
+// the text of every CDATA section and of every style element, with or without CDATA.
+TEST(SvgColor, ClassNamesTakeTheirOwnRuleOfTheStyleSheet)
 {
     auto style = [](const std::string &cdata) { return "<style><![CDATA[" + cdata + "]]></style>"; };
     const std::string longName(62, 'q');
+    const std::string longerName(80, 'q');
     struct Case {
         const char *behaviour;
         std::string body;
@@ -234,27 +240,41 @@ TEST(SvgColor, ClassPassAppliesTheFirstMatchOfTheName)
         const char *stroke;
     } cases[] = {
         {"a class's declarations", style(".st0{fill:none;stroke:#000000;}"), "st0", "none", "#000000"},
-        {"st1 matches first inside st10, whose copy is not understood", style(".st10{fill:red}.st1{fill:blue}"),
-         "st1", "green", ""},
+        {"st1 does not take the rule of .st10 ahead of its own", style(".st10{fill:red}.st1{fill:blue}"), "st1",
+         "blue", ""},
         {"st10 is found as it stands", style(".st1{fill:blue}.st10{fill:red}"), "st10", "red", ""},
-        {"a name inside a word matches there", style("black .a{fill:red}"), "a", "green", ""},
+        {"q does not take the rule of .xq", style(".xq{fill:red}"), "q", "green", ""},
+        {"a is not found inside black", style(".x{fill:black}.a{stroke:blue}"), "a", "green", "blue"},
+        {"k keeps its letter in stroke", style(".k{stroke:blue}"), "k", "green", "blue"},
+        {"the name's letters stay in the declarations", style(".b{stroke:blue}"), "b", "green", "blue"},
+        {"a class's declarations and no other rule's", style(".c{fill:red}.d{stroke:blue}"), "c", "red", ""},
         {"line feeds and tabs in the section go", style("\n.c {\n\tfill:red;\n\tstroke:blue;\n}"), "c", "red",
          "blue"},
         {"no } after the name: the rest of the section", style(".c{fill:red;stroke:blue"), "c", "red", "blue"},
         {"an absent name changes nothing", style(".c{fill:red}"), "d", "green", ""},
         {"two style elements: only the first counts", style(".c{fill:red}") + style(".c{stroke:blue}"), "c",
          "red", ""},
-        // The first match leaves a blank after the name, so the next section is searched for "c ".
-        {"two sections in one style element: the second is searched too",
-         "<style><![CDATA[.c{fill:red}]]><![CDATA[.c {stroke:blue}]]></style>", "c", "red", "blue"},
-        {"the second section is searched for the name and a blank",
-         "<style><![CDATA[.c{fill:red}]]><![CDATA[.c{stroke:blue}]]></style>", "c", "red", ""},
+        {"two sections in one style element: only the first rule of the name counts",
+         "<style><![CDATA[.c{fill:red}]]><![CDATA[.c {stroke:blue}]]></style>", "c", "red", ""},
+        {"a later section holds the rule when no earlier one has it",
+         "<style><![CDATA[.x{fill:red}]]><![CDATA[.c{stroke:blue}]]></style>", "c", "green", "blue"},
         {"an empty name is skipped", style(".c{fill:red}"), " c", "red", ""},
-        {"two classes, each its own pass", style(".k1{fill:red}.k2{stroke:blue}"), "k1 k2", "red", "blue"},
+        {"two classes, each its own rule", style(".k1{fill:red}.k2{stroke:blue}"), "k1 k2", "red", "blue"},
         {"a later class overrides an earlier one", style(".k1{fill:red}.k2{fill:blue}"), "k1,k2", "blue", ""},
-        {"every occurrence of the name leaves the copy", style(".b{stroke:blue}"), "b", "green", "lue"},
         {"a name of 62 characters", style("." + longName + "{fill:red}"), longName, "red", ""},
+        {"a name of 80 characters is matched whole", style("." + longerName + "{fill:red}"), longerName, "red", ""},
         {"a document without CDATA", "<rect/>", "c", "green", ""},
+        {"a style element without CDATA, as Illustrator writes it",
+         "<style type=\"text/css\">\n\t.c{fill:none;stroke:none;}\n</style>", "c", "none", "none"},
+        {"an entity in a style element's text", "<style>.c{fill:red}.d&gt;.e{stroke:blue}</style>", "c", "red", ""},
+        {"every selector of a list", style(".a, .c {fill:red}"), "c", "red", ""},
+        {"the first selector of a list", style(".c,.a{fill:red}"), "c", "red", ""},
+        {"a class inside a longer selector is not the class alone", style(".c:hover{fill:red}.c.d{stroke:blue}"),
+         "c", "green", ""},
+        {"a rule inside a comment is no rule", style("/* .c{fill:blue} */.c{fill:red}"), "c", "red", ""},
+        {"rules inside an at-rule's block count", style("@media screen{.c{fill:red}}"), "c", "red", ""},
+        {"a CDATA section outside a style element is read too", "<defs><![CDATA[.c{fill:red}]]></defs>", "c",
+         "red", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -297,10 +317,10 @@ TEST(SvgColor, ClassDeclarationsTakeEffectAtTheClassAttribute)
     EndDocument();
 }
 
-// Class and gradient look-ups each re-read the whole document; together they are charged its length
-// against one budget per parse. The text here ends at a NUL within a length of 1 MiB, so every pass is
-// short to run but charged 1 MiB.
-TEST(SvgColor, LookupPassesStayWithinTheBudgetOfAParse)
+// Gradient look-ups each re-read the whole document; together they are charged its length against one
+// budget per parse. Class names cost no pass of their own and are not charged. The text here ends at a
+// NUL within a length of 1 MiB, so every pass is short to run but charged 1 MiB.
+TEST(SvgColor, GradientLookupsStayWithinTheBudgetOfAParseAndClassesCostNone)
 {
     std::string doc = "<svg><style><![CDATA[.k1{fill:red}.k2{stroke:blue}]]></style><defs>"
                       "<linearGradient id=\"a\"><stop stop-color=\"red\"/></linearGradient></defs><rect/></svg>";
@@ -309,30 +329,71 @@ TEST(SvgColor, LookupPassesStayWithinTheBudgetOfAParse)
     const uint64_t fit = SvgLookupReadBudget / doc.size();
     ASSERT_EQ(fit, 64u);
 
-    // fit - 2 class passes, then the gradient, then the last one that fits: all of them take effect.
+    // Ten times as many class names as passes would fit: every one takes effect, and the budget is left
+    // whole for the gradients.
     std::string classes;
-    for (uint64_t i = 0; i + 2 < fit; ++i)
+    for (uint64_t i = 0; i < 10 * fit; ++i)
         classes += "k1 ";
     Parseotherelements("class", &classes[0]);
     EXPECT_STREQ(styledatagroup.fill, "red");
-    EXPECT_EQ(Colour("url(#a)"), 0x0000FFu);
+    for (uint64_t i = 0; i < fit; ++i)
+        EXPECT_EQ(Colour("url(#a)"), 0x0000FFu) << "gradient " << i;
+
+    // The budget is spent: a gradient reference finds nothing, a class still takes effect.
+    EXPECT_EQ(Colour("url(#a)"), 0u);
     std::string last = "k2";
     Parseotherelements("class", &last[0]);
     EXPECT_STREQ(styledatagroup.stroke, "blue");
 
-    // The budget is spent: a further class changes nothing and a gradient reference finds nothing.
-    strcpy(styledatagroup.fill, "green");
-    std::string more = "k1";
-    Parseotherelements("class", &more[0]);
-    EXPECT_STREQ(styledatagroup.fill, "green");
-    EXPECT_EQ(Colour("url(#a)"), 0u);
-
     // A new parse starts a new budget.
     SvgLookupBudgetReset();
-    more = "k1";
-    Parseotherelements("class", &more[0]);
-    EXPECT_STREQ(styledatagroup.fill, "red");
+    EXPECT_EQ(Colour("url(#a)"), 0x0000FFu);
     EndDocument();
+}
+
+// Documents whose elements are drawn only through their class: every one of them is a piece, however
+// many there are and however long the text each look-up used to re-read, and a style element of plain
+// text counts like one in CDATA (pieces counted).
+TEST(SvgColor, ClassedElementsAreDrawnEveryOne)
+{
+    // Rects that their own attributes leave undrawn and their class draws.
+    auto rects = [](int count, const char *name) {
+        std::string s;
+        for (int k = 0; k < count; ++k)
+            s += "<rect fill=\"none\" stroke=\"none\" class=\"" + std::string(name) + "\" x=\"" +
+                 std::to_string(k % 90) + "\" y=\"1\" width=\"5\" height=\"5\"/>";
+        return s;
+    };
+    std::string filler;
+    for (int k = 0; k < 10000; ++k)
+        filler += "<desc>a short description</desc>";
+    struct Case {
+        const char *behaviour;
+        std::string body;
+        uint32_t pieces;
+    } cases[] = {
+        {"250 rects of one class in 317 KB", filler + "<style><![CDATA[.c{stroke:#000}]]></style>" + rects(250, "c"),
+         250},
+        {"a plain style element draws what it names", "<style>.c{stroke:#000}</style>" + rects(3, "c"), 3},
+        {"a plain style element hides what it names",
+         "<style>.h{fill:none;stroke:none}</style><rect class=\"h\" width=\"5\" height=\"5\"/>"
+         "<rect x=\"20\" width=\"5\" height=\"5\"/>",
+         1},
+        {"a class named inside another's name draws nothing", "<style>.xc{stroke:#000}</style>" + rects(3, "c"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome r = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        if (c.pieces == 0) {
+            EXPECT_EQ(r.result & SvgErrorMask, SvgErrorNoPieces);
+            continue;
+        }
+        EXPECT_EQ(r.result & SvgErrorMask, 0u);
+        EXPECT_EQ(r.problem, "");
+        EXPECT_EQ(r.pieces.pieces.size(), c.pieces);
+    }
 }
 
 // ---- Gradient pass ------------------------------------------------------------------------------------
