@@ -8,22 +8,16 @@
 
 namespace {
 
-// Which code units of text begin a character the font lacks, or are lone surrogate halves: the
-// shaper draws the font's missing-glyph box (or the replacement character) for them, which is cut
-// as nothing, as a blank is.
-QVector<bool> lackingUnits(const QRawFont &raw, const QString &text)
+// Whether code unit i of text is half of a surrogate pair without its other half: the shaper draws
+// the replacement character for it, which is cut as nothing, as a blank is.
+bool isLoneSurrogate(const QString &text, int i)
 {
-    QVector<bool> lacking(text.size(), false);
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar unit = text[i];
-        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            lacking[i] = !raw.supportsCharacter(QChar::surrogateToUcs4(unit, text[i + 1]));
-            ++i;
-        } else {
-            lacking[i] = unit.isSurrogate() || !raw.supportsCharacter(unit);
-        }
-    }
-    return lacking;
+    const QChar unit = text[i];
+    if (unit.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (unit.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
 }
 
 double rightEdge(const QRectF &r)
@@ -91,8 +85,8 @@ QPainterPath withoutEmptyContours(const QPainterPath &path)
 
 // The text laid out once, as one line (shapeLine), with the glyphs of each cluster on its first code
 // unit: a letter with its marks, a consonant with its vowel signs, a ligature, a syllable of jamo, a
-// surrogate pair. The cluster's other code units are drawn with it (drawnBefore). A glyph of a
-// character the font lacks (or of a lone surrogate half) is not drawn.
+// surrogate pair. The cluster's other code units are drawn with it (drawnBefore). The font's
+// missing-glyph box and the replacement character of a lone surrogate half are not drawn.
 struct WholeLine {
     QVector<QVector<ShapedGlyph>> glyphs;  // per code unit: its cluster's glyphs to draw, if it is the first
     QVector<bool> drawnBefore;
@@ -116,7 +110,6 @@ double spacingOf(const QFont &font)
 WholeLine layOutWhole(const QRawFont &raw, const QString &text, double spacing)
 {
     const ShapedLine shaped = shapeLine(raw, text, spacing);
-    const QVector<bool> lacking = lackingUnits(raw, text);
     const int n = text.size();
     WholeLine whole;
     whole.glyphs.resize(n);
@@ -126,7 +119,10 @@ WholeLine layOutWhole(const QRawFont &raw, const QString &text, double spacing)
         whole.drawnBefore[i] = !shaped.clusterStart[i];
     for (const ShapedGlyph &g : shaped.glyphs) {
         ++whole.glyphCount[g.cluster];
-        if (g.glyph != 0 && !lacking[g.cluster])
+        // Glyph 0 is the font's missing-glyph box, which FreeType draws even without font merging: a
+        // character the font lacks is cut as nothing. (One the shaper could draw from its decomposition,
+        // a letter and a mark the font has, keeps those glyphs.)
+        if (g.glyph != 0 && !isLoneSurrogate(text, g.cluster))
             whole.glyphs[g.cluster].append(g);
     }
     return whole;

@@ -734,6 +734,8 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
          "2b2b2"},
         {"a conjunct with a half form", devanagari, QString::fromUtf8("\u0939\u093F\u0928\u094D\u0926\u0940"), false,
          "2b2b2b"},
+        {"a letter the font lacks, drawn from its decomposition", devanagari, QString::fromUtf8("A\u010Ax"), false,
+         "2?1"},
         {"a soft hyphen in Devanagari", devanagari, QString::fromUtf8("\u0928\u092E\u00AD\u0938\u094D\u0924\u0947"),
          false, "12b1b2b"},
         {"conjoining jamo as their syllable", testFont("Bandal"), QString::fromUtf8("\u1112\u1161\u11AB"), false,
