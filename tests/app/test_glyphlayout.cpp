@@ -21,7 +21,6 @@
 #include <QListWidget>
 #include <QRawFont>
 #include <QScreen>
-#include <QTextLayout>
 #include <QtTest>
 
 #include <hb.h>
