@@ -351,11 +351,17 @@ int Convertpathtodashedline(uint32_t *first, uint32_t bytes, int count)
     uint32_t *copy = bytes >= 4 && bytes <= static_cast<uint32_t>(INT32_MAX)
                          ? static_cast<uint32_t *>(vroxmalloc(static_cast<int>(bytes)))
                          : nullptr;
+    if (copy == nullptr && bytes >= 4) {
+        // The outline cannot be dashed without its copy, and must not go undashed or unread.
+        SvgSaxMessage("No room in the work area for the dashes of a stroke!");
+        SvgAbandonParse();
+        return 0;
+    }
     uint32_t *countWord = inGroup ? GroupPiecepathcount : ownCount;
     if (inGroup)
         *GroupPiecepathcount -= static_cast<uint32_t>(count);
     if (copy == nullptr) {
-        // No working copy: the element goes as if it had no dash.
+        // No outline to dash.
         TakeBackSvgBuffer(first);
         if (!inGroup)
             *ownCount = 0;

@@ -297,8 +297,18 @@ size_t SvgPathWorkSize(size_t length)
     return 3 * length + 2;
 }
 
-size_t SvgPathNormalize(const char *value, size_t n, char *t)
+namespace {
+
+// The one-pass rewrite below; with Write false it only counts the characters it would write.
+template <bool Write>
+size_t normalizePathData(const char *value, size_t n, char *t)
 {
+    size_t w = 0;
+    auto put = [&](char ch) {
+        if (Write)
+            t[w] = ch;
+        ++w;
+    };
     // The rewrite is a fixed sequence of whole-text replacements:
     //   1-3. separators become blanks, every "-" gets a blank before it, and one left-to-right pass turns
     //        each "  " into " " (a run of k blanks becomes (k + 1) / 2 blanks);
@@ -315,7 +325,6 @@ size_t SvgPathNormalize(const char *value, size_t n, char *t)
     //     it in steps 6-7 when either is an "e";
     //   - the end run (the text's last run and the appended blank) stays unless the text ends in an "e"
     //     with no blank after it.
-    size_t w = 0;
     size_t k = 0;                  // separators (and the blank of a "-") since the last character
     unsigned char left = kPlain;   // class of the last character written (plain before the first)
     size_t i = 0;
@@ -331,25 +340,32 @@ size_t SvgPathNormalize(const char *value, size_t n, char *t)
         const size_t exps = static_cast<size_t>(left == kExponent) + static_cast<size_t>(cls == kExponent);
         if (k > 0) {
             if ((k + 1) / 2 > exps)
-                t[w++] = ' ';
+                put(' ');
             k = 0;
         } else if (w > 0 && (cls == kSpacedLetter || left == kSpacedLetter) && exps == 0) {
-            t[w++] = ' ';
+            put(' ');
         }
-        t[w++] = c;
+        put(c);
         left = cls;
         if (cls != kPlain)
             continue;
         // The rest of a run of plain characters (the digits and points of a number) goes as it stands:
         // no replacement applies inside it.
         while (i < n && classOf(value[i]) == kPlain)
-            t[w++] = value[i++];
+            put(value[i++]);
     }
     if (!(k == 0 && left == kExponent))
-        t[w++] = ' ';
-    t[w] = '\0';
+        put(' ');
+    if (Write)
+        t[w] = '\0';
     return w;
 }
+
+} // namespace
+
+size_t SvgPathNormalize(const char *value, size_t n, char *t) { return normalizePathData<true>(value, n, t); }
+
+size_t SvgPathNormalizedLength(const char *value, size_t n) { return normalizePathData<false>(value, n, nullptr); }
 
 // ---- Fields ------------------------------------------------------------------------------------------
 
@@ -824,12 +840,21 @@ int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
 {
     const size_t length = std::strlen(value);
     const size_t room = SvgPathWorkSize(length);
-    if (room > static_cast<size_t>(INT32_MAX))
-        return -1;
-    char *work = static_cast<char *>(vroxmalloc(static_cast<int>(room)));
-    if (work == nullptr)
-        return -1; // the arena cannot hold the working copy: the element writes nothing
+    char *work = room <= static_cast<size_t>(INT32_MAX) ? static_cast<char *>(vroxmalloc(static_cast<int>(room))) : nullptr;
     const bool direct = readsDirectly(value, length);
+    if (work == nullptr && !direct) {
+        // No room for the copy the rewrite could need: one of the normalised text's own size (a run of
+        // blanks there is one blank), or the parse cannot read the element.
+        const size_t exact = SvgPathNormalizedLength(value, length) + 1;
+        work = exact <= static_cast<size_t>(INT32_MAX) ? static_cast<char *>(vroxmalloc(static_cast<int>(exact)))
+                                                       : nullptr;
+        if (work == nullptr) {
+            SvgSaxMessage("No room in the work area for the path data of <%s>!", mxmlGetElement(node));
+            SvgAbandonParse();
+            return 0;
+        }
+    }
+    // Without a copy, a text without exponents is read where it stands: it needs none.
     size_t n = 0;
     if (!direct) {
         n = SvgPathNormalize(value, length, work);

@@ -10,7 +10,9 @@
 // every command letter between single blanks, exponents joined again, blank runs collapsed), then
 // scanned: a number where a command letter is due repeats the previous command (after M as L, after m
 // as l). A text without "e" or "E" has the same fields where it stands and is scanned there (the
-// working copy is taken all the same: the arena's use stays as it was). Invariants the parser keeps:
+// working copy is taken all the same while the arena has room for it: the arena's use stays as it
+// was). Without room, a text without exponents is read without a copy, and any other with a copy of
+// its normalised length; without room for that either, the parse fails with its message. Invariants the parser keeps:
 //   - nothing before the first M/m is read (commands and numbers there are passed over);
 //   - a drawing command after Z without a new M opens a new record at the sub-path start;
 //   - a record without any group is taken back, and so is an own piece that ends without a record;
@@ -72,6 +74,10 @@ size_t SvgPathWorkSize(size_t length);
 // from value), terminated, and answers its length. It has every command letter between single blanks,
 // numbers separated by single blanks, and ends with a blank; "0.5.5" stays one field.
 size_t SvgPathNormalize(const char *value, size_t length, char *work);
+
+// The length SvgPathNormalize answers for the same text, without writing it: the room a working copy
+// needs at the least.
+size_t SvgPathNormalizedLength(const char *value, size_t length);
 
 // One field of path data as the scanner reads it: in the normalised text its characters up to the next
 // blank or the end of the text (the same characters where the text is read as it stands).

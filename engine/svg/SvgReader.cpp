@@ -250,6 +250,8 @@ uint32_t ParseSAX_SVGFile(const char *svgText, void *pieceBuf, int32_t textLengt
 
 // ---- Passes and dispatch ---------------------------------------------------------------------------------
 
+void SvgAbandonParse(void) { abandonParse(); }
+
 int SvgIsInGroupPiece(void)
 {
     return m_IsGroupIndexFlag != 0 && GroupPiece.size != nullptr && GroupPiecepathcount != nullptr ? -1 : 0;

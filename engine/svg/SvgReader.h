@@ -65,6 +65,10 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
 // Hands an opened element to its parser: -1 go on, 0 stop the running pass.
 int ParseSVGElements(mxml_node_t *node);
 
+// Fails the running parse, whose reason the caller has printed: SvgErrorInvalidDocument, and every pass
+// ends at once. An element parser that calls it answers 0.
+void SvgAbandonParse(void);
+
 // -1 while the elements read belong to an open group piece, else 0. Element parsers add their paths to
 // the group piece exactly then; outside it they make pieces of their own.
 int SvgIsInGroupPiece(void);

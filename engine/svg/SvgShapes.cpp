@@ -290,14 +290,14 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
             return Take::Other;
         if (value[0] == '\0' || o.opened)
             return Take::Used;
-        // The polygon reads a working copy of the text; without one the element writes nothing.
+        // The polygon reads a working copy of the text while the arena has room for one; without it, the
+        // text itself, as the polyline does (nothing reads it after the element).
         char *copy = nullptr;
         if (polygon) {
             const size_t length = strlen(value);
-            if (length > static_cast<size_t>(INT_MAX) / 2 ||
-                (copy = static_cast<char *>(vroxmalloc(static_cast<int>(2 * length)))) == nullptr)
-                return Take::Stop;
-            memcpy(copy, value, length + 1);
+            if (length <= static_cast<size_t>(INT_MAX) / 2 &&
+                (copy = static_cast<char *>(vroxmalloc(static_cast<int>(2 * length)))) != nullptr)
+                memcpy(copy, value, length + 1);
         }
         char *text = NormalisePoints(copy != nullptr ? copy : value);
         // A text without a complete pair opens nothing.

@@ -536,7 +536,7 @@ TEST(SvgDash, AFullBufferShowsInTheResultWord)
     EXPECT_LE((unsigned char *)svgpiecebufferptr - (unsigned char *)g_buffer, (ptrdiff_t)sizeof g_buffer);
 }
 
-TEST(SvgDash, AWorkingCopyTheArenaCannotSupplyTakesTheElementBack)
+TEST(SvgDash, AWorkingCopyTheArenaCannotSupplyFailsTheParse)
 {
     uint32_t *record = OwnLinePiece(1000);
     SetPattern("300 200");
@@ -545,9 +545,10 @@ TEST(SvgDash, AWorkingCopyTheArenaCannotSupplyTakesTheElementBack)
     for (int len = 1 << 20; len >= 1; len /= 2)
         while (void *p = vroxmalloc(len))
             taken.push_back(p);
-    EXPECT_EQ(Convertpathtodashedline(record, 48, 1), -1);
-    EXPECT_EQ(*Noofpieces, 0u);
-    EXPECT_EQ(svgpiecebufferptr, g_buffer + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Convertpathtodashedline(record, 48, 1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mxml: No room in the work area for the dashes of a stroke!\n");
+    EXPECT_EQ(parseresult & SvgErrorMask, SvgErrorInvalidDocument);
     HeapReset(0);
 }
 

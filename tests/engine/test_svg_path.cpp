@@ -821,18 +821,19 @@ TEST(ParsePathAttributes, ArbitraryPathDataKeepsTheBufferSound)
     }
 }
 
-TEST(ParsePathAttributes, AWorkingCopyTheArenaCannotHoldWritesNothing)
+TEST(ParsePathAttributes, AWorkingCopyTheArenaCannotHoldIsDoneWithout)
 {
-    // The working copy of this d would need more than the whole arena: the element writes nothing and
-    // the next one still draws.
+    // The working copy of this d would need more than the whole arena: a text without exponents is read
+    // where it stands, and the next element still draws.
     std::string d = "M 0 0";
     while (d.size() < 350000)
         d += " L 1 1";
     const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<path d=\"" + d + "\"/><path d=\"M 3 0 L 5 5\"/>"));
     ASSERT_EQ(o.result, 0u);
     ASSERT_EQ(o.problem, "");
-    ASSERT_EQ(o.pieces.count, 1u);
-    EXPECT_EQ(o.pieces.pieces[0].paths.at(0).startX, 300);
+    ASSERT_EQ(o.pieces.count, 2u);
+    EXPECT_EQ(o.pieces.pieces[0].paths.at(0).startX, 0);
+    EXPECT_EQ(o.pieces.pieces[1].paths.at(0).startX, 300);
 }
 
 TEST(ParsePathAttributes, AFullBufferStopsThePassWithTheError)

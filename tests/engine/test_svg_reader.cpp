@@ -423,6 +423,47 @@ TEST(ParseSVGElements, AClassPassReadsWhatTheMainPassRead)
     }
 }
 
+// An element whose working copy would not fit beside what the arena holds is read without it, or with a
+// smaller one, or it fails the parse with its message: it is never left out without a word.
+TEST(ParseSVGElements, AWorkingCopyWithoutRoomNeverDropsTheElement)
+{
+    std::string longDashed = "<path stroke-dasharray=\"1 1\" d=\"M0 0";
+    for (int k = 0; k < 45000; ++k)
+        longDashed += " L" + std::to_string(k % 90) + " 1";
+    longDashed += "\"/>";
+    const struct {
+        const char *name;
+        std::string body;
+        uint32_t pieces;        // when the parse succeeds
+        const char *message;    // when it fails
+    } cases[] = {
+        {"a path with 190,000 trailing blanks", kRect + "<path d=\"M0 0 L10 10 L0 10 Z" + std::string(190000, ' ') + "\"/>",
+         2, ""},
+        {"a path with an exponent and 190,000 trailing blanks",
+         kRect + "<path d=\"M0 0 L1e1 10 L0 10 Z" + std::string(190000, ' ') + "\"/>", 2, ""},
+        {"a path with an exponent and 250,000 blanks inside",
+         kRect + "<path d=\"M0 0 L1e1 10" + std::string(250000, ' ') + "L0 10 Z\"/>", 2, ""},
+        {"a polygon with 240,000 trailing blanks", kRect + "<polygon points=\"0,0 10,10 0,10" + std::string(240000, ' ') + "\"/>",
+         2, ""},
+        {"a dashed path of 45,000 segments", kRect + longDashed, 2,
+         "mxml: No room in the work area for the dashes of a stroke!\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if ((o.result & SvgErrorMask) != 0) {
+            EXPECT_EQ(o.result, SvgErrorInvalidDocument);
+            EXPECT_EQ(err, c.message);
+            EXPECT_NE(err, "");
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(o.pieces.count, c.pieces);
+        }
+    }
+}
+
 TEST(TransformStack, PushPopAndTop)
 {
     HeapReset(0);

@@ -404,10 +404,10 @@ TEST(SvgShapes, PointsListsReadCompletePairsOnly)
     }
 }
 
-TEST(SvgShapes, APolygonCopyTheArenaCannotSupplyWritesNothing)
+TEST(SvgShapes, APolygonCopyTheArenaCannotSupplyIsDoneWithout)
 {
     // A points text of about 350 KB: its node copy and the polygon's working copy of twice its length do
-    // not fit the arena together, while the polyline reads the text in place and draws it.
+    // not fit the arena together; the polygon then reads the text in place, as the polyline does.
     std::string points;
     while (points.size() < 350000)
         points += "0 0 1 1 ";
@@ -416,7 +416,7 @@ TEST(SvgShapes, APolygonCopyTheArenaCannotSupplyWritesNothing)
         const char *element;
         std::vector<uint32_t> pathsPerPiece;
     } cases[] = {
-        {"the polygon writes nothing and the next shape still draws", "polygon", {1}},
+        {"the polygon draws", "polygon", {1, 1}},
         {"the polyline draws", "polyline", {1, 1}},
     };
     for (const Case &c : cases) {
