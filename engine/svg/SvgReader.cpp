@@ -2,6 +2,7 @@
 #include "svg/SvgReader.h"
 
 #include <cstring>
+#include <new>
 
 #include "memory/EngineAssert.h"
 #include "memory/newmalloc.h"
@@ -142,26 +143,172 @@ void openGroupLevel()
     ++Groupindex;
 }
 
-// Runs one use pass for m_Userefdata, within the bounds on nesting, cycles and re-reading.
+// ---- The id index -----------------------------------------------------------------------------------
+
+// Where each id's element starts: the offset of the "<" of the first element (in document order) whose
+// attribute "id" has that value, which is the element a use pass reading the whole text would handle.
+// One plain load over the text builds it at the parse's first use; a use pass then reads its target's
+// subtree alone. An open-addressing table of offsets into a pool of the ids, on the system heap (the
+// arena is the reader's working room; the index grows with the document), released at every parse.
+struct IdEntry {
+    uint32_t hash;
+    uint32_t offset;
+    size_t name;     // into s_idNames
+    size_t length;
+};
+
+IdEntry *s_idTable = nullptr;   // s_idSlots entries; length 0 marks a free one (ids are never empty)
+size_t s_idSlots = 0;
+size_t s_idCount = 0;
+char *s_idNames = nullptr;
+size_t s_idNamesUsed = 0;
+size_t s_idNamesRoom = 0;
+bool s_idIndexBuilt = false;
+bool s_idIndexFull = false;     // the system heap refused room: the parse fails
+
+uint32_t idHash(const char *text, size_t length)
+{
+    uint32_t h = 2166136261u;
+    for (size_t k = 0; k < length; ++k)
+        h = (h ^ static_cast<unsigned char>(text[k])) * 16777619u;
+    return h;
+}
+
+void releaseIdIndex()
+{
+    delete[] s_idTable;
+    delete[] s_idNames;
+    s_idTable = nullptr;
+    s_idNames = nullptr;
+    s_idSlots = s_idCount = s_idNamesUsed = s_idNamesRoom = 0;
+    s_idIndexBuilt = false;
+    s_idIndexFull = false;
+}
+
+IdEntry *idSlotFor(const char *id, size_t length, uint32_t hash)
+{
+    size_t k = hash & (s_idSlots - 1);
+    for (;;) {
+        IdEntry &e = s_idTable[k];
+        if (e.length == 0 || (e.hash == hash && e.length == length && std::memcmp(s_idNames + e.name, id, length) == 0))
+            return &e;
+        k = (k + 1) & (s_idSlots - 1);
+    }
+}
+
+bool growIdTable()
+{
+    const size_t slots = s_idSlots == 0 ? 1024 : 2 * s_idSlots;
+    IdEntry *table = new (std::nothrow) IdEntry[slots]();
+    if (table == nullptr)
+        return false;
+    IdEntry *old = s_idTable;
+    const size_t oldSlots = s_idSlots;
+    s_idTable = table;
+    s_idSlots = slots;
+    for (size_t k = 0; k < oldSlots; ++k)
+        if (old[k].length != 0)
+            *idSlotFor(s_idNames + old[k].name, old[k].length, old[k].hash) = old[k];
+    delete[] old;
+    return true;
+}
+
+// Enters the first element that carries the id.
+void indexId(const char *id, uint32_t offset)
+{
+    const size_t length = std::strlen(id);
+    if (length == 0 || s_idIndexFull)
+        return;
+    if (2 * (s_idCount + 1) > s_idSlots && !growIdTable()) {
+        s_idIndexFull = true;
+        return;
+    }
+    const uint32_t hash = idHash(id, length);
+    IdEntry *e = idSlotFor(id, length, hash);
+    if (e->length != 0)
+        return;   // a later element with the same id
+    if (s_idNamesUsed + length > s_idNamesRoom) {
+        const size_t room = 2 * (s_idNamesRoom + length) + 4096;
+        char *names = new (std::nothrow) char[room];
+        if (names == nullptr) {
+            s_idIndexFull = true;
+            return;
+        }
+        if (s_idNamesUsed != 0)
+            std::memcpy(names, s_idNames, s_idNamesUsed);
+        delete[] s_idNames;
+        s_idNames = names;
+        s_idNamesRoom = room;
+    }
+    std::memcpy(s_idNames + s_idNamesUsed, id, length);
+    *e = IdEntry{hash, offset, s_idNamesUsed, length};
+    s_idNamesUsed += length;
+    ++s_idCount;
+}
+
+mxml_type_t ignoreContent(mxml_node_t *) { return MXML_IGNORE; }
+
+void indexIdsCallback(mxml_node_t *node, mxml_sax_event_t event, void *)
+{
+    if (event != MXML_SAX_ELEMENT_OPEN)
+        return;
+    if (const char *id = mxmlElementGetAttr(node, "id"))
+        indexId(id, SvgSaxElementOffset());
+}
+
+// The offset of the element with the id, or false when no element has it. Builds the index at its first
+// use; false (with the parse abandoned) when the index could not be built.
+bool findIdElement(const char *id, uint32_t *offset)
+{
+    if (!s_idIndexBuilt) {
+        s_idIndexBuilt = true;
+        int32_t go = -1;
+        SvgSaxLoadPlainString(nullptr, strSvgfile_g, ignoreContent, indexIdsCallback, &go, m_filelength);
+        if (s_idIndexFull) {
+            SvgSaxMessage("No room for the index of the element ids!");
+            abandonParse();
+        }
+    }
+    if (s_idIndexFull || s_idSlots == 0)
+        return false;
+    const size_t length = std::strlen(id);
+    const IdEntry *e = idSlotFor(id, length, idHash(id, length));
+    if (e->length == 0)
+        return false;
+    *offset = e->offset;
+    return true;
+}
+
+// Runs one use pass for m_Userefdata over its target's subtree alone, within the bounds on nesting,
+// cycles and re-reading: a bound that is reached fails the parse with its reason.
 void runUsePass(const char *text)
 {
+    (void)text;   // every pass reads the recorded text
     const char *ref = m_Userefdata;
     if (ref == nullptr || ref[0] == '\0')
-        return;
-    if (s_useNesting >= SvgUseMaxNesting)
         return;
     for (int k = 0; k < s_useNesting; ++k) {
         if (std::strcmp(s_useChain[k], ref) == 0)
             return; // the reference is being read already: a `use` inside its own target
     }
-    const uint64_t length = m_filelength > 0 ? static_cast<uint64_t>(m_filelength) : 0;
-    if (s_useBytesRead + length > SvgUseReadBudget)
+    uint32_t offset = 0;
+    if (!findIdElement(ref, &offset))
+        return;   // no element has the id: the use draws nothing
+    if (s_useNesting >= SvgUseMaxNesting) {
+        SvgSaxMessage("Use elements nested more than %d deep!", SvgUseMaxNesting);
+        abandonParse();
         return;
-    s_useBytesRead += length;
+    }
     s_useChain[s_useNesting++] = ref;
     bParseresult_g = -1;
-    SvgSaxLoadString(nullptr, text, mxml_opaque_cb, sax_doubleparse, &bParseresult_g, m_filelength);
+    uint32_t read = 0;
+    SvgSaxLoadElementAt(offset, mxml_opaque_cb, sax_doubleparse, &bParseresult_g, &read);
     --s_useNesting;
+    s_useBytesRead += read + SvgUsePassCharge;
+    if (s_useBytesRead > SvgUseReadBudget && !s_abandoned) {
+        SvgSaxMessage("Use elements re-read more than %u MiB!", static_cast<unsigned>(SvgUseReadBudget >> 20));
+        abandonParse();
+    }
 }
 
 // The reset of a parse (everything but the zero-fill of the piece buffer).
@@ -194,6 +341,7 @@ void resetReaderState()
     s_abandoned = false;
     s_useNesting = 0;
     s_useBytesRead = 0;
+    releaseIdIndex();
     SvgLookupBudgetReset();
 }
 

@@ -16,9 +16,11 @@
 //     started for it: it draws only through a use; an `a` groups its children as a `g` does;
 //   - a use pass looks for a copy of its own reference; a nested pass does not change the enclosing
 //     one's, and a `use` without a reference (no or an empty xlink:href) reads nothing;
+//   - a use pass reads its target's subtree alone: an index built at the parse's first use (one plain
+//     load of the whole text) tells where the first element with each id starts;
 //   - use passes nest at most SvgUseMaxNesting deep, never into a reference already being read (a
 //     `use` inside its own referenced subtree draws nothing there), and together re-read at most
-//     SvgUseReadBudget bytes per parse; a `use` beyond these bounds draws nothing;
+//     SvgUseReadBudget bytes per parse; a parse that reaches one of these bounds fails with its reason;
 //   - the class and gradient look-up passes together read at most SvgLookupReadBudget bytes per parse;
 //   - the group piece is completed (or rolled back when it holds no path) at the close of the outermost
 //     `g`, or at the end of the text when that close never came;
@@ -38,10 +40,15 @@
 
 // The most pieces a drawing may have.
 constexpr uint32_t SvgMaxPieces = 300;
-// Use passes nested inside one another, at most.
-constexpr int SvgUseMaxNesting = 8;
-// Bytes that the use passes of one parse may re-read together.
-constexpr uint64_t SvgUseReadBudget = 16u << 20;
+// Use passes nested inside one another, at most: far beyond the reference chains drawings hold (a
+// deeper one fails the parse).
+constexpr int SvgUseMaxNesting = 32;
+// Bytes that the use passes of one parse may re-read together, each its target's subtree and
+// SvgUsePassCharge more for the pass itself: far beyond what drawings re-read (what they draw fills
+// the 1 MiB piece buffer first), and read within a fraction of the second a document may take even
+// where every element holds the most attributes (a parse that would re-read more fails).
+constexpr uint64_t SvgUseReadBudget = 8u << 20;
+constexpr uint64_t SvgUsePassCharge = 512;
 
 // ---- Entry point ---------------------------------------------------------------------------------------
 

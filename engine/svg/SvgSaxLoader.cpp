@@ -435,7 +435,13 @@ struct SaxLoad {
     void *saxData;
     const int32_t *stop;
     bool blankBefore;      // text words: white space met since the last word
+    bool oneElement;       // the load ends after the close of its first element
+    bool shadows;          // elements carry the arena shadow of their attributes
+    uint32_t tagStart;     // offset of the "<" of the markup being read
 };
+
+// The innermost running load, for SvgSaxElementOffset.
+SaxLoad *s_innermost = nullptr;
 
 const char *NameOrNull(mxml_node_t *node)
 {
@@ -622,6 +628,8 @@ Step CloseElement(SaxLoad &L, mxml_node_t *node)
     mxmlDelete(node);
     if (L.stop && *L.stop == 0)
         return Step::Stop;
+    if (L.oneElement && L.parent == L.top)
+        return Step::Stop;   // the element it was started for has closed
     return Step::Go;
 }
 
@@ -801,7 +809,7 @@ Step ReadOpenTag(SaxLoad &L, int c)
         ++count;
         c = SaxGetc(L.in);
     }
-    if (!ShadowMake(node, count, L.valueLength)) {
+    if (L.shadows && !ShadowMake(node, count, L.valueLength)) {
         mxmlDelete(node);
         return Step::Fault;
     }
@@ -969,11 +977,20 @@ struct RunningLoad {
     ~RunningLoad() { s_runningLoads--; }
 };
 
-}  // namespace
+struct InnermostLoad {
+    explicit InnermostLoad(SaxLoad *load) : outer(s_innermost) { s_innermost = load; }
+    ~InnermostLoad() { s_innermost = outer; }
+    SaxLoad *outer;
+};
 
-mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
-                              mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length)
+// One load: from offset of the recorded text on (the whole text, or one element), with or without
+// shadows. readTo, when given, receives where the load ended reading.
+mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+                      mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length, uint32_t offset, bool oneElement,
+                      bool shadows, uint32_t *readTo)
 {
+    if (readTo)
+        *readTo = offset;
     if (s_runningLoads > SvgSaxMaxNestedLoads) {
         SaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
         SvgSaxLastEnding = SvgSaxFault;
@@ -998,8 +1015,13 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
     RunningLoad running;
 
     SaxLoad L(s_work);
-    L.in = {reinterpret_cast<const unsigned char *>(bufferstartpointer), static_cast<uint32_t>(Inputfilelength), 0,
+    InnermostLoad innermost(&L);
+    const uint32_t recorded = static_cast<uint32_t>(Inputfilelength);
+    L.in = {reinterpret_cast<const unsigned char *>(bufferstartpointer), recorded, offset < recorded ? offset : recorded,
             kNone};
+    L.oneElement = oneElement;
+    L.shadows = shadows;
+    L.tagStart = 0;
     L.top = top;
     L.parent = top;
     L.topDirective = nullptr;
@@ -1026,6 +1048,8 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
     }
 
     for (;;) {
+        if (readTo)
+            *readTo = L.in.pos;
         int c = SaxGetc(L.in);
         if (c == kEnd)
             return FinishLoad(L, SvgSaxEndOfText);
@@ -1033,6 +1057,7 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
             return FinishLoad(L, SvgSaxFault);
         Step step = Step::Go;
         if (c == '<') {
+            L.tagStart = L.in.pos - 1;
             step = DataBeforeTag(L) ? ReadMarkup(L) : Step::Fault;
             SaxBufClear(L.text);   // the markup used it for names and texts
         } else if (c == '&') {
@@ -1041,12 +1066,41 @@ mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*
         } else if (!AddData(L, c, false)) {
             step = Step::Fault;
         }
+        if (readTo)
+            *readTo = L.in.pos;
         if (s_everyLoadEnds || step == Step::Fault)
             return FinishLoad(L, SvgSaxFault);
         if (step == Step::Stop)
             return FinishLoad(L, SvgSaxStopped);
     }
 }
+
+}  // namespace
+
+mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+                              mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length)
+{
+    return LoadText(top, text, typeCallback, saxCallback, stopFlag, length, 0, false, true, nullptr);
+}
+
+mxml_node_t *SvgSaxLoadPlainString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+                                   mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length)
+{
+    return LoadText(top, text, typeCallback, saxCallback, stopFlag, length, 0, false, false, nullptr);
+}
+
+mxml_node_t *SvgSaxLoadElementAt(uint32_t offset, mxml_type_t (*typeCallback)(mxml_node_t *), mxml_sax_cb_t saxCallback,
+                                 void *stopFlag, uint32_t *bytesRead)
+{
+    uint32_t end = offset;
+    mxml_node_t *answer = LoadText(nullptr, bufferstartpointer, typeCallback, saxCallback, stopFlag, Inputfilelength,
+                                   offset, true, true, &end);
+    if (bytesRead)
+        *bytesRead = end > offset ? end - offset : 0;
+    return answer;
+}
+
+uint32_t SvgSaxElementOffset(void) { return s_innermost ? s_innermost->tagStart : 0; }
 
 void SvgSaxEndEveryLoad(void)
 {

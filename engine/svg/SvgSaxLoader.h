@@ -37,7 +37,7 @@
 
 // Nested loads allowed inside the outermost one (use passes inside use passes, class and gradient
 // passes): enough for any reference chain a document needs, and it ends reference cycles.
-constexpr int SvgSaxMaxNestedLoads = 16;
+constexpr int SvgSaxMaxNestedLoads = 48;
 
 // Attributes one element may have: several times what drawing programs write on one element. The
 // library's set scans the attributes already set, so an element costs the square of their number; with
@@ -73,6 +73,23 @@ void SvgSaxMessage(const char *format, ...) __attribute__((format(printf, 1, 2))
 // null (also after a fault). The length is taken as an unsigned 32-bit count.
 mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
                               mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length);
+
+// SvgSaxLoadString whose elements carry no arena shadow of their attributes (SvgNodeAttrCount answers 0;
+// the library's own attributes are there): a pass that only looks at attributes takes no arena room
+// for them.
+mxml_node_t *SvgSaxLoadPlainString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+                                   mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length);
+
+// Loads the one element whose "<" stands at offset of the recorded text, with its subtree, as
+// SvgSaxLoadString would read it there, and ends after its close (a stop, reported as such), or earlier
+// by the stop flag or a fault. bytesRead, when given, receives the bytes it read. Runs only inside a
+// load of the parse, which has recorded the text.
+mxml_node_t *SvgSaxLoadElementAt(uint32_t offset, mxml_type_t (*typeCallback)(mxml_node_t *), mxml_sax_cb_t saxCallback,
+                                 void *stopFlag, uint32_t *bytesRead);
+
+// The offset in the recorded text of the "<" of the element whose open event the innermost running load
+// is handing on.
+uint32_t SvgSaxElementOffset(void);
 
 // The attributes of an element loaded by SvgSaxLoadString, in document order (entities resolved). A
 // node that did not come from the loader has none.

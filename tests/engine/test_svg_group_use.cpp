@@ -40,7 +40,8 @@ struct UseCase {
 
 std::string chain(int links)
 {
-    // u1 -> p, u2 -> u1, ..., u<links> -> u<links - 1>, all in defs, and a use of the last one.
+    // u1 -> p, u2 -> u1, ..., u<links> -> u<links - 1>, all in defs, and a use of the last one: links + 1
+    // passes nested in one another.
     std::string defs = "<defs>" + P(3, "p") + "<use id=\"u1\" xlink:href=\"#p\"/>";
     for (int k = 2; k <= links; ++k)
         defs += "<use id=\"u" + std::to_string(k) + "\" xlink:href=\"#u" + std::to_string(k - 1) + "\"/>";
@@ -93,7 +94,7 @@ std::vector<UseCase> useCases()
          "<defs><g id=\"a\">" + use("#b") + P(5) + "</g><g id=\"b\">" + use("#a") + P(6) + "</g></defs>" + use("#a"),
          {{{600, 0}, {500, 0}}}},
         {"a chain of uses within the nesting bound draws", chain(6), {{{300, 0}}}},
-        {"a chain of uses beyond the nesting bound draws nothing", chain(12) + P(5), {{{500, 0}}}},
+        {"a chain of 12 uses draws", chain(12) + P(5), {{{300, 0}}, {{500, 0}}}},
     };
 }
 
@@ -164,19 +165,50 @@ TEST(UsePass, ThePieceLimitHoldsForPiecesMadeInsideAUsePass)
     }
 }
 
-TEST(UsePass, FanningOutUsesEndWithinTheReadBudget)
+// A use pass reads its target's subtree alone, so re-reading grows with what the uses draw, not with the
+// document's length; the bounds on nesting and re-reading are far beyond what drawings need, and a
+// parse that reaches one fails with its reason.
+TEST(UsePass, TheReReadingBoundsHoldOnlyHostileDocuments)
 {
+    std::string manyUses = "<defs>" + P(3, "p") + "</defs>" + P(5) + "<!--" + std::string(100000, 'x') + "-->";
+    for (int k = 0; k < 200; ++k)
+        manyUses += use("#p", "x=\"" + std::to_string(k % 90) + "\"");
+    std::string drawnChain = P(1, "c0");
+    for (int k = 1; k <= 9; ++k)
+        drawnChain += "<use id=\"c" + std::to_string(k) + "\" xlink:href=\"#c" + std::to_string(k - 1) + "\" x=\"1\"/>";
     // Every level uses the one below four times: 4^10 passes if nothing bounded them.
-    std::string defs = "<defs><g id=\"g0\">" + use("#none") + "</g>";
+    std::string fanOut = "<defs><g id=\"g0\">" + use("#none") + "</g>";
     for (int level = 1; level <= 10; ++level) {
         const std::string below = "#g" + std::to_string(level - 1);
-        defs += "<g id=\"g" + std::to_string(level) + "\">" + use(below) + use(below) + use(below) + use(below) + "</g>";
+        fanOut += "<g id=\"g" + std::to_string(level) + "\">" + use(below) + use(below) + use(below) + use(below) + "</g>";
     }
-    testing::internal::CaptureStderr(); // every pass ends inside defs, with the loader's message
-    const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(defs + "</defs>" + use("#g10") + P(5)));
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(o.result, 0u);
-    EXPECT_EQ(o.pieces.count, 1u);
+    fanOut += "</defs>" + use("#g10") + P(5);
+    struct BoundCase {
+        const char *name;
+        std::string body;
+        uint32_t result;
+        uint32_t pieces;
+        std::string message;
+    };
+    const BoundCase cases[] = {
+        {"200 uses in 107 KB draw 200 pieces", manyUses, 0, 201, ""},
+        {"a chain of 9 uses each drawn draws 10 pieces", drawnChain, 0, 10, ""},
+        {"a chain at the nesting bound draws", chain(SvgUseMaxNesting - 1), 0, 1, ""},
+        {"a chain beyond the nesting bound fails", chain(SvgUseMaxNesting) + P(5), SvgErrorInvalidDocument, 0,
+         "mxml: Use elements nested more than " + std::to_string(SvgUseMaxNesting) + " deep!\n"},
+        {"uses fanning out beyond the re-read budget fail", fanOut, SvgErrorInvalidDocument, 0,
+         "mxml: Use elements re-read more than " + std::to_string(SvgUseReadBudget >> 20) + " MiB!\n"},
+    };
+    for (const BoundCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(o.result, c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(o.pieces.count, c.pieces);
+        }
+    }
 }
 
 // A use draws what its target would draw standing where the use stands, and nothing that the document

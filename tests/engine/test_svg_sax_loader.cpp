@@ -409,7 +409,8 @@ TEST(SvgSaxLoader, NestingIsBoundedAndEveryLevelUnwinds)
     int32_t stop = -1;
     testing::internal::CaptureStderr();
     SvgSaxLoadString(nullptr, text, mxml_opaque_cb, NestForever, &stop, (int32_t)strlen(text));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mxml: Loads nested more than 16 deep!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "mxml: Loads nested more than " + std::to_string(SvgSaxMaxNestedLoads) + " deep!\n");
     EXPECT_EQ(SvgSaxLastEnding, SvgSaxFault) << "the refused load ends every load around it";
     // The outermost load and SvgSaxMaxNestedLoads nested ones each met the use; the next was refused.
     EXPECT_EQ(g_nestLevels, SvgSaxMaxNestedLoads + 1);
