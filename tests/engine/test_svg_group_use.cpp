@@ -182,7 +182,7 @@ TEST(UsePass, TheReReadingBoundsHoldOnlyHostileDocuments)
         const std::string below = "#g" + std::to_string(level - 1);
         fanOut += "<g id=\"g" + std::to_string(level) + "\">" + use(below) + use(below) + use(below) + use(below) + "</g>";
     }
-    fanOut += "</defs>" + use("#g10") + P(5);
+    fanOut = P(5) + fanOut + "</defs>" + use("#g10");
     struct BoundCase {
         const char *name;
         std::string body;
@@ -194,7 +194,7 @@ TEST(UsePass, TheReReadingBoundsHoldOnlyHostileDocuments)
         {"200 uses in 107 KB draw 200 pieces", manyUses, 0, 201, ""},
         {"a chain of 9 uses each drawn draws 10 pieces", drawnChain, 0, 10, ""},
         {"a chain at the nesting bound draws", chain(SvgUseMaxNesting - 1), 0, 1, ""},
-        {"a chain beyond the nesting bound fails", chain(SvgUseMaxNesting) + P(5), SvgErrorInvalidDocument, 0,
+        {"a chain beyond the nesting bound fails", P(5) + chain(SvgUseMaxNesting), SvgErrorInvalidDocument, 0,
          "mxml: Use elements nested more than " + std::to_string(SvgUseMaxNesting) + " deep!\n"},
         {"uses fanning out beyond the re-read budget fail", fanOut, SvgErrorInvalidDocument, 0,
          "mxml: Use elements re-read more than " + std::to_string(SvgUseReadBudget >> 20) + " MiB!\n"},
