@@ -9,9 +9,9 @@
 // window shown (the start-up report's "ready"), then ended by SIGTERM. Every iteration starts it once
 // with a font configuration of one family (DejaVu Sans, one file) and once with the machine's own
 // configuration, one right after the other, so that both see the same load of the machine; the
-// counters give the mean of each, their ratio and the peak memory of each. /after is this build's
-// program; /before, when TTF2KTD_BEFORE names another build of the program (an older commit built
-// elsewhere), that one, in the same run.
+// counters give the median of each, the ratio of the medians and the peak memory of each up to
+// "ready". /after is this build's program; /before, when TTF2KTD_BEFORE names another build of the
+// program (an older commit built elsewhere), that one, in the same run.
 //
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise (xcb with DISPLAY under
 // Xvfb, for the start-up a desktop sees). Needs the machine's fonts (Debian: fonts-noto-core and
