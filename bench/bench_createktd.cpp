@@ -1,7 +1,7 @@
 // CreateKTDData on SVG texts shaped like the application's: one word, 50 characters, and 300 glyph paths
 // (the piece limit); and on hostile texts built here, whose time must stay bounded: elements with
-// thousands of attributes re-read by the class passes, and groups nested a million deep. Reports bytes of
-// SVG text per second.
+// thousands of attributes re-read by the class passes, groups nested a million deep, style texts of
+// short comments and class look-ups by the thousand. Reports bytes of SVG text per second.
 //
 // Beside it, where the toolkit is built, the yardstick: QSvgRenderer loading the same texts (reading the
 // XML and turning every path into a painter path), so that the two times come from one run. For
@@ -75,6 +75,11 @@ void qtSvgLoad(benchmark::State &state, const char *fixture)
 }
 #endif
 
+std::string commentRule186KbOneClass() { return hostilesvg::commentRuleThroughRepeatedClass(186000, 1); }
+std::string commentRule186KbClassListed360Times() { return hostilesvg::commentRuleThroughRepeatedClass(186000, 360); }
+std::string oneRectOf250KbCommentStyle() { return hostilesvg::rectsStyledWithComments(1, 250000); }
+std::string fourRectsOf250KbCommentStyle() { return hostilesvg::rectsStyledWithComments(4, 250000); }
+
 } // namespace
 
 BENCHMARK_CAPTURE(convert, app_word, "app_word.svg")->Unit(benchmark::kMicrosecond);
@@ -90,6 +95,21 @@ BENCHMARK_CAPTURE(convertHostile, desc_4500_attributes_280_class_rects, hostiles
 BENCHMARK_CAPTURE(convertHostile, rect_100000_attributes, hostilesvg::rectOfManyAttributes)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convertHostile, groups_nested_1000000_deep, hostilesvg::deeplyNestedGroups)
+    ->Unit(benchmark::kMillisecond);
+
+// Style comments and class look-ups. The first three, the class rule and the comment styles, measure the
+// comment removal; the last two the class look-ups (one class, many elements; many classes, one element).
+BENCHMARK_CAPTURE(convertHostile, comment_rule_186kb_one_class, commentRule186KbOneClass)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, comment_rule_186kb_class_listed_360_times, commentRule186KbClassListed360Times)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, one_rect_250kb_comment_style, oneRectOf250KbCommentStyle)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, four_rects_250kb_comment_style, fourRectsOf250KbCommentStyle)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, class_rects_250_behind_310kb, hostilesvg::classRectsBehindManyElements)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, rect_of_15000_distinct_classes, hostilesvg::rectOfManyDistinctClasses)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

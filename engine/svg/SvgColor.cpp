@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "memory/CstringUtil.h"
+#include "memory/EngineAssert.h"
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
@@ -448,6 +450,74 @@ bool IndexSelectors(const char *from, const char *to, uint32_t declarations)
     return true;
 }
 
+// The style fields a rule's declarations can set, in the order of their bits in a digest.
+struct DigestField {
+    size_t offset;
+    int size;
+};
+constexpr DigestField kDigestFields[] = {
+    {offsetof(SvgStyleData, fill), SvgStyleFillSize},
+    {offsetof(SvgStyleData, stroke), SvgStyleStrokeSize},
+    {offsetof(SvgStyleData, strokewidth), SvgStyleStrokeWidthSize},
+    {offsetof(SvgStyleData, strokedasharray), SvgStyleDashArraySize},
+    {offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize},
+};
+constexpr char kDigestMark = 0x40;   // set in every digest's first byte, which is never a NUL
+constexpr char kUnset[] = "\x01";    // a value no style text holds: the loader refuses control characters
+
+char *FieldOf(SvgStyleData &style, const DigestField &f) { return reinterpret_cast<char *>(&style) + f.offset; }
+
+// Reads a rule's declarations, from..to, once: what ParseStyleData makes of them is one value for each
+// field it sets, whatever the style it starts from. That digest (a byte whose bits name the fields set,
+// then their values, each ending in a NUL) takes the declarations' place, which always has room for it:
+// a value set came from a declaration of its name, a ":" and that value at least. False when the arena
+// has no room for the working copy.
+bool DigestDeclarations(char *from, const char *to)
+{
+    const size_t n = static_cast<size_t>(to - from);
+    if (n > 0x7FFFFFF0u)
+        return false;
+    char *copy = static_cast<char *>(vroxmalloc(static_cast<int>(n) + 1));
+    if (copy == nullptr)
+        return false;
+    memcpy(copy, from, n);
+    copy[n] = '\0';
+    const SvgStyleData current = styledatagroup;
+    for (const DigestField &f : kDigestFields)
+        StringCopy(FieldOf(styledatagroup, f), f.size, kUnset);
+    ParseStyleData(copy);
+    vroxfree(copy);
+    const SvgStyleData found = styledatagroup;
+    styledatagroup = current;
+
+    char *out = from;
+    char *const mark = out++;
+    *mark = kDigestMark;
+    for (int i = 0; i < static_cast<int>(sizeof kDigestFields / sizeof kDigestFields[0]); ++i) {
+        const char *value = reinterpret_cast<const char *>(&found) + kDigestFields[i].offset;
+        if (strcmp(value, kUnset) == 0)
+            continue;
+        *mark = static_cast<char>(*mark | (1 << i));
+        const size_t length = strlen(value);
+        memmove(out, value, length + 1);
+        out += length + 1;
+    }
+    ENGINE_ASSERT(out <= to + 1);
+    return true;
+}
+
+// Sets the fields a digest names to its values.
+void DigestApply(const char *digest)
+{
+    const char bits = *digest++;
+    for (int i = 0; i < static_cast<int>(sizeof kDigestFields / sizeof kDigestFields[0]); ++i) {
+        if ((bits & (1 << i)) == 0)
+            continue;
+        StringCopy(FieldOf(styledatagroup, kDigestFields[i]), kDigestFields[i].size, digest);
+        digest += strlen(digest) + 1;
+    }
+}
+
 // The rules of one text of the sheet, from p to end: each rule's class selectors enter the index. The
 // blocks of at-rules (@media and its kin) hold rules of their own; an at-rule without a block ends at
 // its ";". Answers false when the arena has no room for the index.
@@ -473,12 +543,13 @@ bool IndexRules(const char *p, const char *end)
             ++p;     // an at-rule: a statement, or a block whose rules follow
             continue;
         }
-        const char *declarations = p + 1;
+        char *declarations = m_classdata + (p + 1 - m_classdata);
         if (!IndexSelectors(prelude, p, static_cast<uint32_t>(declarations - m_classdata)))
             return false;
-        p = BlockEnd(declarations, end);
-        if (p < end)
-            ++p;
+        const char *blockEnd = BlockEnd(declarations, end);
+        if (!DigestDeclarations(declarations, blockEnd))
+            return false;
+        p = blockEnd < end ? blockEnd + 1 : end;
     }
     return true;
 }
@@ -620,23 +691,8 @@ void SvgStyleSheetApply(const char *name, size_t length)
     if (low == s_indexCount || NameLengthAt(s_index[low].name) != length ||
         memcmp(m_classdata + s_index[low].name, name, length) != 0)
         return;   // no rule names the class: nothing changes
-    // Its declarations, up to the rule's "}" (the end of its text when it has none), edited in a copy.
-    const char *from = m_classdata + s_index[low].declarations;
-    const char *to = BlockEnd(from, from + strlen(from));
-    const size_t n = static_cast<size_t>(to - from);
-    char *classstyledataptr = static_cast<char *>(vroxmalloc(static_cast<int>(n) + 1));
-    if (classstyledataptr == nullptr) {
-        SvgSaxMessage("Unable to read the declarations of class '%.*s' in the work area!",
-                         static_cast<int>(length < 64 ? length : 64), name);
-        parseresult |= SvgErrorInvalidDocument;
-        SvgSaxEndEveryLoad();
-        s_sheetState = kSheetFailed;
-        return;
-    }
-    memcpy(classstyledataptr, from, n);
-    classstyledataptr[n] = '\0';
-    ParseStyleData(classstyledataptr);
-    vroxfree(classstyledataptr);
+    // Its declarations, read once when the sheet was indexed.
+    DigestApply(m_classdata + s_index[low].declarations);
 }
 
 uint32_t GetColorValue(char *text)

@@ -47,4 +47,58 @@ inline std::string deeplyNestedGroups()
     return s + "</svg>";
 }
 
+// A class rule whose declarations are about ruleBytes of short comments (a thousand different ones, over
+// and over) before fill:red, applied to one rect
+// through its class listed repeats times (186 KB and 360 times: the comment removal of every class
+// look-up rescanned the whole rule for each comment).
+inline std::string commentRuleThroughRepeatedClass(int ruleBytes, int repeats)
+{
+    std::string s = svgOpen() + "<style><![CDATA[.c{";
+    for (int k = 0; s.size() < static_cast<size_t>(ruleBytes); ++k)
+        s += "/*" + std::to_string(k % 1000) + "*/";
+    s += "fill:red}]]></style><rect class=\"";
+    for (int k = 0; k < repeats; ++k)
+        s += k == 0 ? "c" : " c";
+    return s + "\" width=\"2\" height=\"2\"/></svg>";
+}
+
+// count rects, each with a style attribute of about styleBytes of short comments (as above) before fill:red.
+inline std::string rectsStyledWithComments(int count, int styleBytes)
+{
+    std::string comments;
+    for (int k = 0; comments.size() < static_cast<size_t>(styleBytes); ++k)
+        comments += "/*" + std::to_string(k % 1000) + "*/";
+    std::string s = svgOpen();
+    for (int k = 0; k < count; ++k)
+        s += "<rect style=\"" + comments + "fill:red\" x=\"" + std::to_string(k * 5) + "\" width=\"2\" height=\"2\"/>";
+    return s + "</svg>";
+}
+
+// 250 rects drawn through one class, behind 310 KB of short elements (the look-up passes' budget of
+// 64 MiB used to run out after about 200 of them).
+inline std::string classRectsBehindManyElements()
+{
+    std::string s = svgOpen();
+    for (int k = 0; k < 10000; ++k)
+        s += "<desc>a short description</desc>";
+    s += "<style><![CDATA[.c{stroke:#000}]]></style>";
+    for (int k = 0; k < 250; ++k)
+        s += "<rect fill=\"none\" stroke=\"none\" class=\"c\" x=\"" + std::to_string(k % 90) +
+             "\" y=\"1\" width=\"5\" height=\"5\"/>";
+    return s + "</svg>";
+}
+
+// About 400 KB: a style sheet of 15,000 class rules and one rect that names every one of those classes.
+inline std::string rectOfManyDistinctClasses()
+{
+    constexpr int kClasses = 15000;
+    std::string s = svgOpen() + "<style>";
+    for (int k = 0; k < kClasses; ++k)
+        s += ".k" + std::to_string(k) + "{fill:red}";
+    s += "</style><rect class=\"";
+    for (int k = 0; k < kClasses; ++k)
+        s += " k" + std::to_string(k);
+    return s + "\" width=\"2\" height=\"2\"/></svg>";
+}
+
 } // namespace hostilesvg
