@@ -47,15 +47,15 @@ inline std::string deeplyNestedGroups()
     return s + "</svg>";
 }
 
-// A class rule whose declarations are about ruleBytes of short comments (a thousand different ones, over
-// and over) before fill:red, applied to one rect
+// A class rule whose declarations are about ruleBytes of short comments, each one different, before
+// fill:red, applied to one rect
 // through its class listed repeats times (186 KB and 360 times: the comment removal of every class
 // look-up rescanned the whole rule for each comment).
 inline std::string commentRuleThroughRepeatedClass(int ruleBytes, int repeats)
 {
     std::string s = svgOpen() + "<style><![CDATA[.c{";
     for (int k = 0; s.size() < static_cast<size_t>(ruleBytes); ++k)
-        s += "/*" + std::to_string(k % 1000) + "*/";
+        s += "/*" + std::to_string(k) + "*/";
     s += "fill:red}]]></style><rect class=\"";
     for (int k = 0; k < repeats; ++k)
         s += k == 0 ? "c" : " c";
@@ -67,7 +67,7 @@ inline std::string rectsStyledWithComments(int count, int styleBytes)
 {
     std::string comments;
     for (int k = 0; comments.size() < static_cast<size_t>(styleBytes); ++k)
-        comments += "/*" + std::to_string(k % 1000) + "*/";
+        comments += "/*" + std::to_string(k) + "*/";
     std::string s = svgOpen();
     for (int k = 0; k < count; ++k)
         s += "<rect style=\"" + comments + "fill:red\" x=\"" + std::to_string(k * 5) + "\" width=\"2\" height=\"2\"/>";
