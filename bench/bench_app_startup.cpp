@@ -11,7 +11,9 @@
 // configuration, one right after the other, so that both see the same load of the machine; the
 // counters give the median of each, the ratio of the medians and the peak memory of each up to
 // "ready". /after is this build's program; /before, when TTF2KTD_BEFORE names another build of the
-// program (an older commit built elsewhere), that one, in the same run.
+// program (an older commit built elsewhere), that one, in the same run; /label_window the yardstick,
+// a Qt window with one label (startup_label_window.cpp), whose ratio is what the toolkit's own font
+// database costs any program that draws text.
 //
 // Runs under the offscreen platform unless QT_QPA_PLATFORM says otherwise (xcb with DISPLAY under
 // Xvfb, for the start-up a desktop sees). Needs the machine's fonts (Debian: fonts-noto-core and
@@ -108,7 +110,8 @@ double peakMegabytesOf(pid_t pid)
     return 0;
 }
 
-// Starts program, waits for its "ready" line on standard error, ends it with SIGTERM and waits for it.
+// Starts program, waits for its "ready" line on standard error, ends it with SIGTERM and waits for it:
+// the program ends with 0 (the yardstick, which has no power-off hook, by the signal).
 Run startOnce(const std::string &program, const QString &fontconfigFile)
 {
     Run run;
@@ -150,7 +153,9 @@ Run startOnce(const std::string &program, const QString &fontconfigFile)
     ::close(errors[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    run.ok = ready && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.ok = ready
+        && ((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
+                                                                && program == LABEL_WINDOW_EXECUTABLE));
     run.seconds = std::chrono::duration<double>(end - start).count();
     return run;
 }
@@ -258,6 +263,10 @@ int main(int argc, char **argv)
             ->Iterations(15)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("StartUp/after", StartUp, std::string(TTF2KTD_EXECUTABLE))
+        ->UseManualTime()
+        ->Iterations(15)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("StartUp/label_window", StartUp, std::string(LABEL_WINDOW_EXECUTABLE))
         ->UseManualTime()
         ->Iterations(15)
         ->Unit(benchmark::kMillisecond);
