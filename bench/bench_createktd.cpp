@@ -1,7 +1,8 @@
 // CreateKTDData on SVG texts shaped like the application's: one word, 50 characters, and 300 glyph paths
 // (the piece limit); and on hostile texts built here, whose time must stay bounded: elements with
 // thousands of attributes re-read by the class passes, groups nested a million deep, style texts of
-// short comments and class look-ups by the thousand. Reports bytes of SVG text per second.
+// short comments, class look-ups by the thousand, and uses re-reading long texts, heavy targets or
+// fanning out. Reports bytes of SVG text per second.
 //
 // Beside it, where the toolkit is built, the yardstick: QSvgRenderer loading the same texts (reading the
 // XML and turning every path into a painter path), so that the two times come from one run. For
@@ -96,6 +97,14 @@ BENCHMARK_CAPTURE(convertHostile, rect_100000_attributes, hostilesvg::rectOfMany
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convertHostile, groups_nested_1000000_deep, hostilesvg::deeplyNestedGroups)
     ->Unit(benchmark::kMillisecond);
+// The use passes: the whole text re-read by every use, or the target's subtree alone.
+BENCHMARK_CAPTURE(convertHostile, uses_200_behind_100KB_comment, hostilesvg::usesBehindAComment)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, uses_299_behind_65KB_of_128_attributes, hostilesvg::usesBehindManyAttributes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, uses_299_of_65KB_group_of_128_attributes, hostilesvg::usesOfAGroupOfManyAttributes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, uses_fanning_out_4_to_the_10, hostilesvg::usesFanningOut)->Unit(benchmark::kMillisecond);
 
 // Style comments and class look-ups. The first three, the class rule and the comment styles, measure the
 // comment removal; the last two the class look-ups (one class, many elements; many classes, one element).

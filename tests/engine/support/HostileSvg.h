@@ -99,6 +99,53 @@ inline std::string rectOfManyDistinctClasses()
     for (int k = 0; k < kClasses; ++k)
         s += " k" + std::to_string(k);
     return s + "\" width=\"2\" height=\"2\"/></svg>";
+// 107 KB: a rect and 200 uses of it behind a 100 KB comment, each use a pass of its own.
+inline std::string usesBehindAComment()
+{
+    std::string s = svgOpen() + "<defs><rect id=\"r\" width=\"2\" height=\"2\"/></defs><!--" +
+                    std::string(100000, 'x') + "-->";
+    for (int k = 0; k < 200; ++k)
+        s += "<use xlink:href=\"#r\" x=\"" + std::to_string(k % 90) + "\"/>";
+    return s + "</svg>";
+}
+
+// 65 KB of desc elements of 128 attributes each, then a rect and 299 uses of it: every use pass that
+// read the whole text re-read the attributes.
+inline std::string usesBehindManyAttributes()
+{
+    std::string s = svgOpen();
+    const std::string desc = withAttributes("desc", 128, "/>");
+    while (s.size() < 65000)
+        s += desc;
+    s += "<rect id=\"r\" width=\"2\" height=\"2\"/>";
+    for (int k = 0; k < 299; ++k)
+        s += "<use xlink:href=\"#r\" x=\"" + std::to_string(k % 90) + "\"/>";
+    return s + "</svg>";
+}
+
+// A group of 65 KB of desc elements of 128 attributes each and a rect, used 299 times: the use passes
+// re-read the group up to their budget.
+inline std::string usesOfAGroupOfManyAttributes()
+{
+    std::string s = svgOpen() + "<defs><g id=\"t\">";
+    const std::string desc = withAttributes("desc", 128, "/>");
+    while (s.size() < 65000)
+        s += desc;
+    s += "<rect width=\"2\" height=\"2\"/></g></defs>";
+    for (int k = 0; k < 299; ++k)
+        s += "<use xlink:href=\"#t\" x=\"" + std::to_string(k % 90) + "\"/>";
+    return s + "</svg>";
+}
+
+// Ten levels of groups, each using the one below four times: 4^10 passes if nothing bounded them.
+inline std::string usesFanningOut()
+{
+    std::string s = svgOpen() + "<rect width=\"2\" height=\"2\"/><defs><g id=\"g0\"><use xlink:href=\"#none\"/></g>";
+    for (int level = 1; level <= 10; ++level) {
+        const std::string below = "<use xlink:href=\"#g" + std::to_string(level - 1) + "\"/>";
+        s += "<g id=\"g" + std::to_string(level) + "\">" + below + below + below + below + "</g>";
+    }
+    return s + "</defs><use xlink:href=\"#g10\"/></svg>";
 }
 
 } // namespace hostilesvg
