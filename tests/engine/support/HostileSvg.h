@@ -99,6 +99,8 @@ inline std::string rectOfManyDistinctClasses()
     for (int k = 0; k < kClasses; ++k)
         s += " k" + std::to_string(k);
     return s + "\" width=\"2\" height=\"2\"/></svg>";
+}
+
 // 107 KB: a rect and 200 uses of it behind a 100 KB comment, each use a pass of its own.
 inline std::string usesBehindAComment()
 {
