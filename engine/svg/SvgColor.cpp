@@ -12,6 +12,7 @@
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
 #include "svg/SvgSaxLoader.h"
 
 namespace {
@@ -90,6 +91,7 @@ SheetState s_sheetState = kSheetUnread;
 char *m_classdata = nullptr;   // the sheet's texts
 uint32_t s_sheetLength = 0;    // bytes used, NULs included
 uint32_t s_sheetRoom = 0;
+uint32_t s_sheetWanted = 0;    // the room the sheet did not find
 struct SheetEntry {
     uint32_t name;           // offset of the class name
     uint32_t declarations;   // offset of the text after the rule's "{"
@@ -299,22 +301,28 @@ uint32_t HexColour(const char *text)
 
 // ---- The style sheet ------------------------------------------------------------------------------------
 
-// Appends n bytes to the sheet, growing it by doubling; false when the arena has no room.
+// Appends n bytes to the sheet, growing it by half again (by what it needs when the arena has no room
+// for more); false when the arena has no room.
 bool SheetAppend(const char *text, size_t n)
 {
     if (n > 0x40000000u || s_sheetLength + n + 1 > 0x40000000u)
         return false;
     const uint32_t need = s_sheetLength + static_cast<uint32_t>(n);
     if (need > s_sheetRoom) {
-        uint32_t room = s_sheetRoom == 0 ? 256 : s_sheetRoom;
-        while (room < need)
-            room *= 2;
-        char *grown = static_cast<char *>(m_classdata == nullptr ? vroxmalloc(static_cast<int>(room))
-                                                                 : vroxRealloc(m_classdata, room));
-        if (grown == nullptr)
+        const uint32_t ample = s_sheetRoom + s_sheetRoom / 2 > need ? s_sheetRoom + s_sheetRoom / 2 : need;
+        for (uint32_t room : {ample, need}) {
+            char *grown = static_cast<char *>(m_classdata == nullptr ? vroxmalloc(static_cast<int>(room))
+                                                                     : vroxRealloc(m_classdata, room));
+            if (grown != nullptr) {
+                m_classdata = grown;
+                s_sheetRoom = room;
+                break;
+            }
+        }
+        if (need > s_sheetRoom) {
+            s_sheetWanted = need;
             return false;
-        m_classdata = grown;
-        s_sheetRoom = room;
+        }
     }
     memcpy(m_classdata + s_sheetLength, text, n);
     s_sheetLength = need;
@@ -614,6 +622,7 @@ void SheetRead(void)
     s_sheetState = kSheetFailed;
     s_styleDepth = 0;
     s_sheetRoomFailed = false;
+    s_sheetWanted = 0;
     SvgSaxLoadString(nullptr, strSvgfile_g, SheetContentType, SheetCallback, nullptr, m_filelength);
     if (SvgSaxLastEnding == SvgSaxFault)
         return;   // the loader has said why, and every load of the parse ends: the parse fails
@@ -624,9 +633,9 @@ void SheetRead(void)
         at += length + 1;
     }
     if (!indexed) {
-        SvgSaxMessage("Unable to keep the style sheet of %u bytes in the work area!", s_sheetLength);
-        parseresult |= SvgErrorInvalidDocument;
-        SvgSaxEndEveryLoad();
+        SvgSaxMessage("No room in the work area for the style sheet of %u bytes!",
+                      s_sheetWanted > s_sheetLength ? s_sheetWanted : s_sheetLength);
+        SvgAbandonParse();
         return;
     }
     std::sort(s_index, s_index + s_indexCount, EntryBefore);
