@@ -653,7 +653,7 @@ std::vector<Document> Corpus()
     // Cut texts and damaged bytes: the loader's and the reader's ways out.
     const size_t kept = corpus.size();
     for (size_t i = 0; i < kept; i += 7) {
-        const std::string &t = corpus[i].text;
+        const std::string t = corpus[i].text;   // a copy: the pushes below may move the corpus
         Rng r(77 + i);
         for (int k = 0; k < 3 && !t.empty(); ++k) {
             const size_t at = static_cast<size_t>(r.next() % t.size());
