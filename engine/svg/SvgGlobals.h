@@ -2,7 +2,7 @@
 //
 // The reader is plain functions over global state, one parse at a time on the caller's thread. A parse
 // resets the state listed as "reset" below, reads the document in its passes (main pass, use passes,
-// class and gradient passes, all re-reading the same text through SvgSaxLoadString) and fits the
+// class and gradient passes, all re-reading the same text through the loader) and fits the
 // drawing to the worksheet. Every element starts from the transform and style on top of the two stacks;
 // `g`, `symbol` and `use` push their own so that their descendants inherit them.
 //

@@ -2,9 +2,9 @@
 // transform and style stacks.
 //
 // A parse resets the reader state, reads the document with the main pass (sax_cb) and fits the drawing
-// to the worksheet. Every `use` element runs a use pass (sax_doubleparse): one more full read of the same
-// text that handles only the subtree of the element whose id the `use` names. Elements start from the
-// transform and style on top of the stacks; `g`, `symbol` and `use` push their own at their open and pop
+// to the worksheet. Every `use` element runs a use pass (sax_doubleparse): one more read of the same text,
+// of the subtree of the element whose id the `use` names alone. Elements start from the transform and
+// style on top of the stacks; `g`, `a`, `symbol` and `use` push their own at their open and pop
 // them at their close, in every pass, so the stacks are empty at the end of a well-formed document. An
 // outermost `g` is one group piece with everything inside it; every drawable element outside a `g` is a
 // piece of its own.
@@ -101,9 +101,9 @@ void initializeglobalvaraibales(void);
 void ClearSvgTransformData(void);
 // Current style := empty.
 void ClearStyleData(void);
-// Runs a use pass over strSvgfile_g (m_filelength bytes) for the reference m_Userefdata.
+// Runs a use pass for the reference m_Userefdata over its target's subtree in the recorded text.
 void ParseUseElement(void);
-// Runs a use pass over text (m_filelength bytes) for the reference m_Userefdata.
+// The same: every pass reads the text the parse recorded, whatever text it is given.
 void DoubleParse(const char *text);
 // node when one of its attributes has exactly that name and value; null for a null node or value.
 mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value);
