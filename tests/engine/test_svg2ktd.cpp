@@ -22,6 +22,7 @@
 
 #include "InputText.h"
 #include "KtdReader.h"
+#include "svg/SvgReader.h"
 
 namespace {
 
@@ -234,6 +235,16 @@ std::string rectAt(int x, int extra = 0)
     return s + " x=\"" + std::to_string(x) + "\" width=\"10\" height=\"10\"/>";
 }
 
+// A rect and links uses that each name the one before, in defs, and a use of the last: links + 1 use
+// passes nested in one another.
+std::string useChain(int links)
+{
+    std::string s = "<defs><rect id=\"u0\" width=\"10\" height=\"10\"/>";
+    for (int k = 1; k <= links; ++k)
+        s += "<use id=\"u" + std::to_string(k) + "\" xlink:href=\"#u" + std::to_string(k - 1) + "\"/>";
+    return s + "</defs><use xlink:href=\"#u" + std::to_string(links) + "\"/>";
+}
+
 } // namespace
 
 // A document is converted whole or not at all: one the loader cannot read to its end (an XML error, an
@@ -279,6 +290,18 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
          0, 1, ""},
         {"dashes that fill the piece buffer", declaration + drawing(dashes + rectAt(0)), 1, 0,
          "svg2ktd: conversion failed: the drawing's outlines do not fit the piece buffer (1 MiB)\n"},
+        {"a use after a 300 KB attribute", drawing("<desc data-x=\"" + std::string(300000, 'A') + "\"/>" +
+                                                   "<rect id=\"r\" width=\"10\" height=\"10\"/><use xlink:href=\"#r\" x=\"20\"/>"),
+         0, 2, ""},
+        {"a path with 190,000 trailing blanks",
+         drawing(rectAt(0) + "<path d=\"M0 0 L10 10 L0 10 Z" + std::string(190000, ' ') + "\"/>"), 0, 2, ""},
+        {"a rect inside an a, and a use written with href",
+         drawing("<a xlink:href=\"#x\">" + rectAt(0) + "</a><defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs>"
+                 "<use href=\"#r\" x=\"20\"/>"),
+         0, 2, ""},
+        {"uses nested beyond their bound", drawing(rectAt(0) + useChain(SvgUseMaxNesting)), 1, 0,
+         "mxml: Use elements nested more than " + std::to_string(SvgUseMaxNesting) +
+             " deep!\nsvg2ktd: conversion failed: " + kNotWhole},
         {"301 rects", drawing(rects301), 1, 0, "svg2ktd: conversion failed: more than 300 pieces\n"},
         {"a drawing whose one rect is inside defs", drawing("<defs>" + rectAt(0) + "</defs>"), 1, 0,
          "svg2ktd: conversion failed: nothing to cut\n"},
