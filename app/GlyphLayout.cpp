@@ -170,17 +170,22 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
     for (int start = 0; start < text.size();) {
         const int end = clusterEnd(whole.drawnBefore, start);
         int letters = 0;
+        int formats = 0;
         bool splittable = true;
         for (int i = start; splittable && i < end; ++i) {
             const QChar unit = text[i];
-            if (unit.category() == QChar::Other_Format)
+            if (unit.category() == QChar::Other_Format) {
+                ++formats;
                 continue;
+            }
             ++letters;
             splittable = !unit.isMark() && !unit.isSurrogate()
                 && (unit.script() == QChar::Script_Latin || unit.script() == QChar::Script_Greek
                     || unit.script() == QChar::Script_Cyrillic);
         }
-        const bool joined = letters > 1 && whole.glyphCount[start] < letters;
+        // The shaper keeps a hidden glyph, without advance, for each format character: those are no
+        // glyphs of the letters.
+        const bool joined = letters > 1 && whole.glyphCount[start] - formats < letters;
         for (int i = start; splittable && joined && i < end; ++i)
             ligature[i] = true;
         start = end;

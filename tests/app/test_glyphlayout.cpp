@@ -443,6 +443,8 @@ private slots:
     void piecesHoldExactlyTheWholeLine();
     void placesAsHbShape_data();
     void placesAsHbShape();
+    void ligatureLettersDrawnAlone_data();
+    void ligatureLettersDrawnAlone();
     void kernedPairEndsWhereItEndsInThePair();
     void slantedFacesPlaceAsTheLine();
     void missingGlyphBoxesLeftOut();
@@ -917,6 +919,63 @@ void TestGlyphLayout::placesAsHbShape()
     }
     QVERIFY2(qAbs(height - drawn.boundingRect().height()) < 1.0 / 64,
              qPrintable(QStringLiteral("height %1, hb-shape %2").arg(height).arg(drawn.boundingRect().height())));
+}
+
+// A Latin ligature in a left-to-right field is cut letter by letter, format characters (a soft
+// hyphen, a joiner) inside it or after it included: every letter's piece is the outline of the letter
+// laid out alone, moved (the same number of elements, each shifted by one offset), and ends where the
+// text up to it, laid out as one string, ends; a format character's piece draws nothing.
+void TestGlyphLayout::ligatureLettersDrawnAlone_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("fi") << testFont("DejaVu Sans") << QString("fi");
+    QTest::newRow("ffi in a word") << testFont("DejaVu Sans") << QString("office");
+    QTest::newRow("fl in a serif face") << testFont("DejaVu Serif", 120) << QString("flow");
+    QTest::newRow("a soft hyphen between f and i")
+        << testFont("DejaVu Sans") << QString::fromUtf8("f\u00ADi");
+    QTest::newRow("a soft hyphen in a compound")
+        << testFont("DejaVu Sans") << QString::fromUtf8("Schlaf\u00ADinsel");
+    QTest::newRow("a joiner after fi") << testFont("DejaVu Sans") << QString::fromUtf8("fi\u200D");
+    QTest::newRow("f, a joiner and ffi") << testFont("DejaVu Sans") << QString::fromUtf8("f\u200Dffi");
+}
+
+void TestGlyphLayout::ligatureLettersDrawnAlone()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+
+    double height = -1, width = -1;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, false, height, width);
+    QCOMPARE(paths.size(), text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QString piece = QStringLiteral("piece %1").arg(i);
+        if (text[i].category() == QChar::Other_Format) {
+            QVERIFY2(paths[i].elementCount() == 1 && paths[i].elementAt(0).isMoveTo(),
+                     qPrintable(piece + " draws something"));
+            continue;
+        }
+        const QList<QPainterPath> alone = layoutGlyphPaths(font, QString(text[i]), false, height, width);
+        QCOMPARE(alone.size(), 1);
+        const QPainterPath &a = alone[0], &b = paths[i];
+        QVERIFY2(!isSingleMoveToAtOrigin(b), qPrintable(piece + " is blank"));
+        QVERIFY2(a.elementCount() == b.elementCount(),
+                 qPrintable(QStringLiteral("%1 has %2 elements, the letter alone %3")
+                                .arg(piece).arg(b.elementCount()).arg(a.elementCount())));
+        const QPointF shift(b.elementAt(0).x - a.elementAt(0).x, b.elementAt(0).y - a.elementAt(0).y);
+        for (int e = 0; e < a.elementCount(); ++e)
+            QVERIFY2(a.elementAt(e).type == b.elementAt(e).type
+                         && qAbs(b.elementAt(e).x - a.elementAt(e).x - shift.x()) < 1e-6
+                         && qAbs(b.elementAt(e).y - a.elementAt(e).y - shift.y()) < 1e-6,
+                     qPrintable(QStringLiteral("%1, element %2: not the letter alone, moved").arg(piece).arg(e)));
+        // The text up to it as one path (one path, as a right-to-left field gives).
+        const QList<QPainterPath> prefix = layoutGlyphPaths(font, text.left(i + 1), true, height, width);
+        const double prefixRight = prefix[0].boundingRect().right();
+        QVERIFY2(qAbs(b.boundingRect().right() - prefixRight) < 1e-6,
+                 qPrintable(QStringLiteral("%1 ends at %2, the text up to it at %3")
+                                .arg(piece).arg(b.boundingRect().right()).arg(prefixRight)));
+    }
 }
 
 void TestGlyphLayout::kernedPairEndsWhereItEndsInThePair()
