@@ -134,15 +134,14 @@ QPainterPath glyphPath(const QRawFont &raw, const ShapedGlyph &g, double baselin
     return withoutEmptyContours(raw.pathForGlyph(g.glyph).translated(g.place + QPointF(0, baseline)));
 }
 
-// The outlines of the glyphs of the line at their places, with the baseline at y = baseline.
+// The outlines of the glyphs of the line at their places, with the baseline at y = baseline; the empty
+// path when the line draws nothing (the caller makes that the blank path, once it is in its place).
 QPainterPath linePath(const QRawFont &raw, const WholeLine &line, double baseline)
 {
     QPainterPath path;
     for (const QVector<ShapedGlyph> &cluster : line.glyphs)
         for (const ShapedGlyph &g : cluster)
             path.addPath(glyphPath(raw, g, baseline));
-    if (path.elementCount() == 0)
-        path.moveTo(0, 0);  // no outline at all: the blank's single move-to
     return path;
 }
 
@@ -193,7 +192,8 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
     return ligature;
 }
 
-// The outline of text laid out alone as one line, its baseline at y = baseline, moved right by x.
+// The outline of text laid out alone as one line, its baseline at y = baseline, moved right by x; the
+// empty path when it draws nothing.
 QPainterPath textPath(const QRawFont &raw, const QString &text, double spacing, double x, double baseline)
 {
     return linePath(raw, layOutWhole(raw, text, spacing), baseline).translated(x, 0);
@@ -258,7 +258,8 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
 
     QList<QPainterPath> paths;
     if (rightToLeft) {
-        paths.append(linePath(raw, line, baseline));
+        const QPainterPath path = linePath(raw, line, baseline);
+        paths.append(path.elementCount() == 0 ? blankPath() : path);
         width = rightEdge(whole);
         height = whole.height();
         return paths;
@@ -269,16 +270,24 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
     double firstLeft = 0;
     double maxHeight = whole.height();
     for (int i = 0; i < text.size(); ++i) {
-        QPainterPath path = ligature[i]
-            ? textPath(raw, text.mid(i, 1), spacing, prefixPlace(raw, text, i, spacing), baseline)
-            : (line.drawnBefore[i] ? blankPath() : characterPath(raw, line, i, baseline));
+        QPainterPath path;
+        double right;
+        if (ligature[i]) {
+            const double x = prefixPlace(raw, text, i, spacing);
+            path = textPath(raw, text.mid(i, 1), spacing, x, baseline);
+            // A format character of the ligature draws nothing and ends at its place.
+            right = path.elementCount() == 0 ? x : rightEdge(path.boundingRect());
+        } else {
+            path = line.drawnBefore[i] ? blankPath() : characterPath(raw, line, i, baseline);
+            right = rightEdge(path.boundingRect());
+        }
         if (path.elementCount() == 0)
             path = blankPath();
         paths.append(path);
         const QRectF r = path.boundingRect();
         // A code unit drawn with the cluster before it ends where that cluster ends.
         if (!line.drawnBefore[i] || ligature[i])
-            prevRight = rightEdge(r);
+            prevRight = right;
         if (i == 0)
             firstLeft = r.x();
         maxHeight = qMax(r.height(), maxHeight);

@@ -924,7 +924,8 @@ void TestGlyphLayout::placesAsHbShape()
 // A Latin ligature in a left-to-right field is cut letter by letter, format characters (a soft
 // hyphen, a joiner) inside it or after it included: every letter's piece is the outline of the letter
 // laid out alone, moved (the same number of elements, each shifted by one offset), and ends where the
-// text up to it, laid out as one string, ends; a format character's piece draws nothing.
+// text up to it, laid out as one string, ends; a format character's piece is the blank path, the
+// single move-to at the origin, as every other blank.
 void TestGlyphLayout::ligatureLettersDrawnAlone_data()
 {
     QTest::addColumn<QFont>("font");
@@ -939,6 +940,8 @@ void TestGlyphLayout::ligatureLettersDrawnAlone_data()
         << testFont("DejaVu Sans") << QString::fromUtf8("Schlaf\u00ADinsel");
     QTest::newRow("a joiner after fi") << testFont("DejaVu Sans") << QString::fromUtf8("fi\u200D");
     QTest::newRow("f, a joiner and ffi") << testFont("DejaVu Sans") << QString::fromUtf8("f\u200Dffi");
+    QTest::newRow("a soft hyphen inside ffi") << testFont("DejaVu Sans") << QString::fromUtf8("ff\u00ADi");
+    QTest::newRow("a joiner inside ffi") << testFont("DejaVu Sans") << QString::fromUtf8("f\u200Dfi");
 }
 
 void TestGlyphLayout::ligatureLettersDrawnAlone()
@@ -952,8 +955,7 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
     for (int i = 0; i < text.size(); ++i) {
         const QString piece = QStringLiteral("piece %1").arg(i);
         if (text[i].category() == QChar::Other_Format) {
-            QVERIFY2(paths[i].elementCount() == 1 && paths[i].elementAt(0).isMoveTo(),
-                     qPrintable(piece + " draws something"));
+            QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(piece + " is not blank"));
             continue;
         }
         const QList<QPainterPath> alone = layoutGlyphPaths(font, QString(text[i]), false, height, width);
