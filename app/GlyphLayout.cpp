@@ -146,7 +146,8 @@ QPainterPath linePath(const QRawFont &raw, const WholeLine &line, double baselin
 }
 
 // The path of code unit i with the glyphs of its cluster when it is the cluster's first code unit;
-// the blank path when it draws nothing.
+// the blank path when it draws nothing, as every code unit that begins no cluster (it holds no glyphs:
+// they all go to their cluster's first code unit).
 QPainterPath characterPath(const QRawFont &raw, const WholeLine &line, int i, double baseline)
 {
     QPainterPath path;
@@ -278,7 +279,7 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
             // A format character of the ligature draws nothing and ends at its place.
             right = path.elementCount() == 0 ? x : rightEdge(path.boundingRect());
         } else {
-            path = line.drawnBefore[i] ? blankPath() : characterPath(raw, line, i, baseline);
+            path = characterPath(raw, line, i, baseline);
             right = rightEdge(path.boundingRect());
         }
         if (path.elementCount() == 0)

@@ -1,7 +1,6 @@
 // Line shaping with HarfBuzz over the toolkit's font, runs from ICU's bidirectional algorithm.
 #include "LineShaping.h"
 
-#include <hb-ot.h>
 #include <hb.h>
 #include <unicode/ubidi.h>
 
