@@ -40,8 +40,10 @@ QString aboutActionLabel()
 
 // What a pasted text may bring that the one line of outlines cannot hold: line feeds, carriage
 // returns, the other line breaks (vertical tab, form feed, next line), line and paragraph separators,
-// after which the layout would cut every character as nothing, and tabs, which would move the next
-// letter on to a tab stop. Each becomes a blank.
+// and tabs. The line is shaped as it is, so these would stay characters of it: a font mostly lacks
+// them, and such a character is cut as nothing yet keeps the advance of the font's missing glyph (in
+// DejaVu Sans, a line feed or a tab pushes the next letter on by nearly twice a blank). Each becomes
+// a blank.
 bool breaksTheLine(QChar c)
 {
     switch (c.unicode()) {
