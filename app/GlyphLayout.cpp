@@ -85,22 +85,13 @@ QPainterPath withoutEmptyContours(const QPainterPath &path)
 
 // The text laid out once, as one line (shapeLine), with the glyphs of each cluster on its first code
 // unit: a letter with its marks, a consonant with its vowel signs, a ligature, a syllable of jamo, a
-// surrogate pair. The cluster's other code units are drawn with it (drawnBefore). The font's
-// missing-glyph box and the replacement character of a lone surrogate half are not drawn.
+// surrogate pair. The cluster's other code units are drawn with it. The font's missing-glyph box and
+// the replacement character of a lone surrogate half are not drawn.
 struct WholeLine {
     QVector<QVector<ShapedGlyph>> glyphs;  // per code unit: its cluster's glyphs to draw, if it is the first
-    QVector<bool> drawnBefore;
+    QVector<bool> clusterStart;            // per code unit: whether a cluster begins there
     QVector<int> glyphCount;  // per code unit: how many glyphs its cluster has, drawn or not
 };
-
-// One past the last code unit of the cluster that begins at first.
-int clusterEnd(const QVector<bool> &drawnBefore, int first)
-{
-    int end = first + 1;
-    while (end < drawnBefore.size() && drawnBefore[end])
-        ++end;
-    return end;
-}
 
 double spacingOf(const QFont &font)
 {
@@ -114,9 +105,7 @@ WholeLine layOutWhole(const QRawFont &raw, const QString &text, double spacing)
     WholeLine whole;
     whole.glyphs.resize(n);
     whole.glyphCount.fill(0, n);
-    whole.drawnBefore.fill(false, n);
-    for (int i = 1; i < n; ++i)
-        whole.drawnBefore[i] = !shaped.clusterStart[i];
+    whole.clusterStart = shaped.clusterStart;
     for (const ShapedGlyph &g : shaped.glyphs) {
         ++whole.glyphCount[g.cluster];
         // Glyph 0 is the font's missing-glyph box, which FreeType draws even without font merging: a
@@ -168,7 +157,7 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 {
     QVector<bool> ligature(text.size(), false);
     for (int start = 0; start < text.size();) {
-        const int end = clusterEnd(whole.drawnBefore, start);
+        const int end = clusterEnd(whole.clusterStart, start);
         int letters = 0;
         int formats = 0;
         bool splittable = true;
@@ -287,7 +276,7 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
         paths.append(path);
         const QRectF r = path.boundingRect();
         // A code unit drawn with the cluster before it ends where that cluster ends.
-        if (!line.drawnBefore[i] || ligature[i])
+        if (line.clusterStart[i] || ligature[i])
             prevRight = right;
         if (i == 0)
             firstLeft = r.x();

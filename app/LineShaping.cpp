@@ -128,6 +128,14 @@ bool onlyFormatCharacters(const QString &text, int from, int end)
 
 } // namespace
 
+int clusterEnd(const QVector<bool> &clusterStart, int first)
+{
+    int end = first + 1;
+    while (end < clusterStart.size() && !clusterStart[end])
+        ++end;
+    return end;
+}
+
 ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing)
 {
     ShapedLine line;
@@ -159,14 +167,6 @@ ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing)
         shaped.append(buffer);
     }
 
-    // The end of the cluster that begins at first: the next cluster's first code unit.
-    auto clusterEnd = [&](int first) {
-        int end = first + 1;
-        while (end < n && !line.clusterStart[end])
-            ++end;
-        return end;
-    };
-
     double pen = 0;
     for (const std::shared_ptr<hb_buffer_t> &buffer : shaped) {
         unsigned count = 0;
@@ -178,7 +178,8 @@ ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing)
                                 QPointF(pen + position[g].x_offset * scale, -position[g].y_offset * scale)});
             pen += position[g].x_advance * scale;
             const bool lastOfCluster = g + 1 == count || info[g + 1].cluster != info[g].cluster;
-            if (lastOfCluster && spacing != 0 && !onlyFormatCharacters(text, cluster, clusterEnd(cluster)))
+            if (lastOfCluster && spacing != 0
+                && !onlyFormatCharacters(text, cluster, clusterEnd(line.clusterStart, cluster)))
                 pen += spacing;
         }
     }

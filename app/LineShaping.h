@@ -31,3 +31,7 @@ struct ShapedLine {
 
 // text shaped on one line in raw, with spacing (in pixels, points here) after every cluster.
 ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing);
+
+// One past the last code unit of the cluster that begins at first: the next cluster's first code
+// unit, or the end of the text.
+int clusterEnd(const QVector<bool> &clusterStart, int first);
