@@ -9,15 +9,23 @@
 
 namespace {
 
+void deleteTable(void *table)
+{
+    delete static_cast<QByteArray *>(table);
+}
+
 // HarfBuzz asks for the font's tables one by one; they come from the face the toolkit opened, so the
 // shaping sees exactly the font the outlines come from (the right face of a collection included).
+// The blob reads the toolkit's copy of the table in place and frees it with itself.
 hb_blob_t *tableOfRawFont(hb_face_t *, hb_tag_t tag, void *rawFont)
 {
     const char name[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
-    const QByteArray table = static_cast<const QRawFont *>(rawFont)->fontTable(name);
-    if (table.isEmpty())
+    QByteArray *table = new QByteArray(static_cast<const QRawFont *>(rawFont)->fontTable(name));
+    if (table->isEmpty()) {
+        delete table;
         return nullptr;  // the font has no such table
-    return hb_blob_create(table.constData(), unsigned(table.size()), HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+    }
+    return hb_blob_create(table->constData(), unsigned(table->size()), HB_MEMORY_MODE_READONLY, table, deleteTable);
 }
 
 void deleteRawFont(void *rawFont)
