@@ -59,9 +59,11 @@ void goDownTheSaveRoad(QWidget *window)
     QObject::connect(watch, &QTimer::timeout, [answers]() mutable {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             // A window that shows again (the save dialog after No) is reported again.
-            if (!w->isVisible())
+            if (!w->isVisible()) {
                 w->setProperty(kReported, QVariant());
-            if (!w->isVisible() || w->property(kReported).toBool())
+                continue;
+            }
+            if (w->property(kReported).toBool())
                 continue;
             if (auto *dialog = qobject_cast<QFileDialog *>(w)) {
                 dialog->setProperty(kReported, true);

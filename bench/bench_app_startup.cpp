@@ -203,14 +203,22 @@ void StartUp(benchmark::State &state, std::string program)
     state.counters["machine_fonts_MB"] = machinePeak;
 }
 
+// The families that have outlines, asked of the toolkit one by one.
+QStringList familiesByProbe(const QStringList &families)
+{
+    QStringList probed;
+    for (const QString &family : families)
+        if (hasOutlines(family))
+            probed << family;
+    return probed;
+}
+
 void FamilyListByProbe(benchmark::State &state)
 {
     const QStringList families = QFontDatabase().families();
     int listed = 0;
     for (auto _ : state) {
-        listed = 0;
-        for (const QString &family : families)
-            listed += hasOutlines(family);
+        listed = familiesByProbe(families).size();
         benchmark::DoNotOptimize(listed);
     }
     state.counters["families"] = families.size();
@@ -241,10 +249,7 @@ int main(int argc, char **argv)
 
     // Both answers must agree on the machine's families before either is timed.
     const QStringList families = QFontDatabase().families();
-    QStringList probed;
-    for (const QString &family : families)
-        if (hasOutlines(family))
-            probed << family;
+    const QStringList probed = familiesByProbe(families);
     const QStringList answered = familiesWithOutlines(families);
     if (answered != probed) {
         for (const QString &family : families)
