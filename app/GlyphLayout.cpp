@@ -190,14 +190,14 @@ QPainterPath textPath(const QRawFont &raw, const QString &text, double spacing, 
 }
 
 // The x at which code unit i is added alone so that its outline ends where it ends in the prefix
-// text[0..i] laid out as one string; 0 for the first.
-double prefixPlace(const QRawFont &raw, const QString &text, int i, double spacing)
+// text[0..i] laid out as one string; 0 for the first. alone is its outline laid out alone at x = 0
+// (at any baseline).
+double prefixPlace(const QRawFont &raw, const QString &text, int i, double spacing, const QPainterPath &alone)
 {
     if (i == 0)
         return 0;
     const double prefixRight = rightEdge(textPath(raw, text.left(i + 1), spacing, 0, 0).boundingRect());
-    const double aloneRight = rightEdge(textPath(raw, text.mid(i, 1), spacing, 0, 0).boundingRect());
-    return prefixRight - aloneRight;
+    return prefixRight - rightEdge(alone.boundingRect());
 }
 
 // The raw font the line is shaped and outlined in: the toolkit's choice for the font, without hinting.
@@ -230,7 +230,7 @@ double glyphPosition(const QFont &font, const QString &text, int i)
     if (i < 0 || i >= text.size())
         return 0;
     if (ligatureUnits(text, whole)[i])
-        return prefixPlace(raw, text, i, spacing);
+        return prefixPlace(raw, text, i, spacing, textPath(raw, text.mid(i, 1), spacing, 0, 0));
     if (whole.glyphs[i].isEmpty())
         return 0;
     return whole.glyphs[i].first().place.x();
@@ -263,8 +263,10 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
         QPainterPath path;
         double right;
         if (ligature[i]) {
-            const double x = prefixPlace(raw, text, i, spacing);
-            path = textPath(raw, text.mid(i, 1), spacing, x, baseline);
+            // The letter is shaped and outlined alone once, for its place and for its piece.
+            const QPainterPath alone = textPath(raw, text.mid(i, 1), spacing, 0, baseline);
+            const double x = prefixPlace(raw, text, i, spacing, alone);
+            path = alone.translated(x, 0);
             // A format character of the ligature draws nothing and ends at its place.
             right = path.elementCount() == 0 ? x : rightEdge(path.boundingRect());
         } else {
