@@ -354,18 +354,26 @@ bool IsClassNameChar(char c)
            u >= 0x80;
 }
 
-// Past the blanks and comments at p (a comment that never ends runs to the end).
+bool IsCommentAt(const char *p, const char *end) { return end - p >= 2 && p[0] == '/' && p[1] == '*'; }
+
+// Past the comment that starts at p (one that never ends runs to the end).
+const char *SkipComment(const char *p, const char *end)
+{
+    const char *close = p + 2;
+    while (close + 1 < end && !(close[0] == '*' && close[1] == '/'))
+        ++close;
+    return close + 1 < end ? close + 2 : end;
+}
+
+// Past the blanks and comments at p.
 const char *SkipBlanks(const char *p, const char *end)
 {
     for (;;) {
         while (p < end && IsCssBlank(*p))
             ++p;
-        if (end - p < 2 || p[0] != '/' || p[1] != '*')
+        if (!IsCommentAt(p, end))
             return p;
-        const char *close = p + 2;
-        while (close + 1 < end && !(close[0] == '*' && close[1] == '/'))
-            ++close;
-        p = close + 1 < end ? close + 2 : end;
+        p = SkipComment(p, end);
     }
 }
 
@@ -381,23 +389,33 @@ const char *SkipString(const char *p, const char *end)
     return p < end ? p + 1 : end;
 }
 
+// Past the quoted string or the comment that starts at p; p itself when neither does. What either holds
+// (a comma, a brace, a semicolon) is no part of the sheet's structure.
+const char *SkipStringOrComment(const char *p, const char *end)
+{
+    if (p < end && (*p == '"' || *p == '\''))
+        return SkipString(p, end);
+    if (IsCommentAt(p, end))
+        return SkipComment(p, end);
+    return p;
+}
+
 // Where the rule's declarations from p (after its "{") end: at its "}", or at end when it has none;
 // comments and strings are passed over.
 const char *BlockEnd(const char *p, const char *end)
 {
     int depth = 1;
     while (p < end) {
-        if (p[0] == '/' && p + 1 < end && p[1] == '*') {
-            p = SkipBlanks(p, end);
-        } else if (*p == '"' || *p == '\'') {
-            p = SkipString(p, end);
-        } else {
-            if (*p == '{')
-                ++depth;
-            else if (*p == '}' && --depth == 0)
-                return p;
-            ++p;
+        const char *past = SkipStringOrComment(p, end);
+        if (past != p) {
+            p = past;
+            continue;
         }
+        if (*p == '{')
+            ++depth;
+        else if (*p == '}' && --depth == 0)
+            return p;
+        ++p;
     }
     return end;
 }
@@ -439,11 +457,12 @@ bool IndexSelectors(const char *from, const char *to, uint32_t declarations)
         const bool alone = name != nullptr && nameEnd > name && (p == to || *p == ',');
         if (alone && !IndexAdd(static_cast<uint32_t>(name - m_classdata), declarations))
             return false;
-        // On to the next selector of the list (brackets, parentheses and strings can hold commas).
+        // On to the next selector of the list (brackets, parentheses, strings and comments can hold commas).
         int nesting = 0;
         while (p < to && !(nesting == 0 && *p == ',')) {
-            if (*p == '"' || *p == '\'') {
-                p = SkipString(p, to);
+            const char *past = SkipStringOrComment(p, to);
+            if (past != p) {
+                p = past;
                 continue;
             }
             if (*p == '(' || *p == '[')
@@ -538,12 +557,8 @@ bool IndexRules(const char *p, const char *end)
         }
         const char *prelude = p;
         while (p < end && *p != '{' && *p != ';') {
-            if (*p == '"' || *p == '\'')
-                p = SkipString(p, end);
-            else if (p[0] == '/' && p + 1 < end && p[1] == '*')
-                p = SkipBlanks(p, end);
-            else
-                ++p;
+            const char *past = SkipStringOrComment(p, end);
+            p = past != p ? past : p + 1;
         }
         if (p == end)
             break;   // a selector without declarations

@@ -272,6 +272,7 @@ TEST(SvgColor, ClassNamesTakeTheirOwnRuleOfTheStyleSheet)
         {"a class inside a longer selector is not the class alone", style(".c:hover{fill:red}.c.d{stroke:blue}"),
          "c", "green", ""},
         {"a rule inside a comment is no rule", style("/* .c{fill:blue} */.c{fill:red}"), "c", "red", ""},
+        {"a comma inside a comment parts no selectors", style("div /*, .c ,*/ {fill:red}"), "c", "green", ""},
         {"rules inside an at-rule's block count", style("@media screen{.c{fill:red}}"), "c", "red", ""},
         {"a CDATA section outside a style element is read too", "<defs><![CDATA[.c{fill:red}]]></defs>", "c",
          "red", ""},
