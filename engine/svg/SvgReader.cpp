@@ -149,7 +149,8 @@ void openGroupLevel()
 // attribute "id" has that value, which is the element a use pass reading the whole text would handle.
 // One plain load over the text builds it at the parse's first use; a use pass then reads its target's
 // subtree alone. An open-addressing table of offsets into a pool of the ids, on the system heap (the
-// arena is the reader's working room; the index grows with the document), released at every parse.
+// arena is the reader's working room; the index grows with the document), released at the end of every
+// parse and again at the reset of the next.
 struct IdEntry {
     uint32_t hash;
     uint32_t offset;
@@ -373,6 +374,7 @@ uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength
     if (SvgSaxLastEnding == SvgSaxFault)
         parseresult |= SvgErrorInvalidDocument;
     SvgStyleSheetFinish();
+    releaseIdIndex();   // the use passes are over: the ids' heap room goes back now, not at the next parse
 
     // A group piece whose outermost `g` never closed (the text ended or broke inside it).
     if (GroupPiece.size != nullptr)
