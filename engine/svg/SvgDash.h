@@ -35,8 +35,9 @@ int ConvertLInetoDashed(const FPoint *points, int kind, uint32_t *countWord);
 
 // Replaces the element's count records (bytes up to the write position from first) by their dashes.
 // -1 done (also when the pattern leaves them undashed, and when a dash did not fit: the error shows in
-// parseresult), 0 when the room for the own piece's path-count word failed (SvgErrorBufferFull set).
-// A working copy the arena cannot supply takes the element back as if it had no dash.
+// parseresult), 0 when the room for the own piece's path-count word failed (SvgErrorBufferFull set),
+// and 0 when the arena has no room for the working copy of the records: the outline is neither dashed
+// nor left undashed, and the parse fails with its message (SvgErrorInvalidDocument).
 int Convertpathtodashedline(uint32_t *first, uint32_t bytes, int count);
 
 // The parameter step and the chord length the dashes of a cubic walk with: the step is the smaller of

@@ -2,9 +2,9 @@
 //
 // The reader is plain functions over global state, one parse at a time on the caller's thread. A parse
 // resets the state listed as "reset" below, reads the document in its passes (main pass, use passes,
-// class and gradient passes, all re-reading the same text through the loader) and fits the
-// drawing to the worksheet. Every element starts from the transform and style on top of the two stacks;
-// `g`, `symbol` and `use` push their own so that their descendants inherit them.
+// the style sheet's pass and gradient passes, all re-reading the same text through the loader) and
+// fits the drawing to the worksheet. Every element starts from the transform and style on top of the
+// two stacks; `g`, `symbol` and `use` push their own so that their descendants inherit them.
 //
 // Values noted "not reset" carry over from one parse to the next in the same run. The piece buffer's
 // cursor and the result word live with the piece buffer (svg/SvgPieceBuffer.h); the loader's own state
@@ -79,7 +79,7 @@ extern int32_t m_filelength;           // its length in bytes
 // Stop flags of the passes: 0 makes the loader stop after the next element close. Reset: -1.
 extern int32_t bMainSVGParserresult;   // main pass
 extern int32_t bParseresult_g;         // use passes
-extern int32_t m_Classgradationresult; // class and gradient passes
+extern int32_t m_Classgradationresult; // gradient passes (the style sheet's pass has no stop flag)
 
 // ---- Units and picture size ----------------------------------------------------------------------------
 

@@ -835,7 +835,8 @@ int scanPathData(const Text &text, char &prev, Run run)
 // Handles the `d` attribute (value index idx of node): opens the own piece outside a group piece and
 // scans the text, normalised in the working copy unless it reads the same where it stands. The working
 // copy is taken and the node's value released in the same order on both roads. -1 done (also when
-// nothing could be read), 0 buffer full.
+// nothing could be read), 0 when the piece buffer is full, and 0 when the arena has no room for the
+// working copy the text needs (the parse abandoned with its message).
 int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
 {
     const size_t length = std::strlen(value);

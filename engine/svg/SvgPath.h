@@ -109,5 +109,6 @@ int SvgPathScan(const char *value, size_t length, char *work, SvgPathTake take, 
 
 // Parses a `path` element (a node of the reader's loader): the `d` attribute into path records, every
 // other attribute through the common attribute handler. -1 when the element was handled (also when it
-// drew nothing), 0 when the piece buffer is full or the transform step failed: the pass stops then.
+// drew nothing), 0 when the piece buffer is full, the transform step failed, or the parse was abandoned
+// for want of room for the path data's working copy: the pass stops then.
 int ParsePathAttributes(mxml_node_t *node);

@@ -15,13 +15,15 @@
 //     every pass; a `symbol` is skipped with its subtree (counted by depth) unless a use pass was
 //     started for it: it draws only through a use; an `a` groups its children as a `g` does;
 //   - a use pass looks for a copy of its own reference; a nested pass does not change the enclosing
-//     one's, and a `use` without a reference (no or an empty xlink:href) reads nothing;
+//     one's, and a `use` without a reference (neither xlink:href nor href, or an empty value of the one
+//     that counts: xlink:href before href) reads nothing;
 //   - a use pass reads its target's subtree alone: an index built at the parse's first use (one plain
 //     load of the whole text) tells where the first element with each id starts;
 //   - use passes nest at most SvgUseMaxNesting deep, never into a reference already being read (a
 //     `use` inside its own referenced subtree draws nothing there), and together re-read at most
 //     SvgUseReadBudget bytes per parse; a parse that reaches one of these bounds fails with its reason;
-//   - the class and gradient look-up passes together read at most SvgLookupReadBudget bytes per parse;
+//   - the gradient look-up passes together read at most SvgLookupReadBudget bytes per parse; class
+//     names charge nothing to it (the style sheet is read once per parse, in a pass of its own);
 //   - the group piece is completed (or rolled back when it holds no path) at the close of the outermost
 //     `g`, or at the end of the text when that close never came;
 //   - at most 300 pieces: the 301st stops the parse with SvgErrorTooManyPieces;

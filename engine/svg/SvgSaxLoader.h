@@ -35,8 +35,8 @@
 
 #include <mxml.h>
 
-// Nested loads allowed inside the outermost one (use passes inside use passes, class and gradient
-// passes): enough for any reference chain a document needs, and it ends reference cycles.
+// Nested loads allowed inside the outermost one (use passes inside use passes, the style sheet's pass,
+// gradient passes): enough for any reference chain a document needs, and it ends reference cycles.
 constexpr int SvgSaxMaxNestedLoads = 48;
 
 // Attributes one element may have: several times what drawing programs write on one element. The
