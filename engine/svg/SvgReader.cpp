@@ -282,9 +282,9 @@ bool findIdElement(const char *id, uint32_t *offset)
 
 // Runs one use pass for m_Userefdata over its target's subtree alone, within the bounds on nesting,
 // cycles and re-reading: a bound that is reached fails the parse with its reason.
-void runUsePass(const char *text)
+// Every pass reads the text the parse recorded, from the offset the id index gives.
+void runUsePass()
 {
-    (void)text;   // every pass reads the recorded text
     const char *ref = m_Userefdata;
     if (ref == nullptr || ref[0] == '\0')
         return;
@@ -587,7 +587,7 @@ int ParseSVGElements(mxml_node_t *node)
                 vroxfree(const_cast<char *>(ownRef));
             return 0;
         }
-        runUsePass(strSvgfile_g);
+        runUsePass();
         m_Userefdata = enclosingRef;
         doubleparseindexprev = enclosingDepth;
         if (ownRef != nullptr)
@@ -744,9 +744,9 @@ void ClearSvgTransformData(void)
 
 void ClearStyleData(void) { std::memset(&styledatagroup, 0, sizeof styledatagroup); }
 
-void ParseUseElement(void) { runUsePass(strSvgfile_g); }
+void ParseUseElement(void) { runUsePass(); }
 
-void DoubleParse(const char *text) { runUsePass(text); }
+void DoubleParse(const char *) { runUsePass(); }
 
 mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value)
 {

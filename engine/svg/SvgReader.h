@@ -105,7 +105,7 @@ void ClearSvgTransformData(void);
 void ClearStyleData(void);
 // Runs a use pass for the reference m_Userefdata over its target's subtree in the recorded text.
 void ParseUseElement(void);
-// The same: every pass reads the text the parse recorded, whatever text it is given.
+// The same. The text argument is unused: every pass reads the text the parse recorded.
 void DoubleParse(const char *text);
 // node when one of its attributes has exactly that name and value; null for a null node or value.
 mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value);
