@@ -61,27 +61,14 @@ bool isSkippedName(const char *name)
            std::strncmp(name, m_Outofscopeelement, static_cast<size_t>(SvgOutofscopeNameSize) - 1) == 0;
 }
 
-// A parse that cannot be read whole (its message printed): every pass stops at its next element close
-// and handles no event before it.
-bool s_abandoned = false;
-
+// A parse that cannot be read whole (its message printed): every running load ends at once, and the
+// loader hands on no further event of it.
 void abandonParse()
 {
     parseresult |= SvgErrorInvalidDocument;
-    s_abandoned = true;
     SvgSaxEndEveryLoad();
     bMainSVGParserresult = 0;
     bParseresult_g = 0;
-}
-
-// Stops the running passes of an abandoned parse; true when they must handle nothing more.
-bool parseAbandoned()
-{
-    if (!s_abandoned)
-        return false;
-    bMainSVGParserresult = 0;
-    bParseresult_g = 0;
-    return true;
 }
 
 // Pushes the current transform and style for the children of the element called name. A push without
@@ -306,7 +293,7 @@ void runUsePass()
     SvgSaxLoadElementAt(offset, mxml_opaque_cb, sax_doubleparse, &bParseresult_g, &read);
     --s_useNesting;
     s_useBytesRead += read + SvgUsePassCharge;
-    if (s_useBytesRead > SvgUseReadBudget && !s_abandoned) {
+    if (s_useBytesRead > SvgUseReadBudget && (parseresult & SvgErrorInvalidDocument) == 0) {
         SvgSaxMessage("Use elements re-read more than %u MiB!", static_cast<unsigned>(SvgUseReadBudget >> 20));
         abandonParse();
     }
@@ -339,7 +326,6 @@ void resetReaderState()
     m_Userefdata = nullptr;
     s_symbolSkipDepth = 0;
     s_openingUseTarget = 0;
-    s_abandoned = false;
     s_useNesting = 0;
     s_useBytesRead = 0;
     releaseIdIndex();
@@ -409,7 +395,7 @@ int SvgIsInGroupPiece(void)
 
 void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
-    if (parseAbandoned() || pieceLimitReached())
+    if (pieceLimitReached())
         return;
     const char *name = mxmlGetElement(node);
     switch (event) {
@@ -465,7 +451,7 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 
 void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
-    if (parseAbandoned() || pieceLimitReached())
+    if (pieceLimitReached())
         return;
     // Only the referenced element, its subtree, and the event the resume flag lets through count.
     const bool handled = mxmlcheckElement(node, "id", m_Userefdata) != nullptr ||
