@@ -438,6 +438,7 @@ struct SaxLoad {
     bool oneElement;       // the load ends after the close of its first element
     bool shadows;          // elements carry the arena shadow of their attributes
     uint32_t tagStart;     // offset of the "<" of the markup being read
+    uint32_t *readTo;      // receives the read position at the end of the load, when not null
 };
 
 // The innermost running load, for SvgSaxElementOffset.
@@ -944,6 +945,8 @@ Step ReadMarkup(SaxLoad &L)
 // what is still open goes.
 mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
 {
+    if (L.readTo)
+        *L.readTo = L.in.pos;
     if (ending == SvgSaxEndOfText && L.parent != L.top && L.parent != L.topDirective) {
         mxml_node_t *const above = mxmlGetParent(L.parent);
         if (!above || above == L.top || above == L.topDirective)
@@ -984,13 +987,12 @@ struct InnermostLoad {
 };
 
 // One load: from offset of the recorded text on (the whole text, or one element), with or without
-// shadows. readTo, when given, receives where the load ended reading.
+// shadows. readTo, when given, receives where the load ended reading; a load refused or without a text
+// to read leaves it as it is.
 mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
                       mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length, uint32_t offset, bool oneElement,
                       bool shadows, uint32_t *readTo)
 {
-    if (readTo)
-        *readTo = offset;
     if (s_runningLoads > SvgSaxMaxNestedLoads) {
         SaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
         SvgSaxLastEnding = SvgSaxFault;
@@ -1031,6 +1033,7 @@ mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCall
     L.saxData = stopFlag;
     L.stop = static_cast<const int32_t *>(stopFlag);
     L.blankBefore = false;
+    L.readTo = readTo;
     if (s_runningLoads == 1) {
         L.text.data = L.aname.data = L.avalue.data = nullptr;
         if (!SaxBufInit(L.text, "string buffer") || !SaxBufInit(L.aname, "attribute name buffer") ||
@@ -1048,8 +1051,6 @@ mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCall
     }
 
     for (;;) {
-        if (readTo)
-            *readTo = L.in.pos;
         int c = SaxGetc(L.in);
         if (c == kEnd)
             return FinishLoad(L, SvgSaxEndOfText);
@@ -1066,8 +1067,6 @@ mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCall
         } else if (!AddData(L, c, false)) {
             step = Step::Fault;
         }
-        if (readTo)
-            *readTo = L.in.pos;
         if (s_everyLoadEnds || step == Step::Fault)
             return FinishLoad(L, SvgSaxFault);
         if (step == Step::Stop)
