@@ -39,23 +39,6 @@ constexpr int kEnd = -1;     // end of the text (length, NUL, a character cut by
 constexpr int kFault = -2;   // a fault; its message has been printed
 constexpr int kNone = -3;    // no pushed-back character
 
-void SaxMessageV(const char *format, va_list args)
-{
-    char text[1024];
-    vsnprintf(text, sizeof text, format, args);
-    fprintf(stderr, "mxml: %s\n", text);
-}
-
-void SaxMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
-void SaxMessage(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    SaxMessageV(format, args);
-    va_end(args);
-}
-
 // ---- Characters ----------------------------------------------------------------------------------------
 
 struct SaxReader {
@@ -89,7 +72,7 @@ int SaxGetcSlow(SaxReader &r)
         if (lead < 0x80) {
             r.pos++;
             if (IsBadControl(static_cast<int>(lead))) {
-                SaxMessage("Bad control character 0x%02x not allowed by XML standard!", lead);
+                SvgSaxMessage("Bad control character 0x%02x not allowed by XML standard!", lead);
                 return kFault;
             }
             return static_cast<int>(lead);
@@ -102,7 +85,7 @@ int SaxGetcSlow(SaxReader &r)
         } else if ((lead & 0xF8) == 0xF0) {
             n = 4, cp = lead & 0x07, least = 0x10000;
         } else {
-            SaxMessage("Invalid UTF-8 lead byte 0x%02x!", lead);
+            SvgSaxMessage("Invalid UTF-8 lead byte 0x%02x!", lead);
             return kFault;
         }
         // A character cut by the bound ends the text there.
@@ -113,13 +96,13 @@ int SaxGetcSlow(SaxReader &r)
             if (b == 0)
                 return kEnd;   // the text ends at the NUL, inside this character
             if ((b & 0xC0) != 0x80) {
-                SaxMessage("Invalid UTF-8 sequence at lead byte 0x%02x!", lead);
+                SvgSaxMessage("Invalid UTF-8 sequence at lead byte 0x%02x!", lead);
                 return kFault;
             }
             cp = (cp << 6) | (b & 0x3F);
         }
         if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            SaxMessage("Invalid UTF-8 sequence for character 0x%04x!", cp);
+            SvgSaxMessage("Invalid UTF-8 sequence for character 0x%04x!", cp);
             return kFault;
         }
         r.pos += n;
@@ -163,7 +146,7 @@ bool SaxBufInit(SaxBuf &b, const char *what)
     b.size = 0;
     b.data = static_cast<char *>(vroxmalloc(static_cast<int>(kBufStart)));
     if (!b.data) {
-        SaxMessage("Unable to allocate %s!", what);
+        SvgSaxMessage("Unable to allocate %s!", what);
         return false;
     }
     b.size = kBufStart;
@@ -187,12 +170,12 @@ void SaxBufClear(SaxBuf &b)
 bool SaxBufGrow(SaxBuf &b)
 {
     if (b.size > 0x40000000u) {
-        SaxMessage("Unable to expand %s!", b.what);
+        SvgSaxMessage("Unable to expand %s!", b.what);
         return false;
     }
     char *grown = static_cast<char *>(vroxRealloc(b.data, static_cast<uint64_t>(b.size) * 2));
     if (!grown) {
-        SaxMessage("Unable to expand %s!", b.what);
+        SvgSaxMessage("Unable to expand %s!", b.what);
         return false;
     }
     b.data = grown;
@@ -382,7 +365,7 @@ bool ShadowMake(mxml_node_t *node, int count, const uint32_t *valueLength)
     SvgNodeShadow *s =
         bytes <= 0x7FFFFFFF ? static_cast<SvgNodeShadow *>(vroxmalloc(static_cast<int>(bytes))) : nullptr;
     if (!s) {
-        SaxMessage("Unable to allocate memory for the attributes of <%s>!", mxmlGetElement(node));
+        SvgSaxMessage("Unable to allocate memory for the attributes of <%s>!", mxmlGetElement(node));
         return false;
     }
     s->magic = kShadowMagic;
@@ -393,7 +376,7 @@ bool ShadowMake(mxml_node_t *node, int count, const uint32_t *valueLength)
         const char *value = mxmlElementGetAttrByIndex(node, i, &name);
         char *copy = value != nullptr ? vroxstrdupLength(value, valueLength[i]) : vroxstrdup("");
         if (!copy) {
-            SaxMessage("Unable to allocate memory for attribute '%s' of <%s>!", name, mxmlGetElement(node));
+            SvgSaxMessage("Unable to allocate memory for attribute '%s' of <%s>!", name, mxmlGetElement(node));
             ShadowFree(node);
             return false;
         }
@@ -498,7 +481,7 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
         char bytes[5];
         const int k = Utf8Encode(c, bytes);
         if (n + k > static_cast<int>(sizeof name) - 1) {
-            SaxMessage("Entity name too long%s%s%s!", SAX_PLACE(Place(where)));
+            SvgSaxMessage("Entity name too long%s%s%s!", SAX_PLACE(Place(where)));
             return kFault;
         }
         memcpy(name + n, bytes, static_cast<size_t>(k));
@@ -506,7 +489,7 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
     }
     name[n] = '\0';
     if (c != ';') {
-        SaxMessage("Character entity '%s' not terminated%s%s%s!", name, SAX_PLACE(Place(where)));
+        SvgSaxMessage("Character entity '%s' not terminated%s%s%s!", name, SAX_PLACE(Place(where)));
         return kFault;
     }
     long value;
@@ -525,7 +508,7 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
             value = (v < 0 || value > 0x10FFFF) ? -1 : value * (hex ? 16 : 10) + v;
         }
         if (value < 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-            SaxMessage("Bad character entity '&%s;'%s%s%s!", name, SAX_PLACE(Place(where)));
+            SvgSaxMessage("Bad character entity '&%s;'%s%s%s!", name, SAX_PLACE(Place(where)));
             return kFault;
         }
     } else {
@@ -533,13 +516,13 @@ int SaxEntity(SaxLoad &L, mxml_node_t *where)
         // passed over, so the entities it declares (Illustrator's &ns_extend; and its kin) are unknown.
         value = mxmlEntityGetValue(name);
         if (value < 0) {
-            SaxMessage("Entity name '%s;' not supported%s%s%s: entities declared in a DOCTYPE are not resolved!",
+            SvgSaxMessage("Entity name '%s;' not supported%s%s%s: entities declared in a DOCTYPE are not resolved!",
                        name, SAX_PLACE(Place(where)));
             return kFault;
         }
     }
     if (IsBadControl(static_cast<int>(value))) {
-        SaxMessage("Bad control character 0x%02x%s%s%s not allowed by XML standard!",
+        SvgSaxMessage("Bad control character 0x%02x%s%s%s not allowed by XML standard!",
                    static_cast<unsigned>(value), SAX_PLACE(Place(where)));
         return kFault;
     }
@@ -561,7 +544,7 @@ bool FlushData(SaxLoad &L, bool blank)
         char *end = nullptr;
         long v = strtol(L.text.data, &end, 0);
         if (*end || v < INT32_MIN || v > INT32_MAX) {
-            SaxMessage("Bad integer value '%s' in parent <%s>!", L.text.data, NameOrNull(L.parent));
+            SvgSaxMessage("Bad integer value '%s' in parent <%s>!", L.text.data, NameOrNull(L.parent));
             return false;
         }
         node = mxmlNewInteger(L.parent, static_cast<int>(v));
@@ -571,7 +554,7 @@ bool FlushData(SaxLoad &L, bool blank)
         char *end = nullptr;
         double v = SvgStrtod(L.text.data, &end);
         if (*end) {
-            SaxMessage("Bad real value '%s' in parent <%s>!", L.text.data, NameOrNull(L.parent));
+            SvgSaxMessage("Bad real value '%s' in parent <%s>!", L.text.data, NameOrNull(L.parent));
             return false;
         }
         node = mxmlNewReal(L.parent, v);
@@ -583,7 +566,7 @@ bool FlushData(SaxLoad &L, bool blank)
     }
     SaxBufClear(L.text);
     if (!node) {
-        SaxMessage("Unable to add value node to parent <%s>!", NameOrNull(L.parent));
+        SvgSaxMessage("Unable to add value node to parent <%s>!", NameOrNull(L.parent));
         return false;
     }
     Emit(L, node, MXML_SAX_DATA);
@@ -644,18 +627,18 @@ Step ReadCloseTag(SaxLoad &L)
     if (c == kFault)
         return Step::Fault;
     if (c == kEnd) {
-        SaxMessage("Early EOF in close tag </%s>!", L.text.data);
+        SvgSaxMessage("Early EOF in close tag </%s>!", L.text.data);
         return Step::Fault;
     }
     if (c != '>') {
-        SaxMessage("Bad character in close tag </%s>!", L.text.data);
+        SvgSaxMessage("Bad character in close tag </%s>!", L.text.data);
         return Step::Fault;
     }
     if (!L.parent || L.parent == L.top || strcmp(NameOrNull(L.parent), L.text.data) != 0) {
         if (!L.parent || L.parent == L.top)
-            SaxMessage("Mismatched close tag </%s> with no element open!", L.text.data);
+            SvgSaxMessage("Mismatched close tag </%s> with no element open!", L.text.data);
         else
-            SaxMessage("Mismatched close tag </%s> under parent <%s>!", L.text.data, NameOrNull(L.parent));
+            SvgSaxMessage("Mismatched close tag </%s> under parent <%s>!", L.text.data, NameOrNull(L.parent));
         return Step::Fault;
     }
     mxml_node_t *node = L.parent;
@@ -685,7 +668,7 @@ AttrSet SetNewAttr(mxml_node_t *node, int count, const char *name, const char *v
 Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
 {
     if (count == SvgSaxMaxAttributes) {
-        SaxMessage("More than %d attributes in element <%s>!", SvgSaxMaxAttributes, mxmlGetElement(node));
+        SvgSaxMessage("More than %d attributes in element <%s>!", SvgSaxMaxAttributes, mxmlGetElement(node));
         return Step::Fault;
     }
     SaxBufClear(L.aname);
@@ -699,9 +682,9 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
         return Step::Fault;
     if (c != '=') {
         if (c == kEnd)
-            SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+            SvgSaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
         else
-            SaxMessage("Missing value for attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
+            SvgSaxMessage("Missing value for attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
         return Step::Fault;
     }
     do
@@ -732,7 +715,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
         if (c >= 0) {
             SaxUngetc(L.in, c);
             if (L.avalue.len == 0) {
-                SaxMessage("Missing value for attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
+                SvgSaxMessage("Missing value for attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
                 return Step::Fault;
             }
         }
@@ -740,7 +723,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
     if (c == kFault)
         return Step::Fault;
     if (c == kEnd) {
-        SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+        SvgSaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
         return Step::Fault;
     }
     switch (SetNewAttr(node, count, L.aname.data, L.avalue.data)) {
@@ -748,12 +731,12 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
         L.valueLength[count] = L.avalue.len;
         return Step::Go;
     case AttrSet::Duplicate:
-        SaxMessage("Duplicate attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
+        SvgSaxMessage("Duplicate attribute '%s' in element %s!", L.aname.data, mxmlGetElement(node));
         return Step::Fault;
     case AttrSet::Failed:
         break;
     }
-    SaxMessage("Unable to add attribute '%s' to element %s!", L.aname.data, mxmlGetElement(node));
+    SvgSaxMessage("Unable to add attribute '%s' to element %s!", L.aname.data, mxmlGetElement(node));
     return Step::Fault;
 }
 
@@ -767,16 +750,16 @@ Step ReadOpenTag(SaxLoad &L, int c)
     if (c == kFault)
         return Step::Fault;
     if (c == kEnd) {
-        SaxMessage("Early EOF in element <%s>!", L.text.data);
+        SvgSaxMessage("Early EOF in element <%s>!", L.text.data);
         return Step::Fault;
     }
     if (!IsXmlBlank(c) && c != '>' && c != '/') {
-        SaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element name <%s>!", L.text.data);
+        SvgSaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element name <%s>!", L.text.data);
         return Step::Fault;
     }
     mxml_node_t *node = mxmlNewElement(L.parent, L.text.data);
     if (!node) {
-        SaxMessage("Unable to add element node to parent <%s>!", NameOrNull(L.parent));
+        SvgSaxMessage("Unable to add element node to parent <%s>!", NameOrNull(L.parent));
         return Step::Fault;
     }
     bool empty = false;
@@ -793,16 +776,17 @@ Step ReadOpenTag(SaxLoad &L, int c)
                 break;
             }
             if (c >= 0)
-                SaxMessage("Expected '>' after '/' for element <%s>!", mxmlGetElement(node));
+                SvgSaxMessage("Expected '>' after '/' for element <%s>!", mxmlGetElement(node));
             else if (c == kEnd)
-                SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+                SvgSaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
             mxmlDelete(node);
             return Step::Fault;
         }
         if (c == kEnd)
-            SaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
+            SvgSaxMessage("Early EOF in element <%s>!", mxmlGetElement(node));
         else if (c >= 0 && !IsNameChar(c))
-            SaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element <%s>!", mxmlGetElement(node));
+            SvgSaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element <%s>!",
+                          mxmlGetElement(node));
         if (c < 0 || !IsNameChar(c) || ReadAttribute(L, node, count, c) != Step::Go) {
             mxmlDelete(node);
             return Step::Fault;
@@ -828,7 +812,7 @@ Step EmitSpecial(SaxLoad &L, mxml_sax_event_t event, const char *content)
 {
     mxml_node_t *node = event == MXML_SAX_CDATA ? mxmlNewCDATA(L.parent, content) : mxmlNewElement(L.parent, L.text.data);
     if (!node) {
-        SaxMessage("Unable to add node to parent <%s>!", NameOrNull(L.parent));
+        SvgSaxMessage("Unable to add node to parent <%s>!", NameOrNull(L.parent));
         return Step::Fault;
     }
     Emit(L, node, event);
@@ -857,7 +841,7 @@ bool CollectUntil(SaxLoad &L, uint32_t from, const char *tail, const char *what)
             return false;
     }
     if (c == kEnd)
-        SaxMessage("Early EOF in %s node!", what);
+        SvgSaxMessage("Early EOF in %s node!", what);
     return false;
 }
 
@@ -889,7 +873,7 @@ Step ReadBang(SaxLoad &L)
         int c = SaxGetc(L.in);
         if (c < 0) {
             if (c == kEnd)
-                SaxMessage("Early EOF in declaration node!");
+                SvgSaxMessage("Early EOF in declaration node!");
             return Step::Fault;
         }
         if (c == '>' && n > 0) {
@@ -924,7 +908,7 @@ Step ReadMarkup(SaxLoad &L)
     if (c == kFault)
         return Step::Fault;
     if (c == kEnd) {
-        SaxMessage("Early EOF in element <>!");
+        SvgSaxMessage("Early EOF in element <>!");
         return Step::Fault;
     }
     if (c == '/')
@@ -934,7 +918,7 @@ Step ReadMarkup(SaxLoad &L)
     if (c == '?')
         return ReadDirective(L);
     if (!IsNameChar(c)) {
-        SaxMessage(c == '<' ? "Bare < in element!" : "Bad character after '<'!");
+        SvgSaxMessage(c == '<' ? "Bare < in element!" : "Bad character after '<'!");
         return Step::Fault;
     }
     return ReadOpenTag(L, c);
@@ -950,9 +934,9 @@ mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
     if (ending == SvgSaxEndOfText && L.parent != L.top && L.parent != L.topDirective) {
         mxml_node_t *const above = mxmlGetParent(L.parent);
         if (!above || above == L.top || above == L.topDirective)
-            SaxMessage("Missing close tag </%s> of the root element!", NameOrNull(L.parent));
+            SvgSaxMessage("Missing close tag </%s> of the root element!", NameOrNull(L.parent));
         else
-            SaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent), NameOrNull(above));
+            SvgSaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent), NameOrNull(above));
         ending = SvgSaxFault;
     }
     SvgSaxLastEnding = ending;
@@ -994,7 +978,7 @@ mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCall
                       bool shadows, uint32_t *readTo)
 {
     if (s_runningLoads > SvgSaxMaxNestedLoads) {
-        SaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
+        SvgSaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
         SvgSaxLastEnding = SvgSaxFault;
         s_everyLoadEnds = true;
         return nullptr;
@@ -1109,10 +1093,12 @@ void SvgSaxEndEveryLoad(void)
 
 void SvgSaxMessage(const char *format, ...)
 {
+    char text[1024];
     va_list args;
     va_start(args, format);
-    SaxMessageV(format, args);
+    vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    fprintf(stderr, "mxml: %s\n", text);
 }
 
 int SvgNodeAttrCount(mxml_node_t *node)
