@@ -99,7 +99,6 @@ struct SheetEntry {
 SheetEntry *s_index = nullptr;
 uint32_t s_indexCount = 0;
 uint32_t s_indexRoom = 0;
-int32_t s_styleDepth = 0;   // style elements open during the sheet's pass
 // The node that carries the searched id during a gradient pass event, else null; nothing reads it.
 mxml_node_t *m_classgradationparentnode = nullptr;
 
@@ -608,7 +607,9 @@ mxml_type_t SheetContentType(mxml_node_t *node)
 bool s_sheetRoomFailed = false;
 
 // SAX callback of the sheet's pass: the texts of the CDATA sections, wherever they stand, and the
-// character data of the style elements.
+// character data of the style elements. SheetContentType has only a style element's own character data
+// read as one opaque node: an opaque node whose parent is a style element is that data, and no count of
+// the style elements open is needed.
 void SheetCallback(mxml_node_t *node, mxml_sax_event_t event, void *)
 {
     if (node == nullptr || s_sheetRoomFailed)
@@ -616,15 +617,11 @@ void SheetCallback(mxml_node_t *node, mxml_sax_event_t event, void *)
     const char *text = nullptr;
     if (event == MXML_SAX_CDATA) {
         text = mxmlGetCDATA(node);
-    } else if (event == MXML_SAX_DATA && s_styleDepth > 0 && mxmlGetType(node) == MXML_OPAQUE) {
+    } else if (event == MXML_SAX_DATA && mxmlGetType(node) == MXML_OPAQUE) {
         mxml_node_t *parent = mxmlGetParent(node);
         const char *name = parent != nullptr ? mxmlGetElement(parent) : nullptr;
         if (name != nullptr && strcmp(name, "style") == 0)
             text = mxmlGetOpaque(node);
-    } else if (event == MXML_SAX_ELEMENT_OPEN || event == MXML_SAX_ELEMENT_CLOSE) {
-        const char *name = mxmlGetElement(node);
-        if (name != nullptr && strcmp(name, "style") == 0)
-            s_styleDepth += event == MXML_SAX_ELEMENT_OPEN ? 1 : -1;
     }
     if (text != nullptr && text[0] != '\0' && !SheetAddText(text))
         s_sheetRoomFailed = true;
@@ -635,7 +632,6 @@ void SheetCallback(mxml_node_t *node, mxml_sax_event_t event, void *)
 void SheetRead(void)
 {
     s_sheetState = kSheetFailed;
-    s_styleDepth = 0;
     s_sheetRoomFailed = false;
     s_sheetWanted = 0;
     SvgSaxLoadString(nullptr, strSvgfile_g, SheetContentType, SheetCallback, nullptr, m_filelength);
