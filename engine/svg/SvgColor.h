@@ -60,7 +60,7 @@ void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t e
 void SvgStyleSheetApply(const char *name, size_t length);
 
 // Forgets the style sheet read (its blocks went with the arena): the next class name of the parse reads
-// it again. Part of the start of every parse (SvgLookupBudgetReset).
+// it again. Part of the reader's reset at the start of every parse.
 void SvgStyleSheetForget(void);
 
 // The end of the main pass: the sheet's blocks are freed.

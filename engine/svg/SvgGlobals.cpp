@@ -1,8 +1,6 @@
 // Definitions of the SVG reader's shared state, with the values they hold when the program starts.
 #include "svg/SvgGlobals.h"
 
-#include "svg/SvgColor.h"
-
 #include <cstring>
 
 SvgTransformNode temptransform = {nullptr, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0};
@@ -59,7 +57,6 @@ bool SvgLookupPassTake(void)
 void SvgLookupBudgetReset(void)
 {
     s_lookupBytesRead = 0;
-    SvgStyleSheetForget();
 }
 
 float m_SvgCoordinateMinX = 0.0f;

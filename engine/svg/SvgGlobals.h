@@ -138,7 +138,7 @@ extern int32_t m_gradientlink_Classflag;            // -1 once the referenced el
 constexpr uint64_t SvgLookupReadBudget = 64u << 20;
 // Charges one look-up pass over the document: false when it would go beyond the budget of this parse.
 bool SvgLookupPassTake(void);
-// Starts the look-ups of a new parse: a new budget, and the style sheet is read again at its first class.
+// Starts the look-up budget of a new parse.
 void SvgLookupBudgetReset(void);
 
 // ---- Bounds and the piece rectangle ---------------------------------------------------------------------

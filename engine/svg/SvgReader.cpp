@@ -330,6 +330,7 @@ void resetReaderState()
     s_useBytesRead = 0;
     releaseIdIndex();
     SvgLookupBudgetReset();
+    SvgStyleSheetForget();
 }
 
 } // namespace

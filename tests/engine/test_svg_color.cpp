@@ -27,6 +27,7 @@ void StartDocument(const std::string &doc)
     styledatagroup = {};
     temptransform = {nullptr, 1, 0, 0, 1, 0, 0, 0};
     SvgLookupBudgetReset();
+    SvgStyleSheetForget();
 }
 
 void EndDocument()
