@@ -165,6 +165,31 @@ TEST(UsePass, ThePieceLimitHoldsForPiecesMadeInsideAUsePass)
     }
 }
 
+// A document read whole with its use passes: its result word, the pieces it drew when it succeeded and
+// what it printed on standard error.
+struct UseReadCase {
+    const char *name;
+    std::string body;
+    uint32_t result;
+    uint32_t pieces;
+    std::string message;
+};
+
+template <size_t N>
+void ExpectUseReads(const UseReadCase (&cases)[N])
+{
+    for (const UseReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(o.result, c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(o.pieces.count, c.pieces);
+        }
+    }
+}
+
 // A use pass reads its target's subtree alone, so re-reading grows with what the uses draw, not with the
 // document's length; the bounds on nesting and re-reading are far beyond what drawings need, and a
 // parse that reaches one fails with its reason.
@@ -183,14 +208,7 @@ TEST(UsePass, TheReReadingBoundsHoldOnlyHostileDocuments)
         fanOut += "<g id=\"g" + std::to_string(level) + "\">" + use(below) + use(below) + use(below) + use(below) + "</g>";
     }
     fanOut = P(5) + fanOut + "</defs>" + use("#g10");
-    struct BoundCase {
-        const char *name;
-        std::string body;
-        uint32_t result;
-        uint32_t pieces;
-        std::string message;
-    };
-    const BoundCase cases[] = {
+    const UseReadCase cases[] = {
         {"200 uses in 107 KB draw 200 pieces", manyUses, 0, 201, ""},
         {"a chain of 9 uses each drawn draws 10 pieces", drawnChain, 0, 10, ""},
         {"a chain at the nesting bound draws", chain(SvgUseMaxNesting - 1), 0, 1, ""},
@@ -199,16 +217,7 @@ TEST(UsePass, TheReReadingBoundsHoldOnlyHostileDocuments)
         {"uses fanning out beyond the re-read budget fail", fanOut, SvgErrorInvalidDocument, 0,
          "mxml: Use elements re-read more than " + std::to_string(SvgUseReadBudget >> 20) + " MiB!\n"},
     };
-    for (const BoundCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
-        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
-        EXPECT_EQ(o.result, c.result);
-        if (c.result == 0) {
-            EXPECT_EQ(o.pieces.count, c.pieces);
-        }
-    }
+    ExpectUseReads(cases);
 }
 
 // A use draws what its target would draw standing where the use stands, and nothing that the document
@@ -292,14 +301,7 @@ TEST(UsePass, DrawsWhatTheDocumentDraws)
 TEST(UsePass, ANestedPassReadsWholeOrFailsTheParse)
 {
     const std::string rect = "<rect id=\"r\" x=\"1\" y=\"1\" width=\"5\" height=\"5\"";
-    struct NestedCase {
-        const char *name;
-        std::string body;
-        uint32_t result;
-        uint32_t pieces;
-        const char *message;
-    };
-    const NestedCase cases[] = {
+    const UseReadCase cases[] = {
         {"a use pass re-reads a 300 KB attribute the main pass read",
          "<desc data-x=\"" + std::string(300000, 'A') + "\"/>" + rect + "/>" + use("#r", "x=\"20\""), 0, 2, ""},
         {"a use pass re-reads a 300 KB comment the main pass read",
@@ -309,16 +311,7 @@ TEST(UsePass, ANestedPassReadsWholeOrFailsTheParse)
              use("#r", "x=\"20\"") + "</g>",
          SvgErrorInvalidDocument, 0, "mxml: Unable to allocate memory for attribute 'data-x' of <rect>!\n"},
     };
-    for (const NestedCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
-        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body), true);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
-        EXPECT_EQ(o.result, c.result);
-        if (c.result == 0) {
-            EXPECT_EQ(o.pieces.count, c.pieces);
-        }
-    }
+    ExpectUseReads(cases);
 }
 
 TEST(ParseGAttributes, OpensTheGroupPieceOnlyForTheOutermostG)
