@@ -1,10 +1,10 @@
 // Glyph layout: one outline path per character, placed as in the string laid out as a whole.
 #include "GlyphLayout.h"
 
+#include "GlyphFace.h"
 #include "LineShaping.h"
 
 #include <QLineF>
-#include <QRawFont>
 
 namespace {
 
@@ -98,9 +98,15 @@ double spacingOf(const QFont &font)
     return font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
 }
 
-WholeLine layOutWhole(const QRawFont &raw, const QString &text, double spacing)
+// Whether code unit i is the second half of a surrogate pair: it is drawn, and cut, with the first.
+bool secondHalfOfPair(const QString &text, int i)
 {
-    const ShapedLine shaped = shapeLine(raw, text, spacing);
+    return i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
+}
+
+WholeLine layOutWhole(const GlyphFace &face, const QString &text, double spacing)
+{
+    const ShapedLine shaped = shapeLine(face, text, spacing);
     const int n = text.size();
     WholeLine whole;
     whole.glyphs.resize(n);
@@ -118,30 +124,30 @@ WholeLine layOutWhole(const QRawFont &raw, const QString &text, double spacing)
 }
 
 // The outline of a glyph at its place in the line, moved down to the baseline.
-QPainterPath glyphPath(const QRawFont &raw, const ShapedGlyph &g, double baseline)
+QPainterPath glyphPath(const GlyphFace &face, const ShapedGlyph &g, double baseline)
 {
-    return withoutEmptyContours(raw.pathForGlyph(g.glyph).translated(g.place + QPointF(0, baseline)));
+    return withoutEmptyContours(face.outline(g.glyph).translated(g.place + QPointF(0, baseline)));
 }
 
 // The outlines of the glyphs of the line at their places, with the baseline at y = baseline; the empty
 // path when the line draws nothing (the caller makes that the blank path, once it is in its place).
-QPainterPath linePath(const QRawFont &raw, const WholeLine &line, double baseline)
+QPainterPath linePath(const GlyphFace &face, const WholeLine &line, double baseline)
 {
     QPainterPath path;
     for (const QVector<ShapedGlyph> &cluster : line.glyphs)
         for (const ShapedGlyph &g : cluster)
-            path.addPath(glyphPath(raw, g, baseline));
+            path.addPath(glyphPath(face, g, baseline));
     return path;
 }
 
 // The path of code unit i with the glyphs of its cluster when it is the cluster's first code unit;
 // the blank path when it draws nothing, as every code unit that begins no cluster (it holds no glyphs:
 // they all go to their cluster's first code unit).
-QPainterPath characterPath(const QRawFont &raw, const WholeLine &line, int i, double baseline)
+QPainterPath characterPath(const GlyphFace &face, const WholeLine &line, int i, double baseline)
 {
     QPainterPath path;
     for (const ShapedGlyph &g : line.glyphs[i])
-        path.addPath(glyphPath(raw, g, baseline));
+        path.addPath(glyphPath(face, g, baseline));
     if (path.elementCount() == 0)
         return blankPath();
     return path;
@@ -184,28 +190,20 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 
 // The outline of text laid out alone as one line, its baseline at y = baseline, moved right by x; the
 // empty path when it draws nothing.
-QPainterPath textPath(const QRawFont &raw, const QString &text, double spacing, double x, double baseline)
+QPainterPath textPath(const GlyphFace &face, const QString &text, double spacing, double x, double baseline)
 {
-    return linePath(raw, layOutWhole(raw, text, spacing), baseline).translated(x, 0);
+    return linePath(face, layOutWhole(face, text, spacing), baseline).translated(x, 0);
 }
 
 // The x at which code unit i is added alone so that its outline ends where it ends in the prefix
 // text[0..i] laid out as one string; 0 for the first. alone is its outline laid out alone at x = 0
 // (at any baseline).
-double prefixPlace(const QRawFont &raw, const QString &text, int i, double spacing, const QPainterPath &alone)
+double prefixPlace(const GlyphFace &face, const QString &text, int i, double spacing, const QPainterPath &alone)
 {
     if (i == 0)
         return 0;
-    const double prefixRight = rightEdge(textPath(raw, text.left(i + 1), spacing, 0, 0).boundingRect());
+    const double prefixRight = rightEdge(textPath(face, text.left(i + 1), spacing, 0, 0).boundingRect());
     return prefixRight - rightEdge(alone.boundingRect());
-}
-
-// The raw font the line is shaped and outlined in: the toolkit's choice for the font, without hinting.
-QRawFont rawFontOf(const QFont &laid)
-{
-    QFont unhinted(laid);
-    unhinted.setHintingPreference(QFont::PreferNoHinting);
-    return QRawFont::fromFont(unhinted);
 }
 
 } // namespace
@@ -222,15 +220,18 @@ QFont fontAt72Dpi(const QFont &font)
     return laid;
 }
 
-double glyphPosition(const QFont &font, const QString &text, int i)
+double glyphPosition(const QFont &font, double spacing, const QString &text, int character)
 {
-    const QRawFont raw = rawFontOf(font);
-    const double spacing = spacingOf(font);
-    const WholeLine whole = layOutWhole(raw, text, spacing);
-    if (i < 0 || i >= text.size())
+    const GlyphFace face = GlyphFace::of(font);
+    const WholeLine whole = layOutWhole(face, text, spacing);
+    // The code unit the character begins at.
+    int i = 0;
+    for (int c = 0; c < character && i < text.size(); ++c)
+        i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    if (character < 0 || i >= text.size())
         return 0;
     if (ligatureUnits(text, whole)[i])
-        return prefixPlace(raw, text, i, spacing, textPath(raw, text.mid(i, 1), spacing, 0, 0));
+        return prefixPlace(face, text, i, spacing, textPath(face, text.mid(i, 1), spacing, 0, 0));
     if (whole.glyphs[i].isEmpty())
         return 0;
     return whole.glyphs[i].first().place.x();
@@ -239,16 +240,20 @@ double glyphPosition(const QFont &font, const QString &text, int i)
 QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, bool rightToLeft,
                                      double &height, double &width)
 {
-    const QFont laid = fontAt72Dpi(font);
-    const QRawFont raw = rawFontOf(laid);
-    const double spacing = spacingOf(laid);
-    const WholeLine line = layOutWhole(raw, text, spacing);
-    const QRectF whole = linePath(raw, line, 0).boundingRect();
+    return layoutGlyphPaths(font, spacingOf(font), text, rightToLeft, height, width);
+}
+
+QList<QPainterPath> layoutGlyphPaths(const QFont &font, double spacing, const QString &text, bool rightToLeft,
+                                     double &height, double &width)
+{
+    const GlyphFace face = GlyphFace::of(fontAt72Dpi(font));
+    const WholeLine line = layOutWhole(face, text, spacing);
+    const QRectF whole = linePath(face, line, 0).boundingRect();
     const double baseline = -whole.y();
 
     QList<QPainterPath> paths;
     if (rightToLeft) {
-        const QPainterPath path = linePath(raw, line, baseline);
+        const QPainterPath path = linePath(face, line, baseline);
         paths.append(path.elementCount() == 0 ? blankPath() : path);
         width = rightEdge(whole);
         height = whole.height();
@@ -260,17 +265,20 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, boo
     double firstLeft = 0;
     double maxHeight = whole.height();
     for (int i = 0; i < text.size(); ++i) {
+        // A character is one piece: the second half of a pair has none of its own.
+        if (secondHalfOfPair(text, i))
+            continue;
         QPainterPath path;
         double right;
         if (ligature[i]) {
             // The letter is shaped and outlined alone once, for its place and for its piece.
-            const QPainterPath alone = textPath(raw, text.mid(i, 1), spacing, 0, baseline);
-            const double x = prefixPlace(raw, text, i, spacing, alone);
+            const QPainterPath alone = textPath(face, text.mid(i, 1), spacing, 0, baseline);
+            const double x = prefixPlace(face, text, i, spacing, alone);
             path = alone.translated(x, 0);
             // A format character of the ligature draws nothing and ends at its place.
             right = path.elementCount() == 0 ? x : rightEdge(path.boundingRect());
         } else {
-            path = characterPath(raw, line, i, baseline);
+            path = characterPath(face, line, i, baseline);
             right = rightEdge(path.boundingRect());
         }
         if (path.elementCount() == 0)

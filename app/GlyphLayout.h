@@ -1,13 +1,14 @@
-// Glyph layout: the typed text as outline paths, one path per UTF-16 code unit (one path for the whole
-// text when it runs right to left), in points with y growing downwards.
+// Glyph layout: the typed text as outline paths, one path per character (a surrogate pair is one; one
+// path for the whole text when it runs right to left), in points with y growing downwards.
 //
-// The text is laid out once, as one string (LineShaping: HarfBuzz over the font's own tables, at the
-// font's design positions, never hinted), and every character is drawn exactly where that layout puts
+// The text is laid out once, as one string (LineShaping: HarfBuzz over the face the toolkit chose, read
+// from the font's own file, at the font's design positions; GlyphFace: its outlines, never hinted), and
+// every character is drawn exactly where that layout puts
 // it: kerning, letter spacing, marks on their letters, vowel signs on their consonants and letters of
 // the other direction are as in the whole text, although each character becomes a path of its own.
 // No character that belongs to a cluster is shaped alone. The glyphs of a cluster (a letter with its
 // marks, a consonant with its vowel signs, a surrogate pair, a ligature of a joining script, a
-// syllable of conjoining jamo) all go to the path of its first code unit, and its other code units get
+// syllable of conjoining jamo) all go to the path of its first character, and its other characters get
 // the blank path. A ligature of Latin, Greek or Cyrillic letters (fi, ffi) is not cut as one piece:
 // each of its letters, which alone has the shape it has in the ligature, is drawn alone, ending where
 // it ends when the text up to it is laid out as one string. A soft hyphen is cut as nothing, wherever
@@ -15,8 +16,8 @@
 // top of the highest outline of the whole text lies at y = 0.
 //
 // One point is one path unit whatever the screen says: the text is laid out in a font whose pixel size
-// is its point size, as on a 72-dpi device, and the absolute letter spacing is added in points after
-// every cluster. A character the font lacks (and a lone surrogate half) gets the path of a blank, a
+// is its point size, as on a 72-dpi device, and the letter spacing is added in points after every
+// cluster, exactly as given (a font keeps it only to 1/64 pt). A character the font lacks (and a lone surrogate half) gets the path of a blank, a
 // single move-to at the origin, instead of the font's missing-glyph box; nor does that box enter the
 // whole text's path (right to left) or its box (the baseline and height).
 #pragma once
@@ -31,16 +32,19 @@
 // included, stays as it is.
 QFont fontAt72Dpi(const QFont &font);
 
-// The outlines of text in font (laid out at 72 dpi here). rightToLeft gives one path for the whole text.
-// Writes the overall height and width in points: for left to right, width is the right edge of the
-// last character's path (of its cluster's path, for a code unit drawn with the cluster's first) plus
-// the left edge of the first's, height the tallest box (the whole text's included); for right to
-// left, the whole text's right edge and box height.
+// The outlines of text in font (laid out at 72 dpi here), with spacing points after every cluster.
+// rightToLeft gives one path for the whole text. Writes the overall height and width in points: for
+// left to right, width is the right edge of the last character's path (of its cluster's path, for a
+// character drawn with the cluster's first) plus the left edge of the first's, height the tallest box
+// (the whole text's included); for right to left, the whole text's right edge and box height.
+QList<QPainterPath> layoutGlyphPaths(const QFont &font, double spacing, const QString &text, bool rightToLeft,
+                                     double &height, double &width);
+// The same with the font's own absolute letter spacing (as the font keeps it, to 1/64 pt).
 QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, bool rightToLeft,
                                      double &height, double &width);
 
-// The x at which code unit i of text is added: where the text laid out as one string puts the first
-// glyph drawn for it (0 for the first code unit of a left-to-right text, and for a code unit drawn
-// with its cluster's first or without a glyph); for a letter of a ligature, where it is added alone.
-// font must already be laid out at 72 dpi (fontAt72Dpi).
-double glyphPosition(const QFont &font, const QString &text, int i);
+// The x at which character i of text is added, with spacing points after every cluster: where the
+// text laid out as one string puts the first glyph drawn for it (0 for the first character of a
+// left-to-right text, and for a character drawn with its cluster's first or without a glyph); for a
+// letter of a ligature, where it is added alone. font must already be laid out at 72 dpi (fontAt72Dpi).
+double glyphPosition(const QFont &font, double spacing, const QString &text, int i);

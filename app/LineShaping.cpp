@@ -1,41 +1,15 @@
-// Line shaping with HarfBuzz over the toolkit's font, runs from ICU's bidirectional algorithm.
+// Line shaping with HarfBuzz over the toolkit's face, runs from ICU's bidirectional algorithm.
 #include "LineShaping.h"
 
 #include <hb.h>
 #include <unicode/ubidi.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
 
-void deleteTable(void *table)
-{
-    delete static_cast<QByteArray *>(table);
-}
-
-// HarfBuzz asks for the font's tables one by one; they come from the face the toolkit opened, so the
-// shaping sees exactly the font the outlines come from (the right face of a collection included).
-// The blob reads the toolkit's copy of the table in place and frees it with itself.
-hb_blob_t *tableOfRawFont(hb_face_t *, hb_tag_t tag, void *rawFont)
-{
-    const char name[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
-    QByteArray *table = new QByteArray(static_cast<const QRawFont *>(rawFont)->fontTable(name));
-    if (table->isEmpty()) {
-        delete table;
-        return nullptr;  // the font has no such table
-    }
-    return hb_blob_create(table->constData(), unsigned(table->size()), HB_MEMORY_MODE_READONLY, table, deleteTable);
-}
-
-void deleteRawFont(void *rawFont)
-{
-    delete static_cast<QRawFont *>(rawFont);
-}
-
-struct FontDeleter {
-    void operator()(hb_font_t *font) const { hb_font_destroy(font); }
-};
 struct BidiDeleter {
     void operator()(UBiDi *bidi) const { ubidi_close(bidi); }
 };
@@ -134,6 +108,21 @@ bool onlyFormatCharacters(const QString &text, int from, int end)
     return true;
 }
 
+// Whether letters of the script keep, drawn alone, the shape they have in an optional ligature: those
+// of the scripts whose ligatures the layout cuts letter by letter. Spacing turns such ligatures off.
+bool lettersStandAlone(hb_script_t script)
+{
+    return script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC;
+}
+
+// The optional ligatures, off.
+const hb_feature_t kNoOptionalLigatures[] = {
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('h', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
 } // namespace
 
 int clusterEnd(const QVector<bool> &clusterStart, int first)
@@ -144,19 +133,16 @@ int clusterEnd(const QVector<bool> &clusterStart, int first)
     return end;
 }
 
-ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing)
+ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing)
 {
     ShapedLine line;
     const int n = text.size();
     line.clusterStart.fill(false, n);
-    if (n == 0 || !raw.isValid())
+    if (n == 0 || !face.isValid())
         return line;
-
-    hb_face_t *face = hb_face_create_for_tables(tableOfRawFont, new QRawFont(raw), deleteRawFont);
-    std::unique_ptr<hb_font_t, FontDeleter> font(hb_font_create(face));
-    hb_face_destroy(face);  // the font keeps it
-    // The font's scale stays its units per em: every place HarfBuzz answers is exact in font units.
-    const double scale = raw.pixelSize() / double(hb_face_get_upem(hb_font_get_face(font.get())));
+    hb_font_t *font = face.shaper();
+    // The shaper's places are in 1/64 font unit, exact; nothing is rounded to pixels.
+    const double scale = face.pixelsPerFontUnit();
 
     QVector<std::shared_ptr<hb_buffer_t>> shaped;
     for (const Run &run : runsOf(text)) {
@@ -166,7 +152,9 @@ ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing)
         hb_buffer_set_direction(buffer.get(), run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer.get(), run.script);
         hb_buffer_guess_segment_properties(buffer.get());
-        hb_shape(font.get(), buffer.get(), nullptr, 0);
+        const bool unligated = spacing != 0 && lettersStandAlone(run.script);
+        hb_shape(font, buffer.get(), unligated ? kNoOptionalLigatures : nullptr,
+                 unligated ? unsigned(std::size(kNoOptionalLigatures)) : 0);
         unsigned count = 0;
         const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer.get(), &count);
         for (unsigned g = 0; g < count; ++g)
@@ -183,8 +171,9 @@ ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing)
         for (unsigned g = 0; g < count; ++g) {
             const int cluster = qMin(int(info[g].cluster), n - 1);
             line.glyphs.append({info[g].codepoint, cluster,
-                                QPointF(pen + position[g].x_offset * scale, -position[g].y_offset * scale)});
-            pen += position[g].x_advance * scale;
+                                QPointF(pen + position[g].x_offset / 64.0 * scale,
+                                                       -position[g].y_offset / 64.0 * scale)});
+            pen += position[g].x_advance / 64.0 * scale;
             const bool lastOfCluster = g + 1 == count || info[g + 1].cluster != info[g].cluster;
             if (lastOfCluster && spacing != 0
                 && !onlyFormatCharacters(text, cluster, clusterEnd(line.clusterStart, cluster)))

@@ -1,5 +1,6 @@
-// Line shaping: a text laid out on one line as HarfBuzz shapes it over the tables of the font the
-// toolkit chose, at the font's design positions, with no hinting whatever the desktop asks for.
+// Line shaping: a text laid out on one line as HarfBuzz shapes it over the face the toolkit chose
+// (GlyphFace: the font's own file, a variable font's instance with its variation coordinates), at the
+// font's design positions, with no hinting whatever the desktop asks for.
 //
 // The text is cut into runs of one direction (the Unicode bidirectional algorithm, from ICU, the
 // paragraph taking the direction of its first strong letter) and one script (a character of no
@@ -9,11 +10,14 @@
 // rounded, so a glyph sits exactly where hb-shape puts it for the font file. Letter spacing goes after
 // every cluster (a letter with its marks, a ligature, a syllable), never between a mark and its
 // letter; a cluster of only invisible format characters (a soft hyphen, a joiner), which the shaper
-// hides, takes none.
+// hides, takes none. Where the spacing is not 0, letters of the Latin, Greek and Cyrillic scripts form
+// no optional ligature (fi, ffl), as the toolkit's own layout and CSS do: each keeps its own advance
+// and takes its spacing.
 #pragma once
 
+#include "GlyphFace.h"
+
 #include <QPointF>
-#include <QRawFont>
 #include <QString>
 #include <QVector>
 
@@ -29,8 +33,8 @@ struct ShapedLine {
     QVector<bool> clusterStart;      // per code unit: whether a cluster begins there
 };
 
-// text shaped on one line in raw, with spacing (in pixels, points here) after every cluster.
-ShapedLine shapeLine(const QRawFont &raw, const QString &text, double spacing);
+// text shaped on one line in face, with spacing (in pixels, points here) after every cluster.
+ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing);
 
 // One past the last code unit of the cluster that begins at first: the next cluster's first code
 // unit, or the end of the text.

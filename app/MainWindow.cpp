@@ -251,7 +251,8 @@ void MainWindow::updateLetterSpace(QString localeName)
 void MainWindow::on_dsbLetterSpace_valueChanged(double value)
 {
     const double pointsPerUnit = isInch ? pointsPerInch : pointsPerInch / 25.4;
-    curFont.setLetterSpacing(QFont::AbsoluteSpacing, value * pointsPerUnit);
+    letterSpacingPoints = value * pointsPerUnit;
+    curFont.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacingPoints);
 }
 
 void MainWindow::on_textEdit_textChanged(const QString &text)
@@ -352,7 +353,7 @@ void MainWindow::changeDispLang(QString localeName)
 
 QList<QPainterPath> MainWindow::makePathData(double &height, double &width)
 {
-    return layoutGlyphPaths(curFont, ui->textEdit->text(),
+    return layoutGlyphPaths(curFont, letterSpacingPoints, ui->textEdit->text(),
                             ui->textEdit->layoutDirection() == Qt::RightToLeft, height, width);
 }
 
@@ -361,7 +362,7 @@ double MainWindow::CalcPos(QString text, int i, double prevRight, double baselin
     // The whole line places every character: what was laid out before it does not enter.
     Q_UNUSED(prevRight);
     Q_UNUSED(baseline);
-    return glyphPosition(fontAt72Dpi(curFont), text, i);
+    return glyphPosition(fontAt72Dpi(curFont), letterSpacingPoints, text, i);
 }
 
 // ---- Preview ----

@@ -98,6 +98,8 @@ private:
     QPen pen;
     QBrush brush;
     double pointsPerInch = 72.0;
+    // The character spacing in points exactly as typed (curFont keeps it only to 1/64 pt).
+    double letterSpacingPoints = 0;
     QString strSaveAs;
     QString strKtdFilter;
     QString strSaveFailed;

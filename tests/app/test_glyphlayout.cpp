@@ -30,7 +30,8 @@
 
 namespace {
 
-const double kTolerance = 1e-3;
+// The layout keeps outline points to 1/64 pt, as the toolkit does; the oracle's outlines are exact.
+const double kTolerance = 1.0 / 64 + 1e-9;
 
 
 QRectF aloneBox(const QFont &font72, QChar unit)
@@ -46,26 +47,20 @@ bool isSingleMoveToAtOrigin(const QPainterPath &path)
         && path.elementAt(0).y == 0;
 }
 
-// Whether spaced is plain with the outline of code unit k moved right by k times spacing (as QFont keeps
-// it) and nothing else, consecutive letters moving apart by the amount asked for within QFont's 1/64 pt.
-// Writes the first difference to failure.
-bool movedApartBySpacing(const QList<QPainterPath> &plain, const QList<QPainterPath> &spaced, const QFont &font,
-                         double asked, QString &failure)
+// Whether spaced is plain with the outline of character k moved right by k times spacing, exactly as
+// asked, and nothing else. Writes the first difference to failure.
+bool movedApartBySpacing(const QList<QPainterPath> &plain, const QList<QPainterPath> &spaced, double kept,
+                         QString &failure)
 {
     if (plain.size() != spaced.size()) {
         failure = QStringLiteral("%1 paths, %2 without spacing").arg(spaced.size()).arg(plain.size());
-        return false;
-    }
-    const double kept = font.letterSpacing();
-    if (qAbs(kept - asked) >= 1.0 / 64) {
-        failure = QStringLiteral("spacing %1 kept for %2").arg(kept).arg(asked);
         return false;
     }
     for (int k = 0; k < plain.size(); ++k) {
         const QPainterPath &a = plain[k], &b = spaced[k];
         const bool blank = isSingleMoveToAtOrigin(a);
         if (blank != isSingleMoveToAtOrigin(b) || a.elementCount() != b.elementCount()) {
-            failure = QStringLiteral("code unit %1 changed its outline").arg(k);
+            failure = QStringLiteral("character %1 changed its outline").arg(k);
             return false;
         }
         if (blank)
@@ -74,7 +69,7 @@ bool movedApartBySpacing(const QList<QPainterPath> &plain, const QList<QPainterP
             const double dx = b.elementAt(e).x - a.elementAt(e).x;
             if (a.elementAt(e).type != b.elementAt(e).type || b.elementAt(e).y != a.elementAt(e).y
                 || qAbs(dx - k * kept) > 1e-6) {
-                failure = QStringLiteral("code unit %1, element %2 moved by %3, not %4").arg(k).arg(e).arg(dx).arg(k * kept);
+                failure = QStringLiteral("character %1, element %2 moved by %3, not %4").arg(k).arg(e).arg(dx).arg(k * kept);
                 return false;
             }
         }
@@ -153,53 +148,185 @@ QVector<QPainterPath> contoursOf(const QPainterPath &path)
     return drawn;
 }
 
-// The index of the first of contours that has the elements of contour, each point within tolerance;
-// -1 when there is none.
-int indexOfContour(const QVector<QPainterPath> &contours, const QPainterPath &contour, double tolerance)
+// A contour as the closed cycle of its segments (lines and cubics, each with the points after its
+// start), whichever point it starts at; a line of no length is none.
+struct Segment {
+    bool cubic;
+    QPointF c1, c2, end;
+};
+
+QVector<Segment> segmentsOf(const QPainterPath &contour)
 {
-    for (int k = 0; k < contours.size(); ++k) {
-        const QPainterPath &candidate = contours[k];
-        bool same = candidate.elementCount() == contour.elementCount();
-        for (int e = 0; same && e < contour.elementCount(); ++e) {
-            const QPainterPath::Element a = candidate.elementAt(e), b = contour.elementAt(e);
-            same = a.type == b.type && qAbs(a.x - b.x) <= tolerance && qAbs(a.y - b.y) <= tolerance;
+    QVector<Segment> segments;
+    const QPointF start(contour.elementAt(0).x, contour.elementAt(0).y);
+    QPointF at = start;
+    for (int e = 1; e < contour.elementCount(); ++e) {
+        const QPainterPath::Element element = contour.elementAt(e);
+        if (element.isLineTo()) {
+            const QPointF end(element.x, element.y);
+            if (end != at)
+                segments.append({false, QPointF(), QPointF(), end});
+            at = end;
+        } else if (element.isCurveTo()) {
+            const QPainterPath::Element c2 = contour.elementAt(e + 1), end = contour.elementAt(e + 2);
+            segments.append({true, QPointF(element.x, element.y), QPointF(c2.x, c2.y), QPointF(end.x, end.y)});
+            at = QPointF(end.x, end.y);
+            e += 2;
         }
-        if (same)
-            return k;
     }
-    return -1;
+    if (at != start) // closed by a line
+        segments.append({false, QPointF(), QPointF(), start});
+    return segments;
 }
 
+bool near(const QPointF &a, const QPointF &b, double tolerance)
+{
+    return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
+}
+
+// Whether two contours draw the same cycle of segments, every point within tolerance, from any start.
+bool sameContour(const QPainterPath &a, const QPainterPath &b, double tolerance)
+{
+    const QVector<Segment> sa = segmentsOf(a), sb = segmentsOf(b);
+    if (sa.size() != sb.size())
+        return false;
+    const int n = sa.size();
+    for (int r = 0; r < n; ++r) {
+        bool same = true;
+        for (int k = 0; same && k < n; ++k) {
+            const Segment &x = sa[k], &y = sb[(k + r) % n];
+            same = x.cubic == y.cubic && near(x.end, y.end, tolerance)
+                && (!x.cubic || (near(x.c1, y.c1, tolerance) && near(x.c2, y.c2, tolerance)));
+        }
+        if (same)
+            return true;
+    }
+    return n == 0;
+}
+
+// The index of the first of contours that draws contour, each point within tolerance; -1 when there is
+// none.
+int indexOfContour(const QVector<QPainterPath> &contours, const QPainterPath &contour, double tolerance)
+{
+    for (int k = 0; k < contours.size(); ++k)
+        if (sameContour(contours[k], contour, tolerance))
+            return k;
+    return -1;
+}
 
 // The files of the faces the layout cases use: the oracle below reads the font file itself, not the
 // tables the toolkit hands out.
 // fonts-alee: family "Bandal", Hangul syllables that HarfBuzz composes conjoining jamo into.
 const char kBandalFile[] = "/usr/share/fonts/truetype/alee/Bandal.ttf";
 
+// fonts-urw-base35: Ghostscript's URW fonts, each design as a Type 1 file (which the toolkit picks for
+// the family) and as an OpenType (CFF) file of the same outlines, metrics and kerning. The oracle reads
+// the OpenType file: HarfBuzz reads no Type 1 font.
+const char kNimbusRomanOpenTypeFile[] = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf";
+const char kNimbusRomanType1File[] = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
+// fonts-inter-variable: one file with the weights as named instances.
+const char kInterFile[] = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
+// fonts-tlwg-loma-ttf: Thai and Latin letters, hinted throughout.
+const char kLomaFile[] = "/usr/share/fonts/truetype/tlwg/Loma.ttf";
+
 struct FaceFile {
     const char *family;
     const char *style;
     const char *file;
+    int instance; // the named instance of a variable font, counted from 0; -1 for none
 };
 const FaceFile kFaceFiles[] = {
-    {"DejaVu Sans", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {"DejaVu Serif", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
-    {"DejaVu Serif", "Italic", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf"},
-    {"Liberation Serif", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"},
-    {"Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
-    {"Liberation Sans", "Italic", "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
-    {"Liberation Mono", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf"},
-    {"Lohit Devanagari", "Regular", kLohitDevanagariFile},
-    {"Bandal", "Regular", kBandalFile},
+    {"DejaVu Sans", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", -1},
+    {"DejaVu Serif", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", -1},
+    {"DejaVu Serif", "Italic", "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", -1},
+    {"Liberation Serif", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", -1},
+    {"Liberation Sans", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", -1},
+    {"Liberation Sans", "Italic", "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf", -1},
+    {"Liberation Mono", "Regular", "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", -1},
+    {"Lohit Devanagari", "Regular", kLohitDevanagariFile, -1},
+    {"Bandal", "Regular", kBandalFile, -1},
+    // The toolkit names the family of the Type 1 files by their foundry.
+    {"Nimbus Roman [urw]", "Regular", kNimbusRomanOpenTypeFile, -1},
+    {"Inter", "Thin", kInterFile, 0},
+    {"Inter", "Regular", kInterFile, -1},
+    {"Inter", "Black", kInterFile, 16},
+    {"Loma", "Regular", kLomaFile, -1},
 };
 
-QString fileOfFace(const QFont &font72)
+// The file of a face, with its named instance.
+struct FaceInFile {
+    QString file;
+    int instance = -1;
+};
+
+FaceInFile fileOfFace(const QFont &font72)
 {
     const QRawFont raw = QRawFont::fromFont(font72);
     for (const FaceFile &face : kFaceFiles)
         if (raw.familyName() == QLatin1String(face.family) && raw.styleName() == QLatin1String(face.style))
-            return QString::fromLatin1(face.file);
-    return QString();
+            return {QString::fromLatin1(face.file), face.instance};
+    return {};
+}
+
+// The outline of a glyph as HarfBuzz reads it from the font's own data (no hinting; the variations of
+// the font's instance applied), at size points with y down; quadratic segments as the cubics that
+// draw them, every contour back at its start.
+struct OutlineDrawing {
+    QPainterPath path;
+    double scale;
+    QPointF at(float x, float y) const { return QPointF(x * scale, -y * scale); }
+};
+
+hb_draw_funcs_t *outlineDrawFuncs()
+{
+    static hb_draw_funcs_t *funcs = [] {
+        hb_draw_funcs_t *f = hb_draw_funcs_create();
+        hb_draw_funcs_set_move_to_func(
+            f, [](hb_draw_funcs_t *, void *d, hb_draw_state_t *, float x, float y, void *) {
+                auto *o = static_cast<OutlineDrawing *>(d);
+                o->path.moveTo(o->at(x, y));
+            }, nullptr, nullptr);
+        hb_draw_funcs_set_line_to_func(
+            f, [](hb_draw_funcs_t *, void *d, hb_draw_state_t *, float x, float y, void *) {
+                auto *o = static_cast<OutlineDrawing *>(d);
+                o->path.lineTo(o->at(x, y));
+            }, nullptr, nullptr);
+        hb_draw_funcs_set_quadratic_to_func(
+            f, [](hb_draw_funcs_t *, void *d, hb_draw_state_t *st, float cx, float cy, float x, float y, void *) {
+                auto *o = static_cast<OutlineDrawing *>(d);
+                const QPointF p0 = o->at(st->current_x, st->current_y), q = o->at(cx, cy), p3 = o->at(x, y);
+                o->path.cubicTo(p0 + 2.0 / 3 * (q - p0), p3 + 2.0 / 3 * (q - p3), p3);
+            }, nullptr, nullptr);
+        hb_draw_funcs_set_cubic_to_func(
+            f, [](hb_draw_funcs_t *, void *d, hb_draw_state_t *, float c1x, float c1y, float c2x, float c2y,
+                  float x, float y, void *) {
+                auto *o = static_cast<OutlineDrawing *>(d);
+                o->path.cubicTo(o->at(c1x, c1y), o->at(c2x, c2y), o->at(x, y));
+            }, nullptr, nullptr);
+        hb_draw_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
+
+QPainterPath fontOutline(hb_font_t *font, hb_codepoint_t glyph, double scale)
+{
+    OutlineDrawing drawing{QPainterPath(), scale};
+    hb_font_get_glyph_shape(font, glyph, outlineDrawFuncs(), &drawing);
+    return drawing.path;
+}
+
+// HarfBuzz's font of a face file at its design (font units), in the face's named instance.
+hb_font_t *fontOfFile(const FaceInFile &face)
+{
+    hb_blob_t *blob = hb_blob_create_from_file(QFile::encodeName(face.file).constData());
+    hb_face_t *hbFace = hb_face_create(blob, 0);
+    hb_font_t *font = hb_font_create(hbFace);
+    if (face.instance >= 0)
+        hb_font_set_var_named_instance(font, unsigned(face.instance));
+    hb_face_destroy(hbFace);
+    hb_blob_destroy(blob);
+    return font;
 }
 
 // A contour encloses nothing when all its points (control points included) lie on one line: an
@@ -335,16 +462,18 @@ struct OracleLine {
     QRectF box;
     QPainterPath atBaseline;        // the same outlines with the baseline at y = 0
     QVector<QPointF> pens;          // each glyph's place, in visual order
+    double pointsPerUnit = 0;       // points per font unit
 };
 
-OracleLine harfBuzzLine(const QString &file, int size, const QString &text, double spacing)
+OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, double spacing)
 {
     OracleLine line;
-    hb_blob_t *blob = hb_blob_create_from_file(QFile::encodeName(file).constData());
-    hb_face_t *face = hb_face_create(blob, 0);
-    hb_font_t *font = hb_font_create(face);
-    const double scale = double(size) / hb_face_get_upem(face);
-    const QRawFont raw(file, size, QFont::PreferNoHinting);
+    hb_font_t *font = fontOfFile(file);
+    const double scale = double(size) / hb_face_get_upem(hb_font_get_face(font));
+    line.pointsPerUnit = scale;
+    // With spacing, Latin, Greek and Cyrillic letters form no optional ligature.
+    const hb_feature_t noLigatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u},
+                                        {HB_TAG('d', 'l', 'i', 'g'), 0, 0, ~0u}, {HB_TAG('h', 'l', 'i', 'g'), 0, 0, ~0u}};
     bool paragraphRtl = false;
     double x = 0;
     QPainterPath drawn;
@@ -355,7 +484,9 @@ OracleLine harfBuzzLine(const QString &file, int size, const QString &text, doub
         hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, run.script);
         hb_buffer_guess_segment_properties(buffer);
-        hb_shape(font, buffer, nullptr, 0);
+        const bool unligated = spacing != 0
+            && (run.script == HB_SCRIPT_LATIN || run.script == HB_SCRIPT_GREEK || run.script == HB_SCRIPT_CYRILLIC);
+        hb_shape(font, buffer, unligated ? noLigatures : nullptr, unligated ? 4 : 0);
         unsigned count = 0;
         const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -363,7 +494,7 @@ OracleLine harfBuzzLine(const QString &file, int size, const QString &text, doub
             line.pens.append(QPointF(x + pos[g].x_offset * scale, -pos[g].y_offset * scale));
             if (info[g].codepoint != 0)
                 for (const QPainterPath &contour :
-                     contoursOf(raw.pathForGlyph(info[g].codepoint)
+                     contoursOf(fontOutline(font, info[g].codepoint, scale)
                                     .translated(x + pos[g].x_offset * scale, -pos[g].y_offset * scale)))
                     if (!enclosesNothing(contour)) {
                         line.contours.append(contour);
@@ -387,8 +518,6 @@ OracleLine harfBuzzLine(const QString &file, int size, const QString &text, doub
         hb_buffer_destroy(buffer);
     }
     hb_font_destroy(font);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
     line.atBaseline = drawn;
     line.box = drawn.boundingRect();
     for (QPainterPath &contour : line.contours)
@@ -416,14 +545,15 @@ QVector<QPointF> penPositions(const QFont &font72, const QString &text)
     return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, absoluteSpacing(font72)).pens;
 }
 
-// Whether two paths have the same elements, their points within a millionth of a point.
+// Whether two paths draw the same contours in the same order, their points within kTolerance (a
+// contour may begin at another of its points).
 bool samePath(const QPainterPath &a, const QPainterPath &b)
 {
-    if (a.elementCount() != b.elementCount())
+    const QVector<QPainterPath> ca = contoursOf(a), cb = contoursOf(b);
+    if (ca.size() != cb.size())
         return false;
-    for (int e = 0; e < a.elementCount(); ++e)
-        if (a.elementAt(e).type != b.elementAt(e).type || qAbs(a.elementAt(e).x - b.elementAt(e).x) > 1e-6
-            || qAbs(a.elementAt(e).y - b.elementAt(e).y) > 1e-6)
+    for (int k = 0; k < ca.size(); ++k)
+        if (!sameContour(ca[k], cb[k], kTolerance))
             return false;
     return true;
 }
@@ -639,59 +769,72 @@ void TestGlyphLayout::spacingMovesTheLettersApart()
         {"0.20 inch at a small size", "DejaVu Sans", 36, "To.", 0.2 * 72},
         {"a negative spacing brings the letters closer", "DejaVu Serif", 72, "Wave", -3.5},
         {"across a missing character", "DejaVu Sans", 72, QString::fromUtf8("A\u4e00V"), 10},
+        {"fifty letters, 2 mm apart", "DejaVu Sans", 36, QString(50, QLatin1Char('l')), 2 * 72 / 25.4},
     };
     for (const Case &c : cases) {
         double height = 0, width = 0;
-        const QList<QPainterPath> plain = layoutGlyphPaths(testFont(c.family, c.pointSize), c.text, false, height, width);
-        const QFont font = testFont(c.family, c.pointSize, c.spacing);
-        const QList<QPainterPath> spaced = layoutGlyphPaths(font, c.text, false, height, width);
+        const QFont font = testFont(c.family, c.pointSize);
+        const QList<QPainterPath> plain = layoutGlyphPaths(font, 0, c.text, false, height, width);
+        const QList<QPainterPath> spaced = layoutGlyphPaths(font, c.spacing, c.text, false, height, width);
         QString failure;
-        QVERIFY2(movedApartBySpacing(plain, spaced, font, c.spacing, failure),
+        QVERIFY2(movedApartBySpacing(plain, spaced, c.spacing, failure),
                  qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, failure)));
     }
 
+    // The window hands on the spacing as typed: 2 mm is 5.669291 pt, not the 5.65625 pt (1/64 pt less)
+    // that its font keeps, which fifty letters would add up to 0.22 mm.
     struct WindowCase {
         const char *behaviour;
         const char *localeName;
+        const char *size;
+        QString text;
         double value;
         double points;
     };
     const WindowCase windowCases[] = {
-        {"2 mm in the spin box", "en_GB", 2, 2 * 72 / 25.4},
-        {"20 mm in the spin box", "en_GB", 20, 20 * 72 / 25.4},
-        {"0.20 inch in the spin box", "en_US", 0.2, 0.2 * 72},
+        {"2 mm in the spin box", "en_GB", "72", "Hello World", 2, 2 * 72 / 25.4},
+        {"20 mm in the spin box", "en_GB", "72", "Hello World", 20, 20 * 72 / 25.4},
+        {"0.20 inch in the spin box", "en_US", "72", "Hello World", 0.2, 0.2 * 72},
+        {"fifty letters at 36 pt, 2 mm apart", "en_GB", "36", QString(50, QLatin1Char('l')), 2, 2 * 72 / 25.4},
     };
     for (const WindowCase &c : windowCases) {
         auto w = std::make_unique<MainWindow>(QString::fromLatin1(c.localeName), false, nullptr);
-        w->ui->textEdit->setText("Hello World");
+        w->ui->textEdit->setText(c.text);
+        w->ui->lineSize->setText(QString::fromLatin1(c.size));
+        w->on_lineSize_editingFinished();
         double height = 0, width = 0;
         const QList<QPainterPath> plain = w->makePathData(height, width);
         w->ui->dsbLetterSpace->setValue(c.value);
         const QList<QPainterPath> spaced = w->makePathData(height, width);
         QString failure;
-        QVERIFY2(movedApartBySpacing(plain, spaced, w->curFont, c.points, failure),
+        QVERIFY2(movedApartBySpacing(plain, spaced, c.points, failure),
                  qPrintable(QStringLiteral("%1: %2").arg(c.behaviour, failure)));
     }
 }
 
 // The pieces together are the text laid out as one line by HarfBuzz from the font file, at the font's
 // design (harfBuzzLine): every contour of the line is in exactly one piece, at its place there within
-// 1/64 pt, and no piece holds a contour twice, one the line lacks or one that encloses nothing; the
-// overall width and height are the line's. Which piece holds a contour follows one rule: every glyph
-// of a cluster (a letter with its marks, a consonant with its vowel signs, a surrogate pair, a
-// ligature of letters that change their shape in it) goes to the piece of the cluster's first code
-// unit, and the cluster's other code units get the blank path. Each text runs at spacing 0, 2 and
-// 5 mm: the spacing goes between clusters, marks stay on their letters. (Letters of a Latin ligature
-// in a left-to-right field keep their rule, each drawn alone: ordinaryTextAsRecorded.)
+// 1/64 pt (as the layout keeps points), and no piece holds a contour twice, one the line lacks or one
+// that encloses nothing; the overall width and height are the line's. The line's outlines are the
+// font's own, unhinted, in the instance of a variable font (rounded there to whole font units or not,
+// as HarfBuzz and FreeType each do: half a unit more is allowed); a Type 1 face is checked against
+// its OpenType twin (to half a unit: the Type 1 data holds fractions of units that the twin rounded).
+// Which piece holds a contour follows one rule: every glyph of a cluster (a letter with its marks, a consonant with its vowel signs, a surrogate pair, a
+// ligature of letters that change their shape in it) goes to the piece of the cluster's first
+// character, and the cluster's other characters get the blank path. Each text runs at spacing 0, 2
+// and 5 mm: the spacing goes between clusters, marks stay on their letters. (Letters of a Latin
+// ligature in a left-to-right field keep their rule, each drawn alone: ordinaryTextAsRecorded; with
+// spacing, no such ligature forms.)
 void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("rightToLeft");
-    // One letter per code unit (one for a right-to-left field): the number of contours of its piece,
+    // One letter per character (one for a right-to-left field): the number of contours of its piece,
     // b for the blank path, ? for a piece with an outline.
     QTest::addColumn<QByteArray>("contours");
     QTest::addColumn<double>("spacing");
+    QTest::addColumn<double>("units"); // font units allowed beyond 1/64 pt
 
     struct Case {
         const char *behaviour;
@@ -699,10 +842,16 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
         QString text;
         bool rightToLeft;
         const char *contours;
+        double units = 0;
+        double onlyAt = -1; // points of spacing when not 0, 2 and 5 mm
     };
     QFont serifItalic = testFont("DejaVu Serif");
     serifItalic.setItalic(true);
     const QFont devanagari = testFont("Lohit Devanagari");
+    QFont interBlack = testFont("Inter");
+    interBlack.setStyleName(QStringLiteral("Black"));
+    QFont interThin = testFont("Inter");
+    interThin.setStyleName(QStringLiteral("Thin"));
     const Case cases[] = {
         {"W with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("W\u0301"), false, "2b"},
         {"o with a combining diaeresis", testFont("DejaVu Sans"), QString::fromUtf8("o\u0308"), false, "4b"},
@@ -721,7 +870,23 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
          "4bb"},
         {"an open e with a ring above", testFont("DejaVu Sans"), QString::fromUtf8("\u025B\u030A"), false, "3b"},
         {"a character outside the BMP that the font has", testFont("DejaVu Sans"), QString::fromUcs4(U"A\U0001F600B"),
-         false, "29b3"},
+         false, "293"},
+        {"two characters outside the BMP, one piece each", testFont("DejaVu Sans"),
+         QString::fromUcs4(U"\U0001F600\U0001F603"), false, "96"},
+        {"a text the font lacks", testFont("DejaVu Sans"), QString::fromUtf8("\u65E5\u672C"), false, "bb"},
+        {"a Type 1 face (Nimbus Roman)", testFont("Nimbus Roman"), "Hello", false, "12112", 0.5},
+        {"kerned capitals in a Type 1 face", testFont("Nimbus Roman", 120), "AVATAR To", false, "??????b??", 0.5},
+        {"a variable font's named instance (Inter Black)", interBlack, "mmmmm", false, "11111", 0.5},
+        {"a variable font's named instance (Inter Thin)", interThin, "Hamburg", false, "???????", 0.5},
+        {"a hinted face, unhinted (Loma)", testFont("Loma"), "aMx8", false, "????"},
+        {"guillemets of a hinted face at 999 pt (Loma)", testFont("Loma", 999), QString::fromUtf8("\u00AB"), false,
+         "?"},
+        {"a hinted glyph at 400 pt (DejaVu Sans U+0276)", testFont("DejaVu Sans", 400), QString::fromUtf8("\u0276"),
+         false, "?"},
+        {"a ligature's letters take 20 pt of spacing", testFont("DejaVu Sans"), "afia", false, "????", 0, 20},
+        {"a blank first at 400 pt", testFont("DejaVu Sans", 400), " WW", false, "b11"},
+        {"fifty letters", testFont("DejaVu Sans", 36), QString(50, QLatin1Char('l')),
+         false, "11111111111111111111111111111111111111111111111111"},
         {"a soft hyphen inside a word", testFont("DejaVu Sans"), QString::fromUtf8("Silben\u00ADtrennung"), false,
          "121221b11211112"},
         {"a soft hyphen at the end", testFont("DejaVu Sans"), QString::fromUtf8("Trenn\u00AD"), false, "11211b"},
@@ -768,10 +933,16 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
         {"an italic face", serifItalic, "AV", false, "21"},
         {"kerned pairs", testFont("Liberation Serif", 120), "To. AV", false, "121b21"},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        if (c.onlyAt >= 0) {
+            QTest::addRow("%s", c.behaviour)
+                << c.font << c.text << c.rightToLeft << QByteArray(c.contours) << c.onlyAt << c.units;
+            continue;
+        }
         for (const double millimetres : {0.0, 2.0, 5.0})
             QTest::addRow("%s, %g mm", c.behaviour, millimetres)
-                << c.font << c.text << c.rightToLeft << QByteArray(c.contours) << millimetres * 72 / 25.4;
+                << c.font << c.text << c.rightToLeft << QByteArray(c.contours) << millimetres * 72 / 25.4 << c.units;
+    }
 }
 
 void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
@@ -781,18 +952,18 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
     QFETCH(bool, rightToLeft);
     QFETCH(QByteArray, contours);
     QFETCH(double, spacing);
+    QFETCH(double, units);
 
-    if (spacing != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     double height = -1, width = -1;
-    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, rightToLeft, height, width);
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, spacing, text, rightToLeft, height, width);
     QCOMPARE(paths.size(), contours.size());
 
     const QFont font72 = fontAt72Dpi(font);
-    const QString file = fileOfFace(font72);
-    QVERIFY2(!file.isEmpty(), qPrintable(QRawFont::fromFont(font72).familyName() + " has no file here"));
-    // The spacing as the font keeps it (to 1/64 pt), as the window hands it on.
-    const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, font.letterSpacing() * (spacing != 0));
+    const FaceInFile file = fileOfFace(font72);
+    QVERIFY2(!file.file.isEmpty(), qPrintable(QRawFont::fromFont(font72).familyName() + " has no file here"));
+    // The spacing exactly as given (the window hands on what was typed).
+    const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, spacing);
+    const double tolerance = 1.0 / 64 + units * line.pointsPerUnit + 1e-9;
     QVector<QPainterPath> unclaimed = line.contours;
 
     for (int i = 0; i < paths.size(); ++i) {
@@ -810,7 +981,7 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
             QVERIFY2(!enclosesNothing(contour), qPrintable(QStringLiteral("%1: a contour at %2,%3 encloses nothing")
                                                               .arg(piece).arg(contour.elementAt(0).x)
                                                               .arg(contour.elementAt(0).y)));
-            const int match = indexOfContour(unclaimed, contour, 1.0 / 64);
+            const int match = indexOfContour(unclaimed, contour, tolerance);
             QVERIFY2(match >= 0, qPrintable(QStringLiteral("%1: a contour at %2,%3 the line lacks there, or holds "
                                                            "only once")
                                                 .arg(piece).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
@@ -826,8 +997,8 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
     const double firstLeft = rightToLeft ? 0 : paths[0].boundingRect().x();
     const bool trailingBlank = !rightToLeft && (text.endsWith(QLatin1Char(' ')) || text.endsWith(QChar(0xAD)));
     const double lineWidth = (trailingBlank ? 0 : line.box.right()) + firstLeft;
-    QVERIFY2(qAbs(width - lineWidth) < 1.0 / 64, qPrintable(QStringLiteral("width %1, the line %2").arg(width).arg(lineWidth)));
-    QVERIFY2(qAbs(height - line.box.height()) < 1.0 / 64,
+    QVERIFY2(qAbs(width - lineWidth) <= tolerance, qPrintable(QStringLiteral("width %1, the line %2").arg(width).arg(lineWidth)));
+    QVERIFY2(qAbs(height - line.box.height()) <= tolerance,
              qPrintable(QStringLiteral("height %1, the line %2").arg(height).arg(line.box.height())));
 }
 
@@ -863,6 +1034,15 @@ void TestGlyphLayout::placesAsHbShape_data()
         << testFont("Bandal") << QString::fromUtf8("\u1112\u1161\u11AB") << false << "[11012=0+450]";
     QTest::newRow("lam-alef alone") << testFont("DejaVu Sans") << QString::fromUtf8("\u0644\u0627") << false
                                     << "[5365=0+1168]";
+    // Inter's Black instance: hb-shape --variations=wght=900 (fonts-inter-variable 4.0~beta7+ds-1).
+    QFont interBlack = testFont("Inter");
+    interBlack.setStyleName(QStringLiteral("Black"));
+    QTest::newRow("a variable font's named instance")
+        << interBlack << "mmmmm" << false << "[752=0+2648|752=1+2648|752=2+2648|752=3+2648|752=4+2648]";
+    // The Type 1 face of Nimbus Roman, placed as its OpenType twin places the letters (hb-shape on
+    // NimbusRoman-Regular.otf, fonts-urw-base35 20200910-7): the same advances and kerning pairs.
+    QTest::newRow("kerned capitals in a Type 1 face")
+        << testFont("Nimbus Roman") << "AVATAR" << false << "[34=0+594|55=1+602|34=2+668|53=3+558|34=4+722|51=5+667]";
 }
 
 void TestGlyphLayout::placesAsHbShape()
@@ -873,10 +1053,10 @@ void TestGlyphLayout::placesAsHbShape()
     QFETCH(QString, shaped);
 
     const QFont font72 = fontAt72Dpi(font);
-    const QString file = fileOfFace(font72);
-    QVERIFY(!file.isEmpty());
-    const QRawFont raw(file, font72.pixelSize(), QFont::PreferNoHinting);
-    const double scale = font72.pixelSize() / raw.unitsPerEm();
+    const FaceInFile file = fileOfFace(font72);
+    QVERIFY(!file.file.isEmpty());
+    hb_font_t *hbFont = fontOfFile(file);
+    const double scale = double(font72.pixelSize()) / hb_face_get_upem(hb_font_get_face(hbFont));
 
     // glyph=cluster[@dx,dy]+advance, in visual order.
     const QRegularExpression glyphForm(QStringLiteral("^(\\d+)=(\\d+)(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)$"));
@@ -887,14 +1067,18 @@ void TestGlyphLayout::placesAsHbShape()
         const QRegularExpressionMatch m = glyphForm.match(glyph);
         QVERIFY2(m.hasMatch(), qPrintable(glyph));
         const QPointF place(x + m.captured(3).toInt() * scale, -m.captured(4).toInt() * scale);
-        for (const QPainterPath &contour : contoursOf(raw.pathForGlyph(m.captured(1).toUInt()).translated(place)))
+        for (const QPainterPath &contour : contoursOf(fontOutline(hbFont, m.captured(1).toUInt(), scale).translated(place)))
             if (!enclosesNothing(contour)) {
                 expected[rightToLeft ? 0 : m.captured(2).toInt()].append(contour);
                 drawn.addPath(contour);
             }
         x += m.captured(5).toInt() * scale;
     }
+    hb_font_destroy(hbFont);
     const double baseline = -drawn.boundingRect().y();
+    // The points as the layout keeps them (to 1/64 pt), and half a font unit more in a variable font's
+    // instance, whose outlines HarfBuzz and FreeType round differently.
+    const double tolerance = 1.0 / 64 + (file.instance >= 0 ? 0.5 * scale : 0) + 1e-9;
 
     double height = -1, width = -1;
     const QList<QPainterPath> paths = layoutGlyphPaths(font, text, rightToLeft, height, width);
@@ -911,13 +1095,13 @@ void TestGlyphLayout::placesAsHbShape()
         QVERIFY2(own.size() == want.size(),
                  qPrintable(QStringLiteral("piece %1 has %2 contours, hb-shape %3").arg(i).arg(own.size()).arg(want.size())));
         for (const QPainterPath &contour : own) {
-            const int match = indexOfContour(want, contour, 1.0 / 64);
+            const int match = indexOfContour(want, contour, tolerance);
             QVERIFY2(match >= 0, qPrintable(QStringLiteral("piece %1: a contour at %2,%3 where hb-shape has none")
                                                 .arg(i).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
             want.remove(match);
         }
     }
-    QVERIFY2(qAbs(height - drawn.boundingRect().height()) < 1.0 / 64,
+    QVERIFY2(qAbs(height - drawn.boundingRect().height()) <= tolerance,
              qPrintable(QStringLiteral("height %1, hb-shape %2").arg(height).arg(drawn.boundingRect().height())));
 }
 
@@ -1015,7 +1199,7 @@ void TestGlyphLayout::slantedFacesPlaceAsTheLine()
         double prefixLeft; // where the prefix rule put that edge
     };
     const Case cases[] = {
-        {"a period under an italic V", "DejaVu Serif", "Italic", "V.", 46.098, 48.602},
+        {"a period under an italic V", "DejaVu Serif", "Italic", "V.", 46.098, 48.594},
         {"a period under an italic F", "Liberation Sans", "Italic", "F.", 37.512, 38.984},
     };
     for (const Case &c : cases) {

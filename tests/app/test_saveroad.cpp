@@ -1045,7 +1045,8 @@ void TestSaveRoad::typedNameGetsTheSuffix()
 }
 
 // A Save with letter spacing: each piece's centre in the decoded file lies the spacing further right
-// (in hundredths of a millimetre, as QFont keeps it) for every character before it than without it.
+// (2 mm, 200 hundredths of a millimetre, exactly as typed: not as QFont keeps it, to 1/64 pt) for every
+// character before it than without it.
 void TestSaveRoad::spacingReachesTheSavedFile()
 {
     QTemporaryDir dir;
@@ -1072,8 +1073,7 @@ void TestSaveRoad::spacingReachesTheSavedFile()
     const QList<QPainterPath> paths = w->makePathData(height, width);
     QCOMPARE(int(plain.image.pieces.size()), paths.size());
     QCOMPARE(int(spaced.image.pieces.size()), paths.size());
-    const double perCharacter = w->curFont.letterSpacing() * 2540 / 72;
-    QVERIFY(qAbs(perCharacter - 200) < 2540.0 / 72 / 64);
+    const double perCharacter = 200;
     const float plainFirst = plain.image.pieces[0].affine[4];
     const float spacedFirst = spaced.image.pieces[0].affine[4];
     for (int k = 1; k < paths.size(); ++k) {

@@ -1,0 +1,50 @@
+// Glyph faces: the face the toolkit draws a font in, opened from its own file by FreeType, for the
+// shaping of the line (HarfBuzz over that FreeType face) and for the outlines that are cut.
+//
+// The toolkit names the face it chose: its file and the face in that file (one face of a collection, a
+// named instance of a variable font). FreeType reads every format a desktop has, Type 1 included (with
+// the kerning of the metrics file beside it, name.afm), and opens a named instance with its variation
+// coordinates. HarfBuzz shapes over the face's tables as FreeType reads them, in the same instance;
+// a face without tables (Type 1) is shaped through FreeType itself. No table of the toolkit's is
+// needed. Outlines come from
+// the font's own data without hinting: loaded at one pixel per font unit and scaled to the font's pixel
+// size as the toolkit scales its own (to 1/64 pixel), so a glyph the font leaves unhinted comes out
+// exactly as the toolkit draws it. A few faces stay open for later layouts (the latest used), with
+// their outlines cached per size.
+#pragma once
+
+#include <QPainterPath>
+
+#include <hb.h>
+
+#include <memory>
+
+class QFont;
+
+class GlyphFace
+{
+public:
+    // The face the toolkit chose for font, at the font's pixel size (its size in path units). Not
+    // valid when that face has no file FreeType reads as outlines (a bitmap font, a font from memory).
+    static GlyphFace of(const QFont &font);
+
+    bool isValid() const { return face != nullptr; }
+    int pixelSize() const { return size; }
+
+    // The face as HarfBuzz shapes with it (variation coordinates and a Type 1 face's kerning
+    // included). Its places are in 1/64 font unit.
+    hb_font_t *shaper() const;
+    // The pixel size over the face's units per em.
+    double pixelsPerFontUnit() const;
+
+    // The outline of glyph at the pixel size, unhinted, its origin at (0, 0) on the baseline, y growing
+    // downwards; every contour returns to its start. Empty when the glyph has none (a blank) or the
+    // face is not valid.
+    QPainterPath outline(quint32 glyph) const;
+
+    struct OpenFace;
+
+private:
+    std::shared_ptr<OpenFace> face;
+    int size = 0;
+};
