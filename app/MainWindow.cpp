@@ -257,11 +257,21 @@ void MainWindow::on_dsbLetterSpace_valueChanged(double value)
 
 void MainWindow::on_textEdit_textChanged(const QString &text)
 {
-    // Line breaks become blanks, one each (CR LF two); putting the text back raises this slot again.
-    QString flat = text;
-    for (QChar &c : flat)
-        if (breaksTheLine(c))
-            c = QLatin1Char(' ');
+    // Line breaks become blanks, one each (CR LF is one line break: one blank), and a half of a
+    // surrogate pair without its other half goes (the field's limit of 50 code units cuts a pair that
+    // reaches past it in half); putting the text back raises this slot again.
+    QString flat;
+    flat.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue; // its line feed makes the blank
+        if (c.isHighSurrogate() && !(i + 1 < text.size() && text[i + 1].isLowSurrogate()))
+            continue;
+        if (c.isLowSurrogate() && !(i > 0 && text[i - 1].isHighSurrogate()))
+            continue;
+        flat += breaksTheLine(c) ? QChar(QLatin1Char(' ')) : c;
+    }
     if (flat != text)
         ui->textEdit->setText(flat);
     // The field runs the way its text does, whatever brought the text in (a paste from the context

@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -89,6 +90,12 @@ bool tieRoundsTowardsZero(double v)
 double withEvenTie(double v)
 {
     return tieRoundsTowardsZero(v) ? std::nextafter(v, 0.0) : v;
+}
+
+// Whether the path draws anything: more than the single move-to of a blank.
+bool holdsOutline(const QPainterPath &path)
+{
+    return path.elementCount() > 1;
 }
 
 } // namespace
@@ -334,6 +341,9 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
 bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize canvas, const QPen &pen,
                    const QBrush &brush, const KtdConverterFunction &convert)
 {
+    // A file of empty pieces would cut nothing.
+    if (std::none_of(paths.begin(), paths.end(), holdsOutline))
+        return false;
     const QFileInfo file(path);
     const QByteArray document = glyphDocument(paths, canvas, svgTitleForFileName(file.fileName()), pen, brush);
     QByteArray svgText;

@@ -103,8 +103,9 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
 // The KTD file of the glyph paths: their document on canvas, titled for the file name of path and
 // painted with pen and brush (glyphDocument), rewritten for the engine, converted by convert into a
 // file image in a buffer of 20 MiB from the system heap, and written to path (writeFileImage). The
-// short name handed to the conversion is the base name of path. False when the document does not
-// rewrite, the buffer cannot be had, the conversion answers 0 or more than the buffer holds, or the
-// write fails; the old file at path then stays as writeFileImage leaves it.
+// short name handed to the conversion is the base name of path. False when the paths hold no outline
+// (nothing to cut: blanks and characters the font lacks only), the document does not rewrite, the
+// buffer cannot be had, the conversion answers 0 or more than the buffer holds, or the write fails;
+// the old file at path then stays as writeFileImage leaves it.
 bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize canvas, const QPen &pen,
                    const QBrush &brush, const KtdConverterFunction &convert);

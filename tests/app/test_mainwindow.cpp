@@ -439,9 +439,10 @@ void TestMainWindow::textFieldFlattensLineBreaks()
         {"a letter enables", "A", "A", true},
         {"blanks only stay disabled", "   ", "   ", false},
         {"a line feed becomes a blank", "AB\nCD", "AB CD", true},
-        {"CR LF becomes two blanks", "AB\r\nCD", "AB  CD", true},
+        {"CR LF, one line break, becomes one blank", "AB\r\nCD", "AB CD", true},
         {"a lone CR becomes a blank", "AB\rCD", "AB CD", true},
-        {"only line breaks stay disabled", "\n\r\n", "   ", false},
+        {"LF CR is two line breaks", "AB\n\rCD", "AB  CD", true},
+        {"only line breaks stay disabled", "\n\r\n", "  ", false},
     };
     auto w = window();
     Ui_MainWindow *form = ui(*w);
@@ -468,7 +469,7 @@ void TestMainWindow::pastedSeparatorsBecomeBlanks_data()
     QTest::newRow("a form feed") << QStringLiteral("ab\fcd") << QStringLiteral("ab cd");
     QTest::newRow("a next-line character") << QString::fromUtf8("ab\u0085cd") << QStringLiteral("ab cd");
     QTest::newRow("all of them and line breaks")
-        << QString::fromUtf8("a\u2028b\u2029c\td\r\ne") << QStringLiteral("a b c d  e");
+        << QString::fromUtf8("a\u2028b\u2029c\td\r\ne") << QStringLiteral("a b c d e");
 }
 
 void TestMainWindow::pastedSeparatorsBecomeBlanks()
@@ -506,6 +507,18 @@ void TestMainWindow::textFieldTakesFiftyCharacters()
     QTest::keyClicks(text, QString(48, QLatin1Char('x')));
     text->insert(QString::fromUcs4(U"\U0001F600\U0001F600"));
     QCOMPARE(text->text(), QString(48, QLatin1Char('x')) + QString::fromUcs4(U"\U0001F600"));
+    // The field never holds half a character: a pair the limit would cut in half stays out whole.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    text->clear();
+    QGuiApplication::clipboard()->setText("A" + emoji.repeated(25));
+    text->setFocus();
+    text->paste();
+    QCOMPARE(text->text(), "A" + emoji.repeated(24));
+    text->clear();
+    QTest::keyClicks(text, QString(11, QLatin1Char('x')));
+    text->setCursorPosition(5);
+    text->insert(emoji.repeated(25));
+    QCOMPARE(text->text(), QString(5, QLatin1Char('x')) + emoji.repeated(19) + QString(6, QLatin1Char('x')));
 }
 
 // The field runs right to left exactly when its text's first strong character does, as it decides on

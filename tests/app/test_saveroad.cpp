@@ -215,6 +215,7 @@ private slots:
     void writeInAFolderThatCannotBeWritten();
     void exportWritesOnlyAWholeImage();
     void saveRoad();
+    void savedFileDecodes_data();
     void savedFileDecodes();
     void powerOffDuringADialog();
     void nameWrittenEndsInTheSuffix();
@@ -788,6 +789,9 @@ void TestSaveRoad::saveRoad()
         // About 249 mm of outlines; with the blanks' origin the check read 347.5 mm.
         {"blanks around and between fit: saved", "  a  b  ", 400, {"blanks.ktd"}, false, 0, {"@TTF0002.ktd"}, {},
          "blanks.ktd", "blanks.ktd"},
+        // Nothing to cut: never a file of empty pieces.
+        {"a text the font lacks: the failure message, no file", QString::fromUtf8("\u65E5\u672C"), 72,
+         {"lacks.ktd"}, false, 0, {"@TTF0002.ktd"}, {Failed}, "lacks.ktd", nullptr},
     };
 
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
@@ -861,11 +865,19 @@ void TestSaveRoad::saveRoad()
     QCOMPARE(w->brush.color(), QColor(0, 0, 0, 0));
 }
 
+void TestSaveRoad::savedFileDecodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters") << QStringLiteral("Hello");
+    QTest::newRow("a character outside the BMP") << QString::fromUcs4(U"H\U0001F600o");
+}
+
 void TestSaveRoad::savedFileDecodes()
 {
+    QFETCH(QString, text);
     QTemporaryDir dir;
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
-    w->ui->textEdit->setText("Hello");
+    w->ui->textEdit->setText(text);
     const QString path = dir.filePath("Hello.ktd");
     w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
     QStringList warnings;
@@ -881,6 +893,7 @@ void TestSaveRoad::savedFileDecodes()
     // One piece per character, each as large as its outline's exact box in hundredths of a millimetre.
     double height = 0, width = 0;
     const QList<QPainterPath> paths = w->makePathData(height, width);
+    QCOMPARE(int(read.image.pieces.size()), text.toUcs4().size());
     QCOMPARE(int(read.image.pieces.size()), paths.size());
     for (int i = 0; i < paths.size(); ++i) {
         const QRectF r = paths[i].boundingRect();
