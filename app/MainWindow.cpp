@@ -6,6 +6,7 @@
 #include "Catalogues.h"
 #include "FontFace.h"
 #include "GlyphLayout.h"
+#include "GroupBoxTitles.h"
 #include "SlotsByName.h"
 #include "TTFtoKTD_Util.h"
 #include "ktd/KtdEngine.h"
@@ -80,6 +81,8 @@ MainWindow::MainWindow(QString localeName, bool showLanguageMenu, QWidget *paren
         const SlotsWithoutObject connectedByHand({"on_actionAbout_triggered()"});
         ui->setupUi(this);
     }
+    // Titles in every language whole, whatever the font's size.
+    showWholeGroupTitles(this);
     sizeValidator = new QIntValidator(0, 999, ui->lineSize);
     ui->lineSize->setValidator(sizeValidator);
     updateFamilies();

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
+#include <QStyleOptionGroupBox>
 #include <QtTest>
 
 #include <cstring>
@@ -99,6 +100,8 @@ private slots:
     void languageMenu();
     void languageSwitchByLocaleName();
     void validatorAndLanguageMenuGoWithTheWindow();
+    void labelsShowTheirWholeText_data();
+    void labelsShowTheirWholeText();
     void screenshot();
 };
 
@@ -749,6 +752,65 @@ void TestMainWindow::validatorAndLanguageMenuGoWithTheWindow()
     w.reset();
     QVERIFY(!validator);
     QVERIFY(!languages);
+}
+
+// Every label, group title and button of the window shows its whole text in each of the twelve
+// languages, the window at its own size, at the font sizes a desktop gives (its resolution changes
+// them alike): no text is wider than the room its widget has. The style measured a group box's title
+// a pixel or two short at some sizes (the German "Einstellungen" at 120 dpi) and clipped
+// its last letter.
+void TestMainWindow::labelsShowTheirWholeText_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<double>("pointSize");
+    const char *const codes[] = {"en", "de", "fr", "nl", "it", "es", "ru", "ja", "pt", "zh_s", "zh_t", "ko"};
+    for (int k = 0; k < 12; ++k)
+        for (const double size : {9.0, 10.0, 11.0, 12.0, 13.0, 14.0})
+            QTest::addRow("%s, %g pt", codes[k], size) << k << size;
+}
+
+void TestMainWindow::labelsShowTheirWholeText()
+{
+    QFETCH(int, language);
+    QFETCH(double, pointSize);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSizeF(pointSize);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    auto w = window("en_GB", true);
+    QAction *languageMenu = ui(*w)->menuBar->actions().last();
+    languageMenu->menu()->actions()[language]->trigger();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    if (pointSize == 10)
+        QVERIFY(w->grab().save(QStringLiteral(TEST_BINARY_DIR "/mainwindow-%1.png").arg(w->langCode)));
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
+        QVERIFY2(label->contentsRect().width() >= needed,
+                 qPrintable(QStringLiteral("%1: \"%2\" needs %3, has %4").arg(w->langCode, label->text())
+                                .arg(needed).arg(label->contentsRect().width())));
+    }
+    for (QGroupBox *box : w->findChildren<QGroupBox *>()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        const int needed = box->fontMetrics().horizontalAdvance(box->title());
+        QVERIFY2(title.width() >= needed && title.right() < box->width(),
+                 qPrintable(QStringLiteral("%1: \"%2\" needs %3, has %4").arg(w->langCode, box->title())
+                                .arg(needed).arg(title.width())));
+    }
+    for (QPushButton *button : w->findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        QVERIFY2(button->width() >= button->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1: \"%2\" needs %3, has %4").arg(w->langCode, button->text())
+                                .arg(button->sizeHint().width()).arg(button->width())));
+    }
 }
 
 void TestMainWindow::screenshot()
