@@ -1,8 +1,10 @@
 // The export of a Save, from typed text to KTD file image: glyph layout, the generator's SVG document,
 // its rewrite into the engine's SVG text, and the engine's conversion; each step alone and all of
 // them together, for 50 characters at 72 pt and at 999 pt. The layout's yardstick outlines the text
-// once as a whole and each character alone once, as QPainterPath::addText does it. Runs under the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise; the font is DejaVu Sans as the system's font configuration finds it.
+// once as a whole and each character alone once, as QPainterPath::addText does it; BM_LayoutOverToolkit
+// times both in each iteration and reports the layout's time over the yardstick's as "ratio". Runs
+// under the offscreen platform unless QT_QPA_PLATFORM says otherwise; the font is DejaVu Sans as the
+// system's font configuration finds it.
 #include "GlyphLayout.h"
 #include "SaveRoad.h"
 #include "ktd/KtdEngine.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -64,19 +67,44 @@ void BM_Layout(benchmark::State &state)
         benchmark::DoNotOptimize(layOut(int(state.range(0))).paths.size());
 }
 
+// The toolkit's own outlining of the text: once whole and each character alone once.
+void outlineWithToolkit(const QFont &font72)
+{
+    QPainterPath whole;
+    whole.addText(0, 0, font72, kText);
+    benchmark::DoNotOptimize(whole.elementCount());
+    for (const QChar character : kText) {
+        QPainterPath alone;
+        alone.addText(0, 0, font72, QString(character));
+        benchmark::DoNotOptimize(alone.elementCount());
+    }
+}
+
 void BM_LayoutReference(benchmark::State &state)
 {
     const QFont font = fontAt72Dpi(benchFont(int(state.range(0))));
+    for (auto _ : state)
+        outlineWithToolkit(font);
+}
+
+// The layout and its yardstick in turn, timed apart in the same iterations, so that the machine's
+// load weighs on both alike: "ratio" is the layout's time over the toolkit's.
+void BM_LayoutOverToolkit(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int pointSize = int(state.range(0));
+    const QFont font = fontAt72Dpi(benchFont(pointSize));
+    Clock::duration layout{}, toolkit{};
     for (auto _ : state) {
-        QPainterPath whole;
-        whole.addText(0, 0, font, kText);
-        benchmark::DoNotOptimize(whole.elementCount());
-        for (const QChar character : kText) {
-            QPainterPath alone;
-            alone.addText(0, 0, font, QString(character));
-            benchmark::DoNotOptimize(alone.elementCount());
-        }
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(layOut(pointSize).paths.size());
+        const Clock::time_point laid = Clock::now();
+        outlineWithToolkit(font);
+        const Clock::time_point outlined = Clock::now();
+        layout += laid - start;
+        toolkit += outlined - laid;
     }
+    state.counters["ratio"] = toolkit.count() > 0 ? double(layout.count()) / double(toolkit.count()) : 0;
 }
 
 void BM_SvgText(benchmark::State &state)
@@ -111,6 +139,7 @@ void BM_Export(benchmark::State &state)
 
 BENCHMARK(BM_Layout)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutReference)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutOverToolkit)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SvgText)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Arg(72)->Arg(999)->Unit(benchmark::kMillisecond);
