@@ -68,7 +68,8 @@ private:
     void setLangMenu(QString langCode);
     void changeDispLang(QString localeName);
 
-    // Glyph layout: the outlines of the text in curFont, one path per UTF-16 code unit.
+    // Glyph layout: the outlines of the text in curFont, one path per character, spaced by the
+    // spacing exactly as typed; CalcPos places character i.
     QList<QPainterPath> makePathData(double &height, double &width);
     double CalcPos(QString text, int i, double prevRight, double baseline);
     // Save road.
