@@ -1082,20 +1082,30 @@ void TestSaveRoad::spacingReachesTheSavedFile()
     QCOMPARE(warnings, QStringList());
     QVERIFY2(plain.ok() && spaced.ok(), (plain.report() + spaced.report()).c_str());
 
+    // The characters with outlines, in order, and the pieces that cut something (a blank's piece, where
+    // the file keeps one, is a point).
     double height = 0, width = 0;
     const QList<QPainterPath> paths = w->makePathData(height, width);
-    QCOMPARE(int(plain.image.pieces.size()), paths.size());
-    QCOMPARE(int(spaced.image.pieces.size()), paths.size());
+    QVector<int> characters;
+    for (int k = 0; k < paths.size(); ++k)
+        if (paths[k].elementCount() > 1)
+            characters.append(k);
+    const auto drawn = [](const ktdread::Result &read) {
+        QVector<float> centres;
+        for (const ktdread::Piece &piece : read.image.pieces)
+            if (piece.width != 0 || piece.height != 0)
+                centres.append(piece.affine[4]);
+        return centres;
+    };
+    const QVector<float> plainCentres = drawn(plain), spacedCentres = drawn(spaced);
+    QCOMPARE(plainCentres.size(), characters.size());
+    QCOMPARE(spacedCentres.size(), characters.size());
     const double perCharacter = 200;
-    const float plainFirst = plain.image.pieces[0].affine[4];
-    const float spacedFirst = spaced.image.pieces[0].affine[4];
-    for (int k = 1; k < paths.size(); ++k) {
-        if (paths[k].elementCount() == 1) // a blank
-            continue;
-        const double moved =
-            (spaced.image.pieces[k].affine[4] - spacedFirst) - (plain.image.pieces[k].affine[4] - plainFirst);
+    for (int c = 1; c < characters.size(); ++c) {
+        const int k = characters[c] - characters[0]; // characters after the first with an outline
+        const double moved = (spacedCentres[c] - spacedCentres[0]) - (plainCentres[c] - plainCentres[0]);
         QVERIFY2(qAbs(moved - k * perCharacter) <= 2,
-                 qPrintable(QStringLiteral("piece %1 moved %2, not %3").arg(k).arg(moved).arg(k * perCharacter)));
+                 qPrintable(QStringLiteral("character %1 moved %2, not %3").arg(k).arg(moved).arg(k * perCharacter)));
     }
 }
 
