@@ -524,6 +524,7 @@ struct PathParse {
 
     RecordState state = RecordNone;
     SvgPathSlots rec = {};
+    bool moves = false;            // a point of the open record lies off its start: it has a length
     FPoint cur = {0.0f, 0.0f};
     FPoint start = {0.0f, 0.0f};
     FPoint lastCubic = {0.0f, 0.0f};
@@ -537,18 +538,10 @@ inline uint32_t byteOffset(const uint32_t *from, const uint32_t *to)
                                  reinterpret_cast<const unsigned char *>(from));
 }
 
-// Finishes the open record: its size becomes the byte count after the size word; a record without a
-// group is taken back with the counts that opened it.
-void finishOpenRecord(PathParse &p)
+// Takes the open record back with the counts that opened it: it draws nothing.
+void dropOpenRecord(PathParse &p)
 {
-    if (p.state != RecordOpen)
-        return;
     p.state = RecordNone;
-    const uint32_t size = byteOffset(p.rec.size, svgpiecebufferptr) - 4;
-    if (size > PathSegEmptySize) {
-        *p.rec.size = size;
-        return;
-    }
     TakeBackSvgBuffer(p.rec.size);
     --p.records;
     if (p.inGroup) {
@@ -557,6 +550,29 @@ void finishOpenRecord(PathParse &p)
     } else if (*p.pathCount > 0) {
         --*p.pathCount;
     }
+}
+
+// Finishes the open record: its size becomes the byte count after the size word. A record without a
+// group, or one whose points all lie on its start (a sub-path of no length, such as the blank's
+// "M0,0 z"), draws nothing and is taken back: it neither makes a piece nor counts in any bounds.
+void finishOpenRecord(PathParse &p)
+{
+    if (p.state != RecordOpen)
+        return;
+    const uint32_t size = byteOffset(p.rec.size, svgpiecebufferptr) - 4;
+    if (size > PathSegEmptySize && p.moves) {
+        p.state = RecordNone;
+        *p.rec.size = size;
+        return;
+    }
+    dropOpenRecord(p);
+}
+
+// Notes that the open record reaches point.
+inline void reach(PathParse &p, FPoint point)
+{
+    if (point.x != p.start.x || point.y != p.start.y)
+        p.moves = true;
 }
 
 // Opens a record at (x, y), finishing the one before it.
@@ -585,6 +601,7 @@ int openRecord(PathParse &p, float x, float y)
     ++p.records;
     p.rec = slots;
     p.state = RecordOpen;
+    p.moves = false;
     p.cur = p.start = FPoint{x, y};
     return -1;
 }
@@ -605,6 +622,7 @@ int addLine(PathParse &p, float x, float y)
         return 0;
     ++*p.rec.groupCount;
     p.cur = FPoint{x, y};
+    reach(p, p.cur);
     return -1;
 }
 
@@ -618,6 +636,9 @@ int addCubic(PathParse &p, FPoint c1, FPoint c2, FPoint end)
     ++*p.rec.groupCount;
     p.lastCubic = c2;
     p.cur = end;
+    reach(p, c1);
+    reach(p, c2);
+    reach(p, end);
     return -1;
 }
 
@@ -646,9 +667,13 @@ int closePath(PathParse &p)
     *p.rec.closed = PathSegClosedMarker;
     if (!addLine(p, p.start.x, p.start.y))
         return 0;
+    p.cur = p.start;
+    if (!p.moves) {
+        dropOpenRecord(p);   // closed where it began without going anywhere
+        return -1;
+    }
     *p.rec.size = byteOffset(p.rec.size, svgpiecebufferptr) - 4;
     p.state = RecordClosed;
-    p.cur = p.start;
     return -1;
 }
 
@@ -675,6 +700,8 @@ int addArc(PathParse &p, float rx, float ry, float phi, bool largeArc, bool swee
     }
     ++*p.rec.groupCount;
     p.cur = FPoint{x, y};
+    for (int k = 0; k < n; ++k)
+        reach(p, pts[k]);
     return -1;
 }
 

@@ -15,7 +15,8 @@
 // its normalised length; without room for that either, the parse fails with its message. Invariants the parser keeps:
 //   - nothing before the first M/m is read (commands and numbers there are passed over);
 //   - a drawing command after Z without a new M opens a new record at the sub-path start;
-//   - a record without any group is taken back, and so is an own piece that ends without a record;
+//   - a record without any group, or of no length (every point on its start: "M0,0 z"), draws nothing
+//     and is taken back, and so is an own piece that ends without a record: neither counts in any bounds;
 //   - every record's size covers exactly its groups; fields longer than a field buffer are cut.
 #pragma once
 

@@ -32,7 +32,8 @@ constexpr double kPi = 3.141592653589793;
 // ---- Attributes ------------------------------------------------------------------------------------
 
 // One geometric attribute of an element: its name, its axis and where its length goes. plain, when
-// given, receives the number at the start of the text (units ignored), and keeps -1 when it is absent.
+// given, receives the number at the start of the text (units ignored), and keeps its start value when
+// the attribute is absent.
 struct Geometry {
     const char *name;
     int axis;
@@ -59,6 +60,10 @@ void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
 
 // A shape is not drawn when its fill and its stroke are both exactly "none".
 bool NotDrawn() { return strcmp(styledatagroup.fill, "none") == 0 && strcmp(styledatagroup.stroke, "none") == 0; }
+
+// Whether a width, height or radius as written (its plain number) gives the shape a size: a size that is
+// zero, negative or missing (its plain number stays 0) makes the shape draw nothing.
+bool HasSize(float plain) { return plain > 0.0f; }
 
 // ---- Output ----------------------------------------------------------------------------------------
 
@@ -124,15 +129,8 @@ int FinishShape(ShapeOutput &o)
     if (!UpdateTransformvalues(record, 1))
         return 0;
     // The dash step may have replaced the record (its dashes start at the same word) or taken it back.
-    if (svgpiecebufferptr > record) {
+    if (svgpiecebufferptr > record)
         *o.path.header = PathSegHeaderValue;
-        // A lone start point (a polyline of one pair) tracks no segment: the piece is that point.
-        if (m_IsPiecePointflag == -1) {
-            const float x = static_cast<float>(static_cast<int32_t>(*o.path.startX)),
-                        y = static_cast<float>(static_cast<int32_t>(*o.path.startY));
-            m_PieceRect = {x, y, x, y};
-        }
-    }
     if (!o.inGroup)
         CompleteSvgPiece(&o.piece, &m_PieceRect);
     return -1;
@@ -284,7 +282,8 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
     uint32_t *pointCount = nullptr;
     FPoint first = {0.0f, 0.0f};
     FPoint last = {0.0f, 0.0f};
-    int answer = -1;   // what the parser answers when the attribute loop stops
+    bool moves = false;   // a pair lies off the first one: the outline has a length
+    int answer = -1;      // what the parser answers when the attribute loop stops
     const bool read = EachAttribute(node, [&](const char *name, char *value) {
         if (strcmp(name, "points") != 0)
             return Take::Other;
@@ -318,6 +317,8 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
                                 SvgWordFloatSet(o.path.startY, y);
                                 return -1;
                             }
+                            if (x != first.x || y != first.y)
+                                moves = true;
                             if (!AddpointToSvgBuffer(x, y))
                                 return 0;
                             ++*pointCount;
@@ -333,7 +334,8 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
         return answer;
     if (!o.opened)
         return -1;
-    if (NotDrawn() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
+    // Points that all coincide (a single pair too) outline nothing.
+    if (!moves || NotDrawn() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
         DropShape(o);
         return -1;
     }
@@ -385,7 +387,8 @@ int ParseLineAttributes(mxml_node_t *node)
         {"y2", SvgAxisY, &to.y, nullptr},
     };
     ReadAttributes(node, geometry, 4);
-    if (NotDrawn())
+    // A line of no length outlines nothing.
+    if (NotDrawn() || (from.x == to.x && from.y == to.y))
         return -1;
     ShapeOutput o;
     if (!OpenShape(o, PathSegFlagsOpenPath, 1, from) || !AddLine(to))
@@ -396,14 +399,14 @@ int ParseLineAttributes(mxml_node_t *node)
 int ParseRectangleAttributes(mxml_node_t *node)
 {
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f, rx = 0.0f, ry = 0.0f;
-    float rxPlain = -1.0f, ryPlain = -1.0f;
+    float wPlain = 0.0f, hPlain = 0.0f, rxPlain = -1.0f, ryPlain = -1.0f;
     const Geometry geometry[] = {
         {"x", SvgAxisX, &x, nullptr},       {"y", SvgAxisY, &y, nullptr},
-        {"width", SvgAxisX, &w, nullptr},   {"height", SvgAxisY, &h, nullptr},
+        {"width", SvgAxisX, &w, &wPlain},   {"height", SvgAxisY, &h, &hPlain},
         {"rx", SvgAxisX, &rx, &rxPlain},    {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 6);
-    if (NotDrawn())
+    if (NotDrawn() || !HasSize(wPlain) || !HasSize(hPlain))
         return -1;
 
     uint32_t a = 0, b = 0;
@@ -440,13 +443,14 @@ int ParseCircleAttributes(mxml_node_t *node)
 {
     FPoint centre = {0.0f, 0.0f};
     float r = 0.0f;
+    float rPlain = 0.0f;
     const Geometry geometry[] = {
         {"cx", SvgAxisX, &centre.x, nullptr},
         {"cy", SvgAxisY, &centre.y, nullptr},
-        {"r", SvgAxisX, &r, nullptr},
+        {"r", SvgAxisX, &r, &rPlain},
     };
     ReadAttributes(node, geometry, 3);
-    if (NotDrawn())
+    if (NotDrawn() || !HasSize(rPlain))
         return -1;
     FPoint p[13];
     geoCircle2Bezier(centre, p, static_cast<double>(r));
@@ -461,14 +465,15 @@ int ParseEllipseAttributes(mxml_node_t *node)
 {
     FPoint centre = {0.0f, 0.0f};
     float rx = 0.0f, ry = 0.0f;
+    float rxPlain = 0.0f, ryPlain = 0.0f;
     const Geometry geometry[] = {
         {"cx", SvgAxisX, &centre.x, nullptr},
         {"cy", SvgAxisY, &centre.y, nullptr},
-        {"rx", SvgAxisX, &rx, nullptr},
-        {"ry", SvgAxisY, &ry, nullptr},
+        {"rx", SvgAxisX, &rx, &rxPlain},
+        {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 4);
-    if (NotDrawn())
+    if (NotDrawn() || !HasSize(rxPlain) || !HasSize(ryPlain))
         return -1;
     FPoint p[13];
     Ellipse2Bezier(centre, p[0], p[1], p[2], p[3], p[4], rx, ry, p[5], p[6], p[7], p[8], p[9], p[10], p[11]);

@@ -61,6 +61,7 @@ std::string readFixture(const char *name)
 }
 
 const std::string kSquare = "M10,20 L110,20 L110,70 L10,70 L10,20 z";
+const std::string kTriangle = "M130,70 L150,70 L140,50 z";
 
 } // namespace
 
@@ -167,19 +168,45 @@ TEST(KtdEntry, PieceBoxesAndCentresFollowThePathCoordinates)
     ASSERT_NE(o.length, 0u);
     const ktdread::Result r = readBack(o);
     ASSERT_TRUE(r.ok()) << r.report();
-    ASSERT_EQ(r.image.pieceCount, 3u);
+    // The blank draws nothing: it is no piece.
+    ASSERT_EQ(r.image.pieceCount, 2u);
     const auto &pc = r.image.pieces;
     // The bowl's exact top: y(t) = 70 - 180 t (1 - t), lowest at t = 1/2: 70 - 45 = 25.
     EXPECT_NEAR(pc[1].width, 60 * kUnit, 1.0);
     EXPECT_NEAR(pc[1].height, 45 * kUnit, 1.0);
-    // The drawing is moved to the origin (the blank's single point at 0,0 is part of it), so centres keep
-    // their distances.
-    EXPECT_NEAR(pc[0].affine[4], 60 * kUnit, 1.0);
-    EXPECT_NEAR(pc[0].affine[5], 45 * kUnit, 1.0);
+    // The drawing (the square's corner at 10, 20 is its top left) is moved to the origin, so centres
+    // keep their distances.
+    EXPECT_NEAR(pc[0].affine[4], 50 * kUnit, 1.0);
+    EXPECT_NEAR(pc[0].affine[5], 25 * kUnit, 1.0);
     EXPECT_NEAR(pc[1].affine[4] - pc[0].affine[4], 100 * kUnit, 1.0);
     EXPECT_NEAR(pc[1].affine[5] - pc[0].affine[5], (47.5 - 45) * kUnit, 1.0);
-    EXPECT_EQ(pc[2].affine[4], 0.0f);
-    EXPECT_EQ(pc[2].affine[5], 0.0f);
+}
+
+TEST(KtdEntry, BlanksMoveAndScaleNothing)
+{
+    // " WW" as the application writes it: a blank (a single point at the origin) before two letters that
+    // start 260 mm to the right. With the origin the drawing would be 330 mm wide and scaled down.
+    const double mm = 72 / 25.4;   // points per millimetre
+    auto letter = [mm](double left) {
+        char d[160];
+        std::snprintf(d, sizeof d, "M%g,%g L%g,%g L%g,%g z", left * mm, 10 * mm, (left + 30) * mm, 10 * mm,
+                      (left + 15) * mm, 40 * mm);
+        return std::string(d);
+    };
+    const Output withBlank = convert(appDocument(340 * mm, 50 * mm, {"M0,0 z", letter(260), letter(300)}));
+    const Output without = convert(appDocument(340 * mm, 50 * mm, {letter(260), letter(300)}));
+    ASSERT_NE(withBlank.length, 0u);
+    const ktdread::Result r = readBack(withBlank);
+    ASSERT_TRUE(r.ok()) << r.report();
+    ASSERT_EQ(r.image.pieceCount, 2u);
+    for (const auto &piece : r.image.pieces) {
+        EXPECT_NEAR(piece.width, 3000, 1.0) << "a letter keeps its 30 mm";
+        EXPECT_NEAR(piece.height, 3000, 1.0);
+    }
+    EXPECT_NEAR(r.image.pieces[1].affine[4] - r.image.pieces[0].affine[4], 4000, 1.0);
+    ASSERT_EQ(withBlank.length, without.length);
+    EXPECT_EQ(std::memcmp(withBlank.bytes.get(), without.bytes.get(), withBlank.length), 0)
+        << "the blank leaves no trace in the file";
 }
 
 TEST(KtdEntry, SameDocumentGivesTheSameBytesWhateverRanBetween)
@@ -191,7 +218,7 @@ TEST(KtdEntry, SameDocumentGivesTheSameBytesWhateverRanBetween)
     ASSERT_NE(first.length, 0u);
     const ktdread::Result r = readBack(first);
     ASSERT_TRUE(r.ok()) << r.report();
-    EXPECT_EQ(r.image.pieceCount, 50u);
+    EXPECT_EQ(r.image.pieceCount, 41u) << "50 characters, 9 of them blanks";
 
     const Output other = convert(appDocument(201, 91, {kSquare, "M0,0 z"}));
     ASSERT_NE(other.length, 0u);
@@ -222,9 +249,9 @@ TEST(KtdEntry, ConvertKtdKeepsOrDeletesThePiecesItMade)
         int piecesLeft;   // pieces in the mat data after ConvertKTD
     };
     const Case cases[] = {
-        {"a conversion leaves its pieces for CreateKTDData to remove", appDocument(201, 91, {kSquare, "M0,0 z"}),
+        {"a conversion leaves its pieces for CreateKTDData to remove", appDocument(201, 91, {kSquare, kTriangle}),
          false, true, 2},
-        {"a null output buffer answers 0 after the pieces were made", appDocument(201, 91, {kSquare, "M0,0 z"}),
+        {"a null output buffer answers 0 after the pieces were made", appDocument(201, 91, {kSquare, kTriangle}),
          true, false, 2},
         {"the memory estimate exceeded at the fourth piece deletes all four", appDocument(201, 91, heavy), false,
          false, 0},
@@ -288,21 +315,22 @@ TEST(KtdEntry, ArgumentsOutOfRangeAreReadSafely)
 
 TEST(KtdEntry, StepwiseParseAndWalkers)
 {
-    const std::string svg = appDocument(201, 91, {kSquare, "M0,0 z"});
+    const std::string svg = appDocument(201, 91, {kSquare, "M0,0 z", kTriangle});
     uint32_t count = 99;
     ASSERT_EQ(SVGParse(svg.data(), static_cast<int32_t>(svg.size()), &count), 0);
-    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(count, 2u) << "the blank between them is no piece";
     const void *data = nullptr;
     int32_t size = -1;
     ASSERT_EQ(GetSVGPieceBuff(1, &data, &size), 0);
-    EXPECT_EQ(size, 4 + 32 + 16) << "a blank: one path (a 32-byte record head) whose only group is the line back to its start";
+    EXPECT_EQ(size, 4 + 32 + 3 * 16) << "the triangle: one path (a 32-byte record head) of three one-point lines";
     uint32_t centre[2] = {1, 1};
     ASSERT_EQ(GetSVGPieceCentralCoordinate(0, centre), 0);
     float cx, cy;
     std::memcpy(&cx, &centre[0], 4);
     std::memcpy(&cy, &centre[1], 4);
-    EXPECT_NEAR(cx, 60 * kUnit, 1.0);
-    EXPECT_NEAR(cy, 45 * kUnit, 1.0);
+    // The square's corner (10, 20) is the drawing's top left.
+    EXPECT_NEAR(cx, 50 * kUnit, 1.0);
+    EXPECT_NEAR(cy, 25 * kUnit, 1.0);
     EXPECT_NE(GetSVGPieceBuff(2, &data, &size), 0) << "beyond the piece count";
 
     // A failed parse leaves nothing to walk.

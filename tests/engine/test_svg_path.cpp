@@ -697,7 +697,8 @@ const std::vector<PathCase> &pathCases()
         {"commands before the first M are ignored", "L 10 10 C 1 1 2 2 3 3 Z M 0 0 L 5 5", {{O, 0, 0, {L(500, 500)}}}},
         {"numbers before the first command are ignored", "10 20 M 0 0 L 5 5", {{O, 0, 0, {L(500, 500)}}}},
         {"a missing last field reads as 0 and ends the scan", "M 0 0 L 10", {{O, 0, 0, {L(1000, 0)}}}},
-        {"M0,0 z is a closed point", "M0,0 z", {{Cl, 0, 0, {L(0, 0)}}}},
+        {"a closed sub-path of no length before one with length is no record", "M0,0 z M 1 1 L 2 1",
+         {{O, 100, 100, {L(200, 100)}}}},
         {"1.5.5 is one field read as 1.5", "M 0 0 L 1.5.5 3", {{O, 0, 0, {L(150, 300)}}}},
         {"lower-case exponents", "M 0 0 L 1e2 2e-1", {{O, 0, 0, {L(10000, 20)}}}},
         {"an upper-case exponent reads as a field of 0", "M 0 0 L 1E1 5", {{O, 0, 0, {L(100, 0), L(100, 500)}}}},
@@ -782,6 +783,19 @@ TEST(ParsePathAttributes, WhatAPathElementLeavesInTheBuffer)
          "<g><path d=\"M0 0 L1 1 M 2 2 L 3 3\"/></g>", 1, {2}},
         {"a path taken back inside a group leaves the group empty",
          "<g><path d=\"M0 0 L1 1\" fill=\"none\" stroke=\"none\"/></g>", 0, {}},
+        {"a sub-path of no length is no piece", "<path d=\"M50 50 Z\"/>", 0, {}},
+        {"the application's blank is no piece", "<path d=\"M0,0 z\"/>", 0, {}},
+        {"segments of no length make no length", "<path d=\"M5 5 L5 5 h0 v0 C5 5 5 5 5 5 Q5 5 5 5 A 3 3 0 0 1 5 5 Z\"/>",
+         0, {}},
+        {"an open sub-path of no length is no piece", "<path d=\"M5 5 L5 5\"/>", 0, {}},
+        {"a sub-path of no length beside one with length is no path of the piece",
+         "<path d=\"M50 50 Z M0 0 L1 1 Z M 7 7 z\"/>", 1, {1}},
+        {"a sub-path of no length adds no path to a group",
+         "<g><path d=\"M50 50 z\"/><path d=\"M0 0 L1 1\"/><path d=\"M9 9 Z\"/></g>", 1, {1}},
+        {"a group of sub-paths of no length is no piece", "<g><path d=\"M50 50 z\"/><path d=\"M9 9 L 9 9\"/></g>", 0,
+         {}},
+        {"a loop back to its start has length", "<path d=\"M5 5 C 9 9 1 9 5 5 Z\"/>", 1, {1}},
+        {"a sub-path that leaves its start and comes back has length", "<path d=\"M5 5 L 6 5 L 5 5 Z\"/>", 1, {1}},
         {"a path taken back after another in the group keeps the group",
          "<g><path d=\"M0 0 L1 1\"/><path d=\"M0 0 L1 1 M 2 2 L 3 3\" fill=\"none\" stroke=\"none\"/></g>", 1, {1}},
     };
@@ -796,6 +810,35 @@ TEST(ParsePathAttributes, WhatAPathElementLeavesInTheBuffer)
         if (c.pieces == 0) {
             EXPECT_EQ(ReadSvgForTest(SvgMillimetreDocument(c.body), true).result, SvgErrorNoPieces);
         }
+    }
+}
+
+TEST(ParsePathAttributes, ASubPathOfNoLengthMovesAndScalesNothing)
+{
+    // One user unit is 1 mm; a 10 mm square far from the origin and points of no length elsewhere, also
+    // in the square's group: the drawing is the square alone, unscaled and centred on its own middle.
+    const std::string square = "<path d=\"M40 30 h10 v10 h-10 Z\"/>";
+    const std::string bodies[] = {
+        "<path d=\"M0,0 z\"/>" + square,
+        square + "<path d=\"M-250,-50 z M 300 300 L 300 300\"/>",
+        "<g><path d=\"M-250,-50 z\"/>" + square + "</g>",
+        "<path d=\"M-250 -50 Z M40 30 h10 v10 h-10 Z M 250 250 Z\"/>",
+    };
+    for (const std::string &body : bodies) {
+        SCOPED_TRACE(body);
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(body), true);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, 1u);
+        const DecodedPiece &pc = o.pieces.pieces[0];
+        ASSERT_EQ(pc.paths.size(), 1u);
+        EXPECT_EQ(pc.width, 1000);
+        EXPECT_EQ(pc.height, 1000);
+        float cx, cy;
+        std::memcpy(&cx, &pc.word3, 4);
+        std::memcpy(&cy, &pc.word4, 4);
+        EXPECT_EQ(cx, 500.0f);
+        EXPECT_EQ(cy, 500.0f);
     }
 }
 

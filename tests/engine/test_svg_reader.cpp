@@ -178,7 +178,7 @@ TEST(ParseSAX_SVGFile, WhatOneParseLeavesDoesNotChangeTheNext)
     const SvgReadOutcome first = ReadSvgForTest(app, true);
     ASSERT_EQ(first.result & SvgErrorMask, 0u);
     ASSERT_EQ(first.problem, "");
-    ASSERT_EQ(first.pieces.count, 50u);
+    ASSERT_EQ(first.pieces.count, 41u) << "50 characters, 9 of them blanks";
     const std::vector<unsigned char> bytes = writtenBytes();
 
     const std::string others[] = {

@@ -100,7 +100,6 @@ TEST(SvgShapes, EachShapeWritesItsRecord)
     } cases[] = {
         {"a line", "<line x1=\"10\" y1=\"20\" x2=\"110\" y2=\"20\"/>", {10, 20, 100, 0, 0xFFFFFF, 56},
          {7, 10, 20, {{0, {110, 20}}}}},
-        {"a line without attributes", "<line/>", {0, 0, 0, 0, 0xFFFFFF, 56}, {7, 0, 0, {{0, {0, 0}}}}},
         {"a rect", "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\"/>", {10, 20, 100, 50, 0xFFFFFF, 80},
          {14, 10, 20, {{0, {110, 20, 110, 70, 10, 70, 10, 20}}}}},
         {"a rect with rx 0 and ry 0", "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\" rx=\"0\" ry=\"0\"/>",
@@ -110,30 +109,15 @@ TEST(SvgShapes, EachShapeWritesItsRecord)
          {14, 150, 100,
           {{1, {150, 128, 128, 150, 100, 150, 72, 150, 50, 128, 50, 100, 50, 72, 72, 50, 100, 50, 128, 50, 150, 72,
                 150, 100}}}}},
-        {"a circle of radius 0 sits at its centre", "<circle cx=\"5\" cy=\"6\"/>", {5, 6, 0, 0, 0xFFFFFF, 144},
-         {14, 5, 6, {{1, {5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6}}}}},
-        {"a negative radius starts at the leftmost point", "<circle cx=\"100\" cy=\"100\" r=\"-50\"/>",
-         {50, 50, 100, 100, 0xFFFFFF, 144},
-         {14, 50, 100,
-          {{1, {50, 72, 72, 50, 100, 50, 128, 50, 150, 72, 150, 100, 150, 128, 128, 150, 100, 150, 72, 150, 50, 128,
-                50, 100}}}}},
         // kx = 60 * 4 * 0.41421356 / 3 = 33.14, ky = 16.57.
         {"an ellipse", "<ellipse cx=\"100\" cy=\"100\" rx=\"60\" ry=\"30\"/>", {40, 70, 120, 60, 0xFFFFFF, 144},
          {14, 160, 100,
           {{1, {160, 117, 133, 130, 100, 130, 67, 130, 40, 117, 40, 100, 40, 83, 67, 70, 100, 70, 133, 70, 160, 83,
                 160, 100}}}}},
-        // The same ellipse turned by a half turn about its centre: (x, y) becomes (200 - x, 200 - y).
-        {"an ellipse with negative radii starts at the leftmost point",
-         "<ellipse cx=\"100\" cy=\"100\" rx=\"-60\" ry=\"-30\"/>", {40, 70, 120, 60, 0xFFFFFF, 144},
-         {14, 40, 100,
-          {{1, {40, 83, 67, 70, 100, 70, 133, 70, 160, 83, 160, 100, 160, 117, 133, 130, 100, 130, 67, 130, 40, 117,
-                40, 100}}}}},
         {"a polyline back at its start is closed", "<polyline points=\"10,20 30,40 10,20\"/>",
          {10, 20, 20, 20, 0xFFFFFF, 64}, {14, 10, 20, {{0, {30, 40, 10, 20}}}}},
         {"an open polyline", "<polyline points=\"10,20 30,40 50,20\"/>", {10, 20, 40, 20, 0xFFFFFF, 64},
          {7, 10, 20, {{0, {30, 40, 50, 20}}}}},
-        {"a polyline of one pair is closed and empty", "<polyline points=\"5,6\"/>", {5, 6, 0, 0, 0xFFFFFF, 48},
-         {14, 5, 6, {{0, {}}}}},
         {"a polygon gets its closing point", "<polygon points=\"0,0 10,0 10,10\"/>", {0, 0, 10, 10, 0xFFFFFF, 72},
          {14, 0, 0, {{0, {10, 0, 10, 10, 0, 0}}}}},
         {"a polygon back at its start gets none", "<polygon points=\"0,0 10,0 0,0\"/>", {0, 0, 10, 0, 0xFFFFFF, 64},
@@ -224,6 +208,76 @@ TEST(SvgShapes, HiddenShapesLeaveNoTraceAndCountsStayTrue)
         EXPECT_EQ(o.pieces.count, (uint32_t)c.pathsPerPiece.size());
         for (size_t i = 0; i < c.pathsPerPiece.size(); ++i)
             EXPECT_EQ(o.pieces.pieces[i].paths.size(), c.pathsPerPiece[i]) << "piece " << i;
+    }
+}
+
+TEST(SvgShapes, ShapesThatDrawNothingAreNoPieceAndCountNowhere)
+{
+    // One user unit is 1 mm. Beside each shape that draws nothing stands a 10 mm square far from the
+    // origin: the drawing is that square alone, neither moved nor scaled by the other shape's place.
+    const std::string square = "<rect x=\"40\" y=\"30\" width=\"10\" height=\"10\"/>";
+    struct Case {
+        const char *behaviour;
+        std::string shape;
+    } cases[] = {
+        {"a rect of width 0", "<rect x=\"0\" y=\"0\" width=\"0\" height=\"40\"/>"},
+        {"a rect of height 0", "<rect x=\"-90\" y=\"0\" width=\"40\" height=\"0\"/>"},
+        {"a rect without a width", "<rect x=\"0\" y=\"0\" height=\"40\"/>"},
+        {"a rect of negative width", "<rect x=\"0\" y=\"0\" width=\"-20\" height=\"20\"/>"},
+        {"a rect of negative height in another unit", "<rect x=\"0\" y=\"0\" width=\"20\" height=\"-2cm\"/>"},
+        {"a rounded rect of width 0", "<rect x=\"0\" y=\"0\" width=\"0\" height=\"40\" rx=\"5\"/>"},
+        {"a circle of radius 0", "<circle cx=\"200\" cy=\"200\" r=\"0\"/>"},
+        {"a circle of negative radius", "<circle cx=\"0\" cy=\"0\" r=\"-30\"/>"},
+        {"a circle without a radius", "<circle cx=\"-100\" cy=\"0\"/>"},
+        {"an ellipse without ry", "<ellipse cx=\"0\" cy=\"0\" rx=\"20\"/>"},
+        {"an ellipse without rx", "<ellipse cx=\"0\" cy=\"0\" ry=\"20\"/>"},
+        {"an ellipse of rx 0", "<ellipse cx=\"0\" cy=\"0\" rx=\"0\" ry=\"20\"/>"},
+        {"an ellipse of negative ry", "<ellipse cx=\"0\" cy=\"0\" rx=\"20\" ry=\"-20\"/>"},
+        {"a line of no length", "<line x1=\"-200\" y1=\"5\" x2=\"-200\" y2=\"5\"/>"},
+        {"a line without attributes", "<line/>"},
+        {"a polyline of one pair", "<polyline points=\"-150 -150\"/>"},
+        {"a polyline whose points coincide", "<polyline points=\"0 0 0 0 0 0\"/>"},
+        {"a polygon whose points coincide", "<polygon points=\"-5 -5 -5 -5\"/>"},
+        {"a circle without a radius at its own place", "<circle cx=\"5\" cy=\"6\"/>"},
+        {"a circle of negative radius at its own place", "<circle cx=\"100\" cy=\"100\" r=\"-50\"/>"},
+        {"an ellipse of negative radii", "<ellipse cx=\"100\" cy=\"100\" rx=\"-60\" ry=\"-30\"/>"},
+        {"a polyline of one pair with a comma", "<polyline points=\"5,6\"/>"},
+    };
+    for (const Case &c : cases) {
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(std::string(c.behaviour) + (grouped ? " in a group with the square" : " beside the square"));
+            const std::string body = grouped ? "<g>" + c.shape + square + "</g>" : c.shape + square;
+            const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(body), true);
+            ASSERT_EQ(o.result, 0u) << "neither an error nor a scaling";
+            ASSERT_EQ(o.problem, "");
+            ASSERT_EQ(o.pieces.count, 1u);
+            EXPECT_EQ(o.pieces.pieces[0].paths.size(), 1u);
+            EXPECT_EQ(o.pieces.pieces[0].width, 1000);
+            EXPECT_EQ(o.pieces.pieces[0].height, 1000);
+            // The drawing is the square: it is moved to the origin and centred on its own middle.
+            float cx, cy;
+            std::memcpy(&cx, &o.pieces.pieces[0].word3, 4);
+            std::memcpy(&cy, &o.pieces.pieces[0].word4, 4);
+            EXPECT_EQ(cx, 500.0f);
+            EXPECT_EQ(cy, 500.0f);
+        }
+    }
+
+    // An icon set's group: a rect of no size far off beside a 10 mm square stretched the group's piece
+    // to 296 x 204 mm and shrank the square to fit the mat.
+    const SvgReadOutcome icon = ReadSvgForTest(
+        SvgMillimetreDocument("<g><rect x=\"-300\" y=\"-200\" width=\"0\" height=\"0\"/>"
+                              "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\"/></g>"),
+        true);
+    ASSERT_EQ(icon.result, 0u);
+    ASSERT_EQ(icon.pieces.count, 1u);
+    EXPECT_EQ(icon.pieces.pieces[0].width, 1000);
+    EXPECT_EQ(icon.pieces.pieces[0].height, 1000);
+
+    // Alone, such a shape leaves nothing to cut.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.behaviour) + " alone");
+        EXPECT_EQ(ReadSvgForTest(SvgMillimetreDocument(c.shape), true).result, SvgErrorNoPieces);
     }
 }
 
@@ -365,16 +419,17 @@ TEST(SvgShapes, PointsListsReadCompletePairsOnly)
         std::vector<int32_t> pairs;   // empty: nothing is drawn
     } cases[] = {
         {"a leading blank", " 5 6 7 8", {5, 6, 7, 8}},
-        {"an odd last number of one character is not read", "1 2 3", {1, 2}},
+        {"an odd last number of one character is not read", "0 0 1 2 3", {0, 0, 1, 2}},
         {"an odd last number after a blank pairs with 0", "1 2 3 ", {1, 2, 3, 0}},
-        {"an odd last number of two characters is not read", "1 2 33", {1, 2}},
+        {"an odd last number of two characters is not read", "0 0 1 2 33", {0, 0, 1, 2}},
         {"a single number opens nothing", "5", {}},
         {"a number of several characters alone opens nothing", "55", {}},
         {"blanks only open nothing", "   ", {}},
         {"an empty text opens nothing", "", {}},
         {"commas, line breaks and tabs separate", "1,2\n3\t4\r5 6", {1, 2, 3, 4, 5, 6}},
         {"runs of separators count once", "1 ,, 2   3,\n4", {1, 2, 3, 4}},
-        {"a number and a blank pair with 0", "9 ", {9, 0}},
+        {"a number and a blank pair with 0", "1 1 9 ", {1, 1, 9, 0}},
+        {"a single pair outlines nothing", "1 2", {}},
         {"negative and fractional numbers", "-1.5 2.25 -3 -4.75", {-2, 2, -3, -5}},
     };
     for (const Case &c : cases) {
@@ -451,7 +506,8 @@ TEST(SvgShapes, ShapesThroughUse)
                                              "<use xlink:href=\"#r\" y=\"5\" x=\"10\"/>",
          {{11, 7}}},
         {"a use inside a group adds to the group piece",
-         "<defs><polygon id=\"p\" points=\"1 1 5 5\"/></defs><g><line/><use xlink:href=\"#p\"/></g>", {{0, 0, 1, 1}}},
+         "<defs><polygon id=\"p\" points=\"1 1 5 5\"/></defs><g><line x2=\"3\"/><use xlink:href=\"#p\"/></g>",
+         {{0, 0, 1, 1}}},
         {"a hidden shape through use is taken back from the group",
          "<defs><polygon id=\"p\" points=\"1 1 5 5\" fill=\"none\" stroke=\"none\"/></defs>"
          "<g><use xlink:href=\"#p\"/></g><line x1=\"3\" y1=\"3\"/>",
