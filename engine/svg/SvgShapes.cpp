@@ -422,6 +422,10 @@ int ParseRectangleAttributes(mxml_node_t *node)
         // A negative radius is an error in SVG: the element is not drawn.
         if (RX < 0.0f || RY < 0.0f)
             return -1;
+        // A corner takes at most half the width and half the height: larger radii would make the
+        // corners overlap and the outline reach beyond the rect.
+        RX = std::fmin(RX, w * 0.5f);
+        RY = std::fmin(RY, h * 0.5f);
         a = WholeRadius(RX);
         b = WholeRadius(RY);
     }

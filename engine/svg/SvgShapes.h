@@ -13,8 +13,8 @@
 //     coincide. Such a shape counts in no bounds either;
 //   - a piece count changes only with a path that stays: the group piece enters the count with its first
 //     path and leaves it when that path is taken back;
-//   - a rect corner whose whole radius is 0 on either axis is square (the plain four-point rect); radii
-//     are not limited to half the width or height;
+//   - a rect's rx and ry are each at most half its width and height (one given alone stands for both
+//     first); a corner whose whole radius is 0 on either axis is square (the plain four-point rect);
 //   - a points list is read in complete pairs only; a last number without a partner is not read.
 #pragma once
 

@@ -319,7 +319,10 @@ TEST(SvgShapes, RoundedRectCornersAreArcsOfTheirEllipses)
         {"ry only: both radii are ry, converted on y", "ry=\"10\"", 8, 8},
         {"rx of -1 counts as missing", "rx=\"-1\" ry=\"10\"", 8, 8},
         {"ry of -1 counts as missing", "rx=\"12\" ry=\"-1\"", 12, 12},
-        {"radii are not limited to half the size", "rx=\"120\" ry=\"60\"", 120, 48},
+        {"rx is at most half the width", "rx=\"120\" ry=\"60\"", 100, 48},
+        {"ry is at most half the height", "rx=\"10\" ry=\"200\"", 10, 50},
+        {"rx alone stands for both before each is limited", "rx=\"90\"", 90, 50},
+        {"ry alone stands for both before each is limited", "ry=\"150\"", 100, 50},
         {"units are cut before the plain number is kept", "rx=\"10px\"", 10, 10},
     };
     for (const Case &c : cases) {
@@ -371,6 +374,33 @@ TEST(SvgShapes, RoundedRectCornersAreArcsOfTheirEllipses)
         }
         EXPECT_EQ(px, p.startX);
         EXPECT_EQ(py, p.startY);
+    }
+}
+
+TEST(SvgShapes, RoundedCornersStayWithinTheRect)
+{
+    // One user unit is 1 mm: whatever the radii, the outline is the rect's box.
+    struct Case {
+        const char *behaviour;
+        const char *rect;
+        int32_t width, height;   // of the piece, 0.01 mm
+    } cases[] = {
+        {"rx beyond the width, ry within", "<rect width=\"50\" height=\"50\" rx=\"200\" ry=\"10\"/>", 5000, 5000},
+        {"both beyond", "<rect x=\"10\" y=\"5\" width=\"80\" height=\"30\" rx=\"100\" ry=\"100\"/>", 8000, 3000},
+        {"rx alone beyond the height", "<rect width=\"80\" height=\"30\" rx=\"20\"/>", 8000, 3000},
+        {"ry alone beyond the width", "<rect width=\"30\" height=\"80\" ry=\"20\"/>", 3000, 8000},
+        {"half the size exactly: a stadium", "<rect width=\"60\" height=\"20\" rx=\"10\"/>", 6000, 2000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.rect), true);
+        ASSERT_EQ(o.result, 0u) << "not scaled";
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, 1u);
+        EXPECT_NEAR(o.pieces.pieces[0].width, c.width, 1);
+        EXPECT_NEAR(o.pieces.pieces[0].height, c.height, 1);
+        ASSERT_EQ(o.pieces.pieces[0].paths.size(), 1u);
+        EXPECT_EQ(o.pieces.pieces[0].paths[0].groups.size(), 8u) << "four corner arcs and four sides";
     }
 }
 
