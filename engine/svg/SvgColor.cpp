@@ -190,7 +190,7 @@ char *AttributeValue(mxml_node_t *node, const char *name)
 
 bool NameIs(mxml_node_t *node, const char *name)
 {
-    const char *n = mxmlGetElement(node);
+    const char *n = SvgElementName(node);
     return n != nullptr && strcmp(n, name) == 0;
 }
 
@@ -600,8 +600,7 @@ bool EntryBefore(const SheetEntry &a, const SheetEntry &b)
 // Type callback of the sheet's pass: the character data of a style element in one piece, none else.
 mxml_type_t SheetContentType(mxml_node_t *node)
 {
-    const char *name = mxmlGetElement(node);
-    return name != nullptr && strcmp(name, "style") == 0 ? MXML_OPAQUE : MXML_IGNORE;
+    return NameIs(node, "style") ? MXML_OPAQUE : MXML_IGNORE;
 }
 
 bool s_sheetRoomFailed = false;
@@ -619,8 +618,7 @@ void SheetCallback(mxml_node_t *node, mxml_sax_event_t event, void *)
         text = mxmlGetCDATA(node);
     } else if (event == MXML_SAX_DATA && mxmlGetType(node) == MXML_OPAQUE) {
         mxml_node_t *parent = mxmlGetParent(node);
-        const char *name = parent != nullptr ? mxmlGetElement(parent) : nullptr;
-        if (name != nullptr && strcmp(name, "style") == 0)
+        if (parent != nullptr && NameIs(parent, "style"))
             text = mxmlGetOpaque(node);
     }
     if (text != nullptr && text[0] != '\0' && !SheetAddText(text))

@@ -35,11 +35,69 @@ inline bool isGroupName(const char *name) { return nameIs(name, "g") || nameIs(n
 // The elements that push a transform and a style at their open and pop them at their close.
 inline bool pushesRecords(const char *name) { return isGroupName(name) || nameIs(name, "use") || nameIs(name, "symbol"); }
 
-// Depth inside a `symbol` that is skipped (0: none). A symbol draws only through a use: one met anywhere
-// else is skipped with its subtree, counted by depth, since it has pushed nothing that its close could pop.
-uint32_t s_symbolSkipDepth = 0;
+// Depth inside a subtree that is skipped by depth (0: none), counted from the element that began it:
+//   - a `symbol` draws only through a use: one met anywhere else is skipped with its subtree, since it
+//     has pushed nothing that its close could pop;
+//   - a shape draws no children: what is written inside it is passed over.
+uint32_t s_skipDepth = 0;
+
+// Prefixes that the document's root element and its first `svg` element bind to the SVG namespace: an
+// element of the document beyond its own declarations is read by them (a use pass loads its target
+// without the target's ancestors). Room for a few; a prefix beyond the room or the field is not one.
+constexpr const char *kSvgNamespace = "http://www.w3.org/2000/svg";
+constexpr int kSvgPrefixRoom = 8;
+constexpr size_t kSvgPrefixSize = 32;
+char s_svgPrefixes[kSvgPrefixRoom][kSvgPrefixSize];
+int s_svgPrefixCount = 0;
+bool s_rootPrefixesNoted = false;
+
+// What the element declares the prefix of length n to be: 1 the SVG namespace, 0 another, -1 nothing.
+int declaredPrefix(mxml_node_t *node, const char *prefix, size_t n)
+{
+    const int count = mxmlElementGetAttrCount(node);
+    for (int k = 0; k < count; ++k) {
+        const char *attr = nullptr;
+        const char *value = mxmlElementGetAttrByIndex(node, k, &attr);
+        if (attr != nullptr && value != nullptr && std::strncmp(attr, "xmlns:", 6) == 0 &&
+            std::strlen(attr + 6) == n && std::memcmp(attr + 6, prefix, n) == 0)
+            return std::strcmp(value, kSvgNamespace) == 0 ? 1 : 0;
+    }
+    return -1;
+}
+
+// Notes the prefixes that the element binds to the SVG namespace.
+void noteSvgPrefixes(mxml_node_t *node)
+{
+    const int count = mxmlElementGetAttrCount(node);
+    for (int k = 0; k < count && s_svgPrefixCount < kSvgPrefixRoom; ++k) {
+        const char *attr = nullptr;
+        const char *value = mxmlElementGetAttrByIndex(node, k, &attr);
+        if (attr == nullptr || value == nullptr || std::strncmp(attr, "xmlns:", 6) != 0 ||
+            std::strcmp(value, kSvgNamespace) != 0 || std::strlen(attr + 6) >= kSvgPrefixSize)
+            continue;
+        std::strcpy(s_svgPrefixes[s_svgPrefixCount++], attr + 6);
+    }
+}
 // -1 while the dispatcher is handed the element a use pass was started for.
 int s_openingUseTarget = 0;
+
+// The parser of a shape (a basic shape or a path), or null.
+int (*shapeParser(const char *name))(mxml_node_t *)
+{
+    static const struct {
+        const char *name;
+        int (*parse)(mxml_node_t *);
+    } kShapes[] = {
+        {"path", ParsePathAttributes},         {"rect", ParseRectangleAttributes},
+        {"line", ParseLineAttributes},         {"circle", ParseCircleAttributes},
+        {"ellipse", ParseEllipseAttributes},   {"polyline", ParsePolylineAttributes},
+        {"polygon", ParsePolygonAttributes},
+    };
+    for (const auto &s : kShapes)
+        if (std::strcmp(name, s.name) == 0)
+            return s.parse;
+    return nullptr;
+}
 
 // Starts skipping the subtree of the element called name.
 void beginSkip(const char *name)
@@ -324,7 +382,9 @@ void resetReaderState()
     GroupPiece = SvgPieceSlots{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     GroupPiecepathcount = nullptr;
     m_Userefdata = nullptr;
-    s_symbolSkipDepth = 0;
+    s_skipDepth = 0;
+    s_svgPrefixCount = 0;
+    s_rootPrefixesNoted = false;
     s_openingUseTarget = 0;
     s_useNesting = 0;
     s_useBytesRead = 0;
@@ -398,7 +458,12 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
     if (pieceLimitReached())
         return;
-    const char *name = mxmlGetElement(node);
+    if (event == MXML_SAX_ELEMENT_OPEN && !s_rootPrefixesNoted) {
+        s_rootPrefixesNoted = true;
+        noteSvgPrefixes(node);
+    }
+    const bool element = event == MXML_SAX_ELEMENT_OPEN || event == MXML_SAX_ELEMENT_CLOSE;
+    const char *name = element ? SvgElementName(node) : mxmlGetElement(node);
     switch (event) {
     case MXML_SAX_COMMENT:
         // Only the document's first comment tells the pixel size, wherever it stands.
@@ -415,8 +480,8 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
     case MXML_SAX_ELEMENT_OPEN:
         if (bIsOutofscopeelement_g != 0)
             break;
-        if (s_symbolSkipDepth != 0) {
-            ++s_symbolSkipDepth;
+        if (s_skipDepth != 0) {
+            ++s_skipDepth;
             break;
         }
         if (isGroupName(name))
@@ -429,8 +494,8 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
         break;
     case MXML_SAX_ELEMENT_CLOSE:
         bParseresult_g = -1;
-        if (s_symbolSkipDepth != 0) {
-            --s_symbolSkipDepth;
+        if (s_skipDepth != 0) {
+            --s_skipDepth;
             break;
         }
         if (isSkippedName(name))
@@ -460,15 +525,15 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
     if (!handled)
         return;
     m_Ispreviouselementuse = 0;
-    const char *name = mxmlGetElement(node);
+    const char *name = SvgElementName(node);
     switch (event) {
     case MXML_SAX_ELEMENT_CLOSE: {
         --doubleparseindex;
         // Inside the target, skipped subtrees are skipped as in the main pass: what they opened pushed
         // nothing, and their closes pop nothing.
         bool skipped = false;
-        if (s_symbolSkipDepth != 0) {
-            --s_symbolSkipDepth;
+        if (s_skipDepth != 0) {
+            --s_skipDepth;
             skipped = true;
         } else if (bIsOutofscopeelement_g != 0) {
             if (isSkippedName(name))
@@ -496,8 +561,8 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
     case MXML_SAX_ELEMENT_OPEN: {
         const bool target = doubleparseindex == doubleparseindexprev;
         ++doubleparseindex;
-        if (s_symbolSkipDepth != 0) {
-            ++s_symbolSkipDepth;
+        if (s_skipDepth != 0) {
+            ++s_skipDepth;
             break;
         }
         if (bIsOutofscopeelement_g != 0)
@@ -518,7 +583,7 @@ int ParseSVGElements(mxml_node_t *node)
 {
     if (node == nullptr)
         return -1;
-    const char *name = mxmlGetElement(node);
+    const char *name = SvgElementName(node);
     if (name == nullptr)
         return -1;
     if (m_IsSvgElementfound == 0 && std::strcmp(name, "svg") != 0)
@@ -526,7 +591,7 @@ int ParseSVGElements(mxml_node_t *node)
     loadCurrentFromStacks();
 
     if (nameIs(name, "symbol") && s_openingUseTarget == 0) {
-        s_symbolSkipDepth = 1;
+        s_skipDepth = 1;
         return -1;
     }
     if (isGroupName(name) || nameIs(name, "symbol")) {
@@ -536,6 +601,7 @@ int ParseSVGElements(mxml_node_t *node)
     }
     if (nameIs(name, "svg")) {
         if (m_IsSvgElementfound == 0) {
+            noteSvgPrefixes(node);
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;
             ++nsvgcount;
@@ -545,18 +611,10 @@ int ParseSVGElements(mxml_node_t *node)
         parseresult |= SvgErrorNoPieces;
         return 0;
     }
-    if (nameIs(name, "line"))
-        return ParseLineAttributes(node);
-    if (nameIs(name, "rect"))
-        return ParseRectangleAttributes(node);
-    if (nameIs(name, "circle"))
-        return ParseCircleAttributes(node);
-    if (nameIs(name, "ellipse"))
-        return ParseEllipseAttributes(node);
-    if (nameIs(name, "polyline"))
-        return ParsePolylineAttributes(node);
-    if (nameIs(name, "polygon"))
-        return ParsePolygonAttributes(node);
+    if (int (*parse)(mxml_node_t *) = shapeParser(name)) {
+        s_skipDepth = 1;   // what is written inside a shape is not drawn
+        return parse(node);
+    }
     if (nameIs(name, "use")) {
         // The pass looks for this use's own copy of its reference; the enclosing pass's reference and
         // use depth come back when it returns.
@@ -581,8 +639,6 @@ int ParseSVGElements(mxml_node_t *node)
             vroxfree(const_cast<char *>(ownRef));
         return pieceLimitReached() ? 0 : -1;
     }
-    if (nameIs(name, "path"))
-        return ParsePathAttributes(node);
     if (nameIs(name, "switch"))
         return -1;
     if (nameIs(name, "image")) {
@@ -734,6 +790,22 @@ void ClearStyleData(void) { std::memset(&styledatagroup, 0, sizeof styledatagrou
 void ParseUseElement(void) { runUsePass(); }
 
 void DoubleParse(const char *) { runUsePass(); }
+
+const char *SvgElementName(mxml_node_t *node)
+{
+    const char *name = mxmlGetElement(node);
+    const char *colon = name != nullptr ? std::strchr(name, ':') : nullptr;
+    if (colon == nullptr)
+        return name;
+    const size_t n = static_cast<size_t>(colon - name);
+    const int own = declaredPrefix(node, name, n);
+    if (own >= 0)
+        return own == 1 ? colon + 1 : name;
+    for (int k = 0; k < s_svgPrefixCount; ++k)
+        if (std::strlen(s_svgPrefixes[k]) == n && std::memcmp(s_svgPrefixes[k], name, n) == 0)
+            return colon + 1;
+    return name;
+}
 
 mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value)
 {

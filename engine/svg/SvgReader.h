@@ -11,9 +11,11 @@
 //
 // Invariants kept across the passes:
 //   - nothing before the first `svg` element is read, `g` elements there included;
+//   - elements are known by SvgElementName (an SVG element under a prefix as without it);
 //   - an element of an unlisted name is skipped with its subtree, up to the first close of that name, in
 //     every pass; a `symbol` is skipped with its subtree (counted by depth) unless a use pass was
-//     started for it: it draws only through a use; an `a` groups its children as a `g` does;
+//     started for it: it draws only through a use; what is written inside a shape is skipped the same
+//     way (a shape draws no children); an `a` groups its children as a `g` does;
 //   - a use pass looks for a copy of its own reference; a nested pass does not change the enclosing
 //     one's, and a `use` without a reference (neither xlink:href nor href, or an empty value of the one
 //     that counts: xlink:href before href) reads nothing;
@@ -107,5 +109,10 @@ void ClearStyleData(void);
 void ParseUseElement(void);
 // The same. The text argument is unused: every pass reads the text the parse recorded.
 void DoubleParse(const char *text);
+// The element's name as the reader reads it. A name under a prefix that the element itself, the
+// document's root element or its first `svg` element binds to the SVG namespace is read without the
+// prefix ("s:rect" is a rect); any other stands as written (an unprefixed name is read as SVG's
+// whatever the default namespace, a name under another prefix is no element the reader knows).
+const char *SvgElementName(mxml_node_t *node);
 // node when one of its attributes has exactly that name and value; null for a null node or value.
 mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value);

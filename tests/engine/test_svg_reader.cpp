@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +196,112 @@ TEST(ParseSAX_SVGFile, WhatOneParseLeavesDoesNotChangeTheNext)
         const SvgReadOutcome again = ReadSvgForTest(app, true);
         EXPECT_EQ(again.result, first.result);
         EXPECT_EQ(writtenBytes(), bytes);
+    }
+}
+
+// ---- Element names: namespace prefixes, shapes inside shapes ----------------------------------------------
+
+namespace {
+
+const std::string kSvgNs = "http://www.w3.org/2000/svg";
+
+// The pieces of a fitted parse as width x height in hundredths of a millimetre, with their path counts.
+struct Cut {
+    int32_t width, height;
+    size_t paths;
+    bool operator==(const Cut &o) const { return width == o.width && height == o.height && paths == o.paths; }
+};
+
+std::ostream &operator<<(std::ostream &out, const Cut &c)
+{
+    return out << c.width << " x " << c.height << " (" << c.paths << " paths)";
+}
+
+std::vector<Cut> cutOf(const std::string &text)
+{
+    testing::internal::CaptureStderr();
+    const SvgReadOutcome o = ReadSvgForTest(text, true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(o.result & SvgErrorMask, 0u);
+    EXPECT_EQ(o.problem, "");
+    std::vector<Cut> cut;
+    for (const DecodedPiece &p : o.pieces.pieces)
+        cut.push_back({p.width, p.height, p.paths.size()});
+    return cut;
+}
+
+} // namespace
+
+TEST(ParseSVGElements, ElementsOfTheSvgNamespaceUnderAPrefixAreReadAsUnprefixed)
+{
+    // One user unit is 1 mm wherever the root's size is read.
+    const std::string size = " width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"";
+    const std::string rect = "<s:rect x=\"10\" y=\"10\" width=\"20\" height=\"10\"/>";
+    struct Case {
+        const char *behaviour;
+        std::string text;
+        std::vector<Cut> cut;
+    } cases[] = {
+        {"a prefixed rect under an unprefixed root",
+         "<svg xmlns=\"" + kSvgNs + "\" xmlns:s=\"" + kSvgNs + "\"" + size + ">" + rect + "</svg>", {{2000, 1000, 1}}},
+        {"a prefixed root gives the size",
+         "<s:svg xmlns:s=\"" + kSvgNs + "\"" + size + ">" + rect + "<s:circle cx=\"50\" cy=\"50\" r=\"5\"/></s:svg>",
+         {{2000, 1000, 1}, {1000, 1000, 1}}},
+        {"a prefixed group is one piece",
+         "<s:svg xmlns:s=\"" + kSvgNs + "\"" + size + "><s:g>" + rect +
+             "<s:path d=\"M50 50 h10 v10 z\"/></s:g></s:svg>",
+         {{5000, 5000, 2}}},
+        {"a prefix declared on the element itself",
+         "<svg" + size + "><t:rect xmlns:t=\"" + kSvgNs + "\" width=\"30\" height=\"40\"/></svg>", {{3000, 4000, 1}}},
+        {"the SVG root inside another document's root",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"" + kSvgNs + "\"><body><svg:svg" + size +
+             "><svg:rect width=\"5\" height=\"6\"/></svg:svg></body></html>",
+         {{500, 600, 1}}},
+        {"a prefixed target of a use",
+         "<s:svg xmlns:s=\"" + kSvgNs + "\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"" + size +
+             "><s:defs><s:rect id=\"r\" width=\"7\" height=\"8\"/></s:defs><s:use xlink:href=\"#r\"/></s:svg>",
+         {{700, 800, 1}}},
+        {"a prefixed style element",
+         "<s:svg xmlns:s=\"" + kSvgNs + "\"" + size + "><s:style>.h{fill:none;stroke:none}</s:style>" +
+             "<s:rect class=\"h\" width=\"50\" height=\"50\"/>" + rect + "</s:svg>",
+         {{2000, 1000, 1}}},
+        {"a prefix of another namespace is not SVG",
+         "<svg xmlns:s=\"http://example.com/s\"" + size + ">" + rect + "<rect width=\"3\" height=\"3\"/></svg>",
+         {{300, 300, 1}}},
+        {"an undeclared prefix is not SVG", "<svg" + size + ">" + rect + "<rect width=\"3\" height=\"3\"/></svg>",
+         {{300, 300, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(cutOf(c.text), c.cut);
+    }
+}
+
+TEST(ParseSVGElements, AShapeWrittenInsideAShapeIsNotDrawn)
+{
+    struct Case {
+        const char *behaviour;
+        std::string body;
+        std::vector<Cut> cut;
+    } cases[] = {
+        {"a rect inside a rect", "<rect width=\"10\" height=\"10\"><rect x=\"50\" width=\"30\" height=\"30\"/></rect>",
+         {{1000, 1000, 1}}},
+        {"a group inside a path", "<path d=\"M0 0 h10 v10 z\"><g><circle cx=\"50\" cy=\"50\" r=\"20\"/></g></path>",
+         {{1000, 1000, 1}}},
+        {"shapes of the same name inside, then a shape after",
+         "<circle cx=\"5\" cy=\"5\" r=\"5\"><circle r=\"40\"/><circle r=\"30\"/></circle>"
+         "<line x1=\"20\" y1=\"0\" x2=\"20\" y2=\"30\"/>",
+         {{1000, 1000, 1}, {0, 3000, 1}}},
+        {"inside a group piece", "<g><rect width=\"10\" height=\"10\"><rect x=\"60\" y=\"60\" width=\"5\" height=\"5\"/>"
+                                 "</rect><rect x=\"20\" width=\"10\" height=\"10\"/></g>",
+         {{3000, 1000, 2}}},
+        {"through a use", "<defs><polygon id=\"p\" points=\"0 0 10 0 10 10\"><rect width=\"90\" height=\"90\"/></polygon>"
+                          "</defs><use xlink:href=\"#p\"/><use xlink:href=\"#p\" x=\"50\"/>",
+         {{1000, 1000, 1}, {1000, 1000, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(cutOf(SvgMillimetreDocument(c.body)), c.cut);
     }
 }
 
