@@ -338,15 +338,158 @@ void CopyTrimmed(char out[SvgStyleTextSize], const char *from, const char *to)
     out[n] = '\0';
 }
 
-// The picture length of the `svg` element's width or height, 0.01 mm (a "%" counts as px).
-float SvgPictureLength(char *text)
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Half a unit of the last digit of the decimal number at the start of text (after blanks), exponent
+// included: the precision its writer gave it. 0 for a text that does not begin with one.
+double HalfUnitOf(const char *text)
 {
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    bool digits = false;
+    int fraction = 0;
+    for (; IsDigit(*p); ++p)
+        digits = true;
+    if (*p == '.') {
+        for (++p; IsDigit(*p); ++p, ++fraction)
+            digits = true;
+    }
+    if (!digits)
+        return 0.0;
+    int exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char *q = p + 1;
+        const bool negative = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        for (; IsDigit(*q); ++q)
+            exponent = exponent < 10000 ? exponent * 10 + (*q - '0') : exponent;
+        exponent = negative ? -exponent : exponent;
+    }
+    return 0.5 * std::pow(10.0, static_cast<double>(exponent - fraction));
+}
+
+// The `svg` element's width or height as written.
+struct RootLength {
+    bool seen = false;
+    bool percent = false;
+    float picture = 0.0f;    // 0.01 mm, as the picture size keeps it (a percentage as px)
+    double exact = 0.0;      // the same in double
+    double halfUnit = 0.0;   // its precision, 0.01 mm
+};
+
+RootLength ReadRootLength(char *text)
+{
+    RootLength r;
+    r.seen = true;
     char unit[3];
     CutUnit(text, unit);
-    return static_cast<float>(SvgAtof(text) * UnitHundredths(unit));
+    r.percent = unit[0] == '%';
+    const double hundredths = UnitHundredths(unit);
+    r.exact = SvgAtof(text) * hundredths;
+    r.picture = static_cast<float>(r.exact);
+    r.halfUnit = HalfUnitOf(text) * hundredths;
+    return r;
+}
+
+// A length of the picture taken from the viewBox's extent (a percentage): that many pixels.
+void TakeBoxExtent(RootLength &r, float box, double boxHalfUnit)
+{
+    r.exact = static_cast<double>(box) * m_dpiunits;
+    r.picture = static_cast<float>(r.exact);
+    r.halfUnit = boxHalfUnit * m_dpiunits;
+}
+
+// Whether width / height and boxWidth / boxHeight can be the same aspect, each number being known to
+// its half unit: the two ranges of aspects the numbers allow meet.
+bool AspectsAgree(const RootLength &width, const RootLength &height, double boxWidth, double boxWidthHalf,
+                  double boxHeight, double boxHeightHalf)
+{
+    if (!(width.exact > 0.0 && height.exact > 0.0))
+        return true;   // no aspect to compare: the rule of old stands
+    auto range = [](double w, double dw, double h, double dh, double &low, double &high) {
+        low = (w - dw) / (h + dh);
+        high = h - dh > 0.0 ? (w + dw) / (h - dh) : HUGE_VAL;
+    };
+    double pictureLow, pictureHigh, boxLow, boxHigh;
+    range(width.exact, width.halfUnit, height.exact, height.halfUnit, pictureLow, pictureHigh);
+    range(boxWidth, boxWidthHalf, boxHeight, boxHeightHalf, boxLow, boxHigh);
+    return pictureLow <= boxHigh && boxLow <= pictureHigh;
+}
+
+// The next blank-separated word of text at *pos into word (cut to its room); false when none is left.
+bool NextWord(const char *text, size_t *pos, char word[SvgListFieldSize])
+{
+    size_t p = *pos;
+    while (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))
+        ++p;
+    if (text[p] == '\0')
+        return false;
+    size_t n = 0;
+    for (; text[p] != '\0' && text[p] != ' ' && !(text[p] >= '\t' && text[p] <= '\r'); ++p)
+        if (n + 1 < static_cast<size_t>(SvgListFieldSize))
+            word[n++] = text[p];
+    word[n] = '\0';
+    *pos = p;
+    return true;
 }
 
 }  // namespace
+
+SvgAspect SvgParseAspect(const char *text)
+{
+    static const char *const kAligns[] = {"xMinYMin", "xMidYMin", "xMaxYMin", "xMinYMid", "xMidYMid",
+                                          "xMaxYMid", "xMinYMax", "xMidYMax", "xMaxYMax"};
+    char word[SvgListFieldSize];
+    size_t pos = 0;
+    if (!NextWord(text, &pos, word))
+        return SvgAspectDefault;
+    if (strcmp(word, "defer") == 0 && !NextWord(text, &pos, word))
+        return SvgAspectDefault;
+    SvgAspect aspect = SvgAspectDefault;
+    if (strcmp(word, "none") == 0) {
+        aspect.none = true;
+    } else {
+        int k = 0;
+        while (k < 9 && strcmp(word, kAligns[k]) != 0)
+            ++k;
+        if (k == 9)
+            return SvgAspectDefault;
+        aspect.alignX = 0.5 * (k % 3);
+        aspect.alignY = 0.5 * (k / 3);
+    }
+    if (NextWord(text, &pos, word)) {
+        if (strcmp(word, "slice") == 0)
+            aspect.slice = true;
+        else if (strcmp(word, "meet") != 0)
+            return SvgAspectDefault;
+        if (NextWord(text, &pos, word))
+            return SvgAspectDefault;
+    }
+    return aspect;
+}
+
+bool SvgMapViewBox(const SvgBox &viewBox, const SvgBox &viewport, const SvgAspect &aspect, SvgViewBoxMap *map)
+{
+    if (!(viewBox.width > 0.0 && viewBox.height > 0.0))
+        return false;
+    double sx = viewport.width / viewBox.width;
+    double sy = viewport.height / viewBox.height;
+    double alignX = 0.0, alignY = 0.0;
+    if (!aspect.none) {
+        sx = sy = aspect.slice ? std::fmax(sx, sy) : std::fmin(sx, sy);
+        alignX = aspect.alignX;
+        alignY = aspect.alignY;
+    }
+    map->sx = sx;
+    map->sy = sy;
+    map->tx = viewport.x - viewBox.x * sx + (viewport.width - viewBox.width * sx) * alignX;
+    map->ty = viewport.y - viewBox.y * sy + (viewport.height - viewBox.height * sy) * alignY;
+    return true;
+}
 
 SvgTransformNode *cleartransformstructinputs(void)
 {
@@ -361,18 +504,42 @@ float convertunitstopixels(char *text, int axis)
     char unit[3];
     CutUnit(text, unit);
     double value = SvgAtof(text);
-    if (unit[0] == '%')
+    if (unit[0] == '%') {
+        const float box = axis == SvgAxisX ? m_SvgViewBoxWidth : m_SvgViewBoxHeight;
+        if (box > 0.0f)
+            return static_cast<float>(value / 100.0 * static_cast<double>(box) *
+                                      static_cast<double>(axis == SvgAxisX ? SvgUnitMultiplier.x : SvgUnitMultiplier.y));
         return static_cast<float>(value / 100.0 *
                                   static_cast<double>(axis == SvgAxisX ? m_SvgPictureWidth : m_SvgPictureHeight));
+    }
     return SvgScaledLength(value, UnitHundredths(unit), axis);
+}
+
+float SvgLengthOnY(float lengthOnX)
+{
+    if (m_SvgAxesScaledApart == 0)
+        return lengthOnX;
+    return static_cast<float>(static_cast<double>(lengthOnX) * SvgUnitMultiplier.y / SvgUnitMultiplier.x);
+}
+
+float SvgLengthOnX(float lengthOnY)
+{
+    if (m_SvgAxesScaledApart == 0)
+        return lengthOnY;
+    return static_cast<float>(static_cast<double>(lengthOnY) * SvgUnitMultiplier.x / SvgUnitMultiplier.y);
 }
 
 void ParseSVGAttributes(mxml_node_t *element)
 {
     const float u = static_cast<float>(m_dpiunits);
     SvgUnitMultiplier.x = SvgUnitMultiplier.y = u;
-    bool widthSeen = false, heightSeen = false, viewBoxSeen = false;
-    float boxWidth = 0.0f, boxHeight = 0.0f;
+    m_SvgViewBoxWidth = m_SvgViewBoxHeight = 0.0f;
+    m_SvgAxesScaledApart = 0;
+    RootLength width, height;
+    bool viewBoxSeen = false;
+    float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};   // min x, min y, width, height
+    double boxHalf[2] = {0.0, 0.0};            // the precision of the width and the height
+    SvgAspect aspect = SvgAspectDefault;
     int count = SvgNodeAttrCount(element);
     for (int i = 0; i < count; i++) {
         const char *name = nullptr;
@@ -380,13 +547,13 @@ void ParseSVGAttributes(mxml_node_t *element)
         if (!value)
             continue;
         if (strcmp(name, "width") == 0) {
-            m_SvgPictureWidth = SvgPictureLength(value);
-            widthSeen = true;
+            width = ReadRootLength(value);
+            m_SvgPictureWidth = width.picture;
         } else if (strcmp(name, "height") == 0) {
-            m_SvgPictureHeight = SvgPictureLength(value);
-            heightSeen = true;
+            height = ReadRootLength(value);
+            m_SvgPictureHeight = height.picture;
         } else if (strcmp(name, "viewBox") == 0) {
-            // Groups of four numbers; the last group gives the box's width and height.
+            // Groups of four numbers; the last group gives the box.
             int len = PrepareList(value);
             char field[4][SvgListFieldSize];
             int pos = 0;
@@ -394,25 +561,57 @@ void ParseSVGAttributes(mxml_node_t *element)
                 for (auto &f : field)
                     ReadField(value, len, &pos, f);
             } while (pos < len);
-            boxWidth = SvgAtoff(field[2]);
-            boxHeight = SvgAtoff(field[3]);
+            for (int k = 0; k < 4; ++k)
+                box[k] = SvgAtoff(field[k]);
+            boxHalf[0] = HalfUnitOf(field[2]);
+            boxHalf[1] = HalfUnitOf(field[3]);
             viewBoxSeen = true;
+        } else if (strcmp(name, "preserveAspectRatio") == 0) {
+            aspect = SvgParseAspect(value);
         }
     }
-    if (!widthSeen || !heightSeen || !viewBoxSeen)
+    // A viewBox without a positive width and height is none (SVG's error); 0 has always kept the pixel.
+    const float boxWidth = box[2];
+    const float boxHeight = box[3];
+    const bool validBox = viewBoxSeen && boxWidth > 0.0f && boxHeight > 0.0f;
+    if (validBox) {
+        m_SvgViewBoxWidth = boxWidth;
+        m_SvgViewBoxHeight = boxHeight;
+        // A percentage is of a viewport that a lone document does not have: it takes the box's extent.
+        if (width.percent) {
+            TakeBoxExtent(width, boxWidth, boxHalf[0]);
+            m_SvgPictureWidth = width.picture;
+        }
+        if (height.percent) {
+            TakeBoxExtent(height, boxHeight, boxHalf[1]);
+            m_SvgPictureHeight = height.picture;
+        }
+    }
+    if (!width.seen || !height.seen || !viewBoxSeen)
         return;
     const float pictureWidth = m_SvgPictureWidth;
     const float pictureHeight = m_SvgPictureHeight;
     // A zero size would divide by zero: the multipliers then stay one pixel's size.
-    if (pictureHeight == 0.0f || boxWidth == 0.0f || boxHeight == 0.0f)
+    if (pictureHeight == 0.0f || !validBox)
         return;
     const float mx = static_cast<float>(static_cast<double>(pictureWidth) / static_cast<double>(boxWidth));
     const float my = static_cast<float>(static_cast<double>(pictureHeight) / static_cast<double>(boxHeight));
-    if (TruncToInt(pictureWidth / pictureHeight) == TruncToInt(boxWidth / boxHeight)) {
+    const bool agree = AspectsAgree(width, height, boxWidth, boxHalf[0], boxHeight, boxHalf[1]);
+    if (aspect.none || (agree && TruncToInt(pictureWidth / pictureHeight) == TruncToInt(boxWidth / boxHeight))) {
         SvgUnitMultiplier.x = mx;
         SvgUnitMultiplier.y = pictureHeight / boxHeight;
-    } else {
+        if (!agree && SvgUnitMultiplier.x != 0.0f && SvgUnitMultiplier.y != 0.0f)
+            m_SvgAxesScaledApart = -1;
+    } else if (agree) {
         SvgUnitMultiplier.x = SvgUnitMultiplier.y = mx < my ? mx : my;
+    } else {
+        // The scale of the fit; where it puts the box (its move) changes no cut, as the worksheet fit
+        // moves the drawing to the origin.
+        SvgViewBoxMap map;
+        SvgMapViewBox(SvgBox{box[0], box[1], boxWidth, boxHeight}, SvgBox{0.0, 0.0, pictureWidth, pictureHeight}, aspect,
+                      &map);
+        SvgUnitMultiplier.x = static_cast<float>(map.sx);
+        SvgUnitMultiplier.y = static_cast<float>(map.sy);
     }
 }
 

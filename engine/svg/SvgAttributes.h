@@ -23,7 +23,9 @@ constexpr int SvgListFieldSize = 32;
 constexpr int SvgStyleTextSize = 128;
 
 // A length with an optional unit (px, pt, pc, mm, cm, in, %; two other letters count as px) in 0.01 mm
-// along axis (SvgAxisX, any other value y). The unit is cut off text in place.
+// along axis (SvgAxisX, any other value y). The unit is cut off text in place. A percentage is of the
+// root's viewBox along the axis (in user units, then times the multiplier), or of the picture size
+// where the root has no viewBox.
 float convertunitstopixels(char *text, int axis);
 
 // The last step of convertunitstopixels for every unit but "%": value in units of unitHundredths 0.01 mm
@@ -37,8 +39,56 @@ inline float SvgScaledLength(double value, double unitHundredths, int axis)
     return static_cast<float>(value * factor * multiplier);
 }
 
-// Reads the first `svg` element's width, height and viewBox into m_SvgPictureWidth,
-// m_SvgPictureHeight and SvgUnitMultiplier; its other attributes are left alone.
+// ---- A viewBox in its viewport ---------------------------------------------------------------------------
+
+// How a viewBox fits its viewport (preserveAspectRatio): uniformly, by the smaller of the two axis
+// ratios (meet) or the larger (slice), aligned at the start (0), middle (0.5) or end (1) of each axis'
+// room; or each axis by its own ratio (none).
+struct SvgAspect {
+    bool none;
+    double alignX;
+    double alignY;
+    bool slice;
+};
+// SVG's default: xMidYMid meet.
+constexpr SvgAspect SvgAspectDefault = {false, 0.5, 0.5, false};
+
+// Reads a preserveAspectRatio value ("[defer] <align> [meet | slice]", blanks around); a value that does
+// not read so is the default, as SVG takes it.
+SvgAspect SvgParseAspect(const char *text);
+
+// A rectangle by its minimum x and y, its width and its height.
+struct SvgBox {
+    double x, y, width, height;
+};
+
+// A mapping of user space into a viewport: x' = sx * x + tx, y' = sy * y + ty.
+struct SvgViewBoxMap {
+    double sx, sy, tx, ty;
+};
+
+// The mapping that shows viewBox in viewport as aspect says, into *map. False, and *map untouched, for
+// a viewBox without a positive width and height (SVG's error, which disables the viewBox).
+bool SvgMapViewBox(const SvgBox &viewBox, const SvgBox &viewport, const SvgAspect &aspect, SvgViewBoxMap *map);
+
+// A length converted along x (0.01 mm) as the same length in user space measures along y, and back: the
+// two differ only where the axes are scaled apart (m_SvgAxesScaledApart). A circle's radius and a rect's
+// one radius standing for both are such lengths.
+float SvgLengthOnY(float lengthOnX);
+float SvgLengthOnX(float lengthOnY);
+
+// Reads the first `svg` element's width, height, viewBox and preserveAspectRatio into the picture size
+// (m_SvgPictureWidth, m_SvgPictureHeight), the base of percentages (m_SvgViewBoxWidth,
+// m_SvgViewBoxHeight) and the multipliers (SvgUnitMultiplier); its other attributes are left alone.
+//   - A width or height in percent takes the viewBox's extent (in pixels), as a missing one would; without
+//     a viewBox it reads as pixels.
+//   - With width, height and a viewBox of positive width and height, the viewBox fits the picture as
+//     preserveAspectRatio says (SvgMapViewBox: xMidYMid meet by default). Where the aspects of picture
+//     and viewBox agree to the precision of their numbers as written (half a unit of each number's last
+//     digit: the application writes its sizes in millimetres to six digits over a viewBox in points),
+//     the multipliers are what they always were there: each axis' own ratio when the truncated aspects
+//     are equal, else the smaller ratio.
+//   - Otherwise the multipliers stay one pixel's size.
 void ParseSVGAttributes(mxml_node_t *element);
 
 // Applies one attribute of a drawing element (transform, style, fill, stroke, stroke-dasharray,

@@ -20,6 +20,9 @@ double m_dpiunits = SvgDpiUnitsDefault;
 FPoint SvgUnitMultiplier = {static_cast<float>(SvgDpiUnitsDefault), static_cast<float>(SvgDpiUnitsDefault)};
 float m_SvgPictureWidth = 0.0f;
 float m_SvgPictureHeight = 0.0f;
+float m_SvgViewBoxWidth = 0.0f;
+float m_SvgViewBoxHeight = 0.0f;
+int32_t m_SvgAxesScaledApart = 0;
 
 int32_t m_IscommentRead = 0;
 int32_t m_IsSvgElementfound = 0;

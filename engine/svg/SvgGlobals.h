@@ -91,9 +91,18 @@ extern double m_dpiunits;
 
 // Hundredths of a millimetre per user unit along x and y; set by the first `svg` element (not reset).
 extern FPoint SvgUnitMultiplier;
-// Picture size from the `svg` element's width and height, 0.01 mm; the base of percentages (not reset).
+// Picture size from the `svg` element's width and height, 0.01 mm (not reset); the base of percentages
+// where the element has no viewBox.
 extern float m_SvgPictureWidth;
 extern float m_SvgPictureHeight;
+// Width and height of the first `svg` element's viewBox in user units, 0 when it has none (set by that
+// element, and 0 at every parse until then): the base of percentages where it has one.
+extern float m_SvgViewBoxWidth;
+extern float m_SvgViewBoxHeight;
+// -1 when the first `svg` element scales its viewBox by each axis' own ratio (preserveAspectRatio none
+// over a picture of another aspect), else 0 (set by that element, 0 at every parse until then): one
+// length in user space then has a size of its own along each axis (see SvgLengthOnY).
+extern int32_t m_SvgAxesScaledApart;
 
 // ---- Document reader state (reset at every parse unless noted) ------------------------------------------
 

@@ -382,6 +382,8 @@ void resetReaderState()
     GroupPiece = SvgPieceSlots{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     GroupPiecepathcount = nullptr;
     m_Userefdata = nullptr;
+    m_SvgViewBoxWidth = m_SvgViewBoxHeight = 0.0f;
+    m_SvgAxesScaledApart = 0;
     s_skipDepth = 0;
     s_svgPrefixCount = 0;
     s_rootPrefixesNoted = false;

@@ -416,9 +416,9 @@ int ParseRectangleAttributes(mxml_node_t *node)
         const bool ryMissing = ryPlain == -1.0f;
         float RX = rx, RY = ry;
         if (rxMissing && !ryMissing)
-            RX = RY = ry;
+            RX = SvgLengthOnX(ry);
         else if (ryMissing && !rxMissing)
-            RY = rx;
+            RY = SvgLengthOnY(rx);
         // A negative radius is an error in SVG: the element is not drawn.
         if (RX < 0.0f || RY < 0.0f)
             return -1;
@@ -457,7 +457,11 @@ int ParseCircleAttributes(mxml_node_t *node)
     if (NotDrawn() || !HasSize(rPlain))
         return -1;
     FPoint p[13];
-    geoCircle2Bezier(centre, p, static_cast<double>(r));
+    const float ry = SvgLengthOnY(r);
+    if (ry == r)
+        geoCircle2Bezier(centre, p, static_cast<double>(r));
+    else   // the axes are scaled apart: the circle is drawn as the ellipse it becomes
+        Ellipse2Bezier(centre, p[0], p[1], p[2], p[3], p[4], r, ry, p[5], p[6], p[7], p[8], p[9], p[10], p[11]);
     p[12] = p[0];
     ShapeOutput o;
     if (!OpenShape(o, PathSegFlagsClosedPath, 1, p[0]) || !AddGroup(PathSegGroupBezier, 4, p + 1, 12))

@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "SvgReadHarness.h"
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
@@ -137,6 +139,69 @@ TEST(SvgAttributes, PercentagesArePartsOfThePictureSize)
     }
 }
 
+TEST(SvgAttributes, PercentagesOfLengthsAreOfTheViewBox)
+{
+    struct Case {
+        const char *behaviour;
+        const char *root;
+        const char *text;
+        int axis;
+        float expected;
+    } cases[] = {
+        // The box is 480 x 360 user units of u each, whatever the percentage width and height say.
+        {"50% of the box's width", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 480 360\"/>", "50%", SvgAxisX,
+         (float)(240 * kU96)},
+        {"25% of the box's height", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 480 360\"/>", "25%", SvgAxisY,
+         (float)(90 * kU96)},
+        {"a root without width and height", "<svg viewBox=\"10 10 200 100\"/>", "50%", SvgAxisY, (float)(50 * kU96)},
+        // 150 x 100 mm over a 100 x 100 box: a user unit is 1 mm, so 100% of the box's width is 100 mm.
+        {"of the box, not of the wider picture", "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\"/>",
+         "100%", SvgAxisX, 10000},
+        {"without a viewBox, of the picture", "<svg width=\"150mm\" height=\"100mm\"/>", "10%", SvgAxisX, 1500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        ResetUnits(kU96, 1, 1, 0, 0);
+        WithElement(c.root, ParseSVGAttributes);
+        std::vector<char> text(c.text, c.text + strlen(c.text) + 1);
+        EXPECT_FLOAT_EQ(convertunitstopixels(text.data(), c.axis), c.expected);
+    }
+}
+
+TEST(SvgAttributes, TheRootsSizeAndAspectGiveTheCut)
+{
+    // Pieces as width x height in hundredths of a millimetre after the fit.
+    struct Case {
+        const char *behaviour;
+        std::string document;
+        std::vector<std::pair<int32_t, int32_t>> pieces;
+    } cases[] = {
+        // A W3C test's frame: 480 x 360 px, 127 x 95.25 mm; it was cut square.
+        {"a frame of percentages", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 480 360\">"
+                                   "<rect width=\"100%\" height=\"100%\"/></svg>",
+         {{12700, 9525}}},
+        {"a square in a wider picture stays square",
+         "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><rect width=\"100\" height=\"100\"/>"
+         "<circle cx=\"50\" cy=\"50\" r=\"50\"/></svg>",
+         {{10000, 10000}, {10000, 10000}}},
+        {"none stretches it", "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\" "
+                              "preserveAspectRatio=\"none\"><circle cx=\"50\" cy=\"50\" r=\"50\"/></svg>",
+         {{15000, 10000}}},
+        {"percentages without width and height", "<svg viewBox=\"0 0 200 100\"><rect width=\"50%\" height=\"50%\"/></svg>",
+         {{2646, 1323}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = ReadSvgForTest(c.document, true);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        std::vector<std::pair<int32_t, int32_t>> pieces;
+        for (const DecodedPiece &p : o.pieces.pieces)
+            pieces.push_back({p.width, p.height});
+        EXPECT_EQ(pieces, c.pieces);
+    }
+}
+
 TEST(SvgAttributes, UnitCutOffInPlace)
 {
     ResetUnits(kU96, 1, 1);
@@ -198,8 +263,40 @@ TEST(SvgAttributes, SvgElementSetsPictureSizeAndMultipliers)
         {"a box of another aspect: both multipliers the smaller ratio",
          "<svg width=\"210mm\" height=\"297mm\" viewBox=\"0 0 420 297\"/>", 50, 50, 21000, 29700},
         {"no viewBox keeps one pixel's size", "<svg width=\"210mm\" height=\"297mm\"/>", u, u, 21000, 29700},
-        {"equal truncated aspects take each axis' ratio",
-         "<svg width=\"300mm\" height=\"100mm\" viewBox=\"0 0 350 100\"/>", 30000.0f / 350.0f, 100, 30000, 10000},
+        {"aspects that differ fit uniformly, even with equal truncated aspects",
+         "<svg width=\"300mm\" height=\"100mm\" viewBox=\"0 0 350 100\"/>", 30000.0f / 350.0f, 30000.0f / 350.0f,
+         30000, 10000},
+        {"a wider picture than its box: the box's height fills it",
+         "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\"/>", 100, 100, 15000, 10000},
+        {"a taller picture than its box: the box's width fills it",
+         "<svg width=\"100mm\" height=\"150mm\" viewBox=\"-20 7 100 100\"/>", 100, 100, 10000, 15000},
+        {"preserveAspectRatio none scales each axis on its own",
+         "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"none\"/>", 150, 100,
+         15000, 10000},
+        {"none before the viewBox, among blanks",
+         "<svg preserveAspectRatio=\" none \" viewBox=\"0 0 100 100\" width=\"150mm\" height=\"100mm\"/>", 150, 100,
+         15000, 10000},
+        {"an alignment keeps the uniform scale",
+         "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"xMinYMax\"/>", 100,
+         100, 15000, 10000},
+        {"slice takes the larger ratio",
+         "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"xMidYMid slice\"/>",
+         150, 150, 15000, 10000},
+        {"a value that is no aspect is the default",
+         "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"nonsense\"/>", 100,
+         100, 15000, 10000},
+        // 688.269 / 36.6889 and 1951 / 104 agree to the six digits the application writes: the
+        // multipliers are each axis' ratio, as they always were.
+        {"the application's size keeps each axis' ratio",
+         "<svg height=\"36.6889mm\" viewBox=\"0 0 1951 104\" width=\"688.269mm\"/>",
+         (float)((double)68826.9f / 1951.0), 3668.89f / 104.0f, 68826.9f, 3668.89f},
+        {"a percentage width and height take the viewBox's extent",
+         "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 480 360\"/>", u, u, (float)(480 * kU96),
+         (float)(360 * kU96)},
+        {"any percentage takes the viewBox's extent", "<svg width=\"50%\" viewBox=\"0 0 480 360\" height=\"20mm\"/>",
+         2000.0f / 360, 2000.0f / 360, (float)(480 * kU96), 2000},
+        {"a negative viewBox width is no viewBox",
+         "<svg width=\"10mm\" height=\"10mm\" viewBox=\"0 0 -10 10\"/>", u, u, 1000, 1000},
         {"an aspect just below an integer truncates to the one below",
          "<svg width=\"299.99mm\" height=\"100mm\" viewBox=\"0 0 300 100\"/>", 29999.0f / 300.0f, 29999.0f / 300.0f,
          29999, 10000},
@@ -232,6 +329,43 @@ TEST(SvgAttributes, SvgElementSetsPictureSizeAndMultipliers)
         EXPECT_FLOAT_EQ(m_SvgPictureHeight, c.height);
         EXPECT_EQ(temptransform.a, 1.0f);
         EXPECT_EQ(styledatagroup.fill[0], '\0');
+    }
+}
+
+TEST(SvgAttributes, ViewBoxMapsOntoItsViewportAsItsAspectSays)
+{
+    struct Case {
+        const char *behaviour;
+        SvgBox viewBox, viewport;
+        const char *aspect;
+        bool maps;
+        SvgViewBoxMap map;   // x' = sx x + tx, y' = sy y + ty
+    } cases[] = {
+        {"the same aspect: a scale and the move by the box's minimum", {5, 5, 10, 10}, {50, 50, 20, 20}, "", true,
+         {2, 2, 40, 40}},
+        {"a narrower box is centred", {0, 0, 10, 20}, {0, 0, 20, 20}, "xMidYMid", true, {1, 1, 5, 0}},
+        {"a wider box is centred", {0, 0, 40, 10}, {0, 0, 20, 20}, "xMidYMid meet", true, {0.5, 0.5, 0, 7.5}},
+        {"xMinYMin keeps it at the start", {0, 0, 10, 20}, {0, 0, 20, 20}, "xMinYMin", true, {1, 1, 0, 0}},
+        {"xMaxYMax puts it at the end", {0, 0, 40, 10}, {0, 0, 20, 20}, "xMaxYMax", true, {0.5, 0.5, 0, 15}},
+        {"slice fills the viewport", {0, 0, 10, 20}, {0, 0, 20, 20}, "xMidYMid slice", true, {2, 2, 0, -10}},
+        {"none scales each axis", {1, 2, 10, 20}, {0, 0, 20, 20}, "none", true, {2, 1, -2, -2}},
+        {"defer is passed over", {0, 0, 10, 20}, {0, 0, 20, 20}, "defer xMinYMin meet", true, {1, 1, 0, 0}},
+        {"a word it cannot read is the default", {0, 0, 10, 20}, {0, 0, 20, 20}, "xMidYMid clip", true, {1, 1, 5, 0}},
+        {"a box without width maps nothing", {0, 0, 0, 20}, {0, 0, 20, 20}, "", false, {}},
+        {"a box of negative height maps nothing", {0, 0, 10, -20}, {0, 0, 20, 20}, "none", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        SvgViewBoxMap m = {-7, -7, -7, -7};
+        ASSERT_EQ(SvgMapViewBox(c.viewBox, c.viewport, SvgParseAspect(c.aspect), &m), c.maps);
+        if (!c.maps) {
+            EXPECT_EQ(m.sx, -7.0);
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(m.sx, c.map.sx);
+        EXPECT_DOUBLE_EQ(m.sy, c.map.sy);
+        EXPECT_DOUBLE_EQ(m.tx, c.map.tx);
+        EXPECT_DOUBLE_EQ(m.ty, c.map.ty);
     }
 }
 

@@ -306,24 +306,25 @@ double EllipseError(double x, double y, double cx, double cy, double a, double b
 
 TEST(SvgShapes, RoundedRectCornersAreArcsOfTheirEllipses)
 {
-    // A picture of 300 x 200 mm over a 30000 x 25000 box: a user unit is 1 along x and 0.8 along y, so
-    // the axis a radius is converted on shows in its size.
-    const std::string svg = "<svg width=\"300mm\" height=\"200mm\" viewBox=\"0 0 30000 25000\">";
+    // A picture of 300 x 200 mm over a 30000 x 25000 box scaled apart: a user unit is 1 along x and 0.8
+    // along y, so the axis a radius is measured on shows in its size.
+    const std::string svg =
+        "<svg width=\"300mm\" height=\"200mm\" viewBox=\"0 0 30000 25000\" preserveAspectRatio=\"none\">";
     struct Case {
         const char *behaviour;
         const char *radii;
         double a, b;   // whole radii expected, in buffer units
     } cases[] = {
         {"rx and ry", "rx=\"10\" ry=\"20\"", 10, 16},
-        {"rx only: both radii are rx, converted on x", "rx=\"10\"", 10, 10},
-        {"ry only: both radii are ry, converted on y", "ry=\"10\"", 8, 8},
-        {"rx of -1 counts as missing", "rx=\"-1\" ry=\"10\"", 8, 8},
-        {"ry of -1 counts as missing", "rx=\"12\" ry=\"-1\"", 12, 12},
+        {"rx only: both radii are rx, each along its axis", "rx=\"10\"", 10, 8},
+        {"ry only: both radii are ry, each along its axis", "ry=\"10\"", 10, 8},
+        {"rx of -1 counts as missing", "rx=\"-1\" ry=\"10\"", 10, 8},
+        {"ry of -1 counts as missing", "rx=\"12\" ry=\"-1\"", 12, 9},
         {"rx is at most half the width", "rx=\"120\" ry=\"60\"", 100, 48},
         {"ry is at most half the height", "rx=\"10\" ry=\"200\"", 10, 50},
         {"rx alone stands for both before each is limited", "rx=\"90\"", 90, 50},
         {"ry alone stands for both before each is limited", "ry=\"150\"", 100, 50},
-        {"units are cut before the plain number is kept", "rx=\"10px\"", 10, 10},
+        {"units are cut before the plain number is kept", "rx=\"10px\"", 10, 8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
