@@ -1,6 +1,7 @@
 // Path data and elliptical arcs.
 #include "svg/SvgPath.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -367,144 +368,98 @@ size_t SvgPathNormalize(const char *value, size_t n, char *t) { return normalize
 
 size_t SvgPathNormalizedLength(const char *value, size_t n) { return normalizePathData<false>(value, n, nullptr); }
 
-// ---- Fields ------------------------------------------------------------------------------------------
+// ---- Numbers and flags of path data -------------------------------------------------------------------
 
 namespace {
 
-// Reads the field at start as a plain number when SvgReadShortDecimal reads all of it (the field ends
-// where the number does: ended tells) and it fits the buffer.
-template <typename EndsField>
-inline bool readPlainField(const char *start, SvgPathField &field, EndsField ended)
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The white space of path data: blank, tab, line feed, carriage return.
+inline bool isPathSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The end of the number of SVG's grammar at t[pos] (sign? (digits ("." digits?)? | "." digits)
+// (("e" | "E") sign? digits)?), or pos when none begins there. A number ends where the grammar ends it:
+// "1.8.6" is 1.8 and .6, "1-2" is 1 and -2; an exponent mark without digits after it is not read.
+size_t numberEnd(const char *t, size_t n, size_t pos)
+{
+    size_t p = pos;
+    if (p < n && (t[p] == '+' || t[p] == '-'))
+        ++p;
+    const size_t digits = p;
+    while (p < n && isDigit(t[p]))
+        ++p;
+    bool any = p > digits;
+    if (p < n && t[p] == '.') {
+        const size_t fraction = p + 1;
+        size_t q = fraction;
+        while (q < n && isDigit(t[q]))
+            ++q;
+        if (q > fraction || any) {
+            any = true;
+            p = q;
+        }
+    }
+    if (!any)
+        return pos;
+    if (p < n && (t[p] == 'e' || t[p] == 'E')) {
+        size_t q = p + 1;
+        if (q < n && (t[q] == '+' || t[q] == '-'))
+            ++q;
+        if (q < n && isDigit(t[q])) {
+            while (q < n && isDigit(t[q]))
+                ++q;
+            p = q;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+namespace {
+
+// A number that the short reader does not take (long, hexadecimal-looking, or none at all).
+size_t readOtherNumber(const char *t, size_t n, size_t pos, SvgPathField &field)
+{
+    const size_t end = numberEnd(t, n, pos);
+    if (end == pos)
+        return pos;
+    field.text = t + pos;
+    field.length = end - pos;
+    // strtod reads the same number but where "0x" begins a hexadecimal one, which path data does not
+    // have: there the number is the 0 before the "x".
+    char *after = nullptr;
+    field.value = SvgStrtod(field.text, &after);
+    if (after != t + end)
+        field.value = field.text[0] == '-' ? -0.0 : 0.0;
+    return end;
+}
+
+// SvgPathReadNumber. The common number, short and plain, in one go: SvgReadShortDecimal takes the
+// grammar's numbers (it stops where the grammar does) of at most 19 digits with small exponents; the
+// text is terminated at n, so it reads nothing beyond.
+inline size_t readNumber(const char *t, size_t n, size_t pos, SvgPathField &field)
 {
     const char *stop;
-    if (!SvgReadShortDecimal(start, &field.value, &stop) || !ended(stop) || stop - start >= SvgPathFieldSize)
-        return false;
-    field.text = start;
-    field.length = static_cast<size_t>(stop - start);
-    field.plain = true;
-    return true;
-}
-
-void setGeneralField(SvgPathField &field, const char *start, const char *end)
-{
-    field.text = start;
-    field.length = static_cast<size_t>(end - start);
-    field.plain = false;
-}
-
-// The normalised text t of n characters (terminated): fields are the runs between blanks.
-struct NormalisedText {
-    const char *t;
-    size_t n;
-
-    // Where a command letter's first field begins: after the blank that follows the letter.
-    size_t firstField(size_t letter) const { return letter + 2; }
-    // Whether a field begins at pos: not at or beyond the end.
-    bool fieldAt(size_t &pos) const { return pos < n; }
-    // Reads the field at pos; answers where the next one begins, after the blank that ends it.
-    size_t readField(size_t pos, SvgPathField &field) const
-    {
-        const char *start = t + pos;
-        const char *end = t + n;
-        if (readPlainField(start, field, [&](const char *stop) { return *stop == ' ' || stop == end; }))
-            return pos + field.length + 1;
-        const char *blank = start;
-        while (blank < end && *blank != ' ')
-            ++blank;
-        setGeneralField(field, start, blank);
-        return static_cast<size_t>(blank - t) + 1;
+    if (pos < n && SvgReadShortDecimal(t + pos, &field.value, &stop)) {
+        field.text = t + pos;
+        field.length = static_cast<size_t>(stop - field.text);
+        return pos + field.length;
     }
-};
-
-// A d text without "e" or "E", read where it stands (terminated at n). Its normalised form has no
-// exponent mark to take blanks away, so it is the runs of the text that the rewrite sets apart (a
-// letter; a "-" with the plain characters after it; a run of plain characters) with one blank between
-// them, a blank before the first when separators or a "-" lead, and one at the end. A field is thus
-// the same characters in both texts, and the scan stands on the same character in both: a letter's
-// first field begins after the blank that follows it there and after the letter's separators here,
-// the next field after the blank or the separators, and what the scan passes over one by one (a blank
-// there, each separator here, or a character that neither begins a number nor is a command) leaves it
-// at the same character.
-struct DirectText {
-    const char *t;
-    size_t n;
-
-    // The letter is a field of its own: the next field begins after it (and its separators).
-    size_t firstField(size_t letter) const { return letter + 1; }
-    // Whether a field begins at pos or after the separators there (pos is moved to it).
-    bool fieldAt(size_t &pos) const
-    {
-        while (pos < n && classOf(t[pos]) == kSeparator)
-            ++pos;
-        return pos < n;
-    }
-    // Reads the field at pos; answers where it ends.
-    size_t readField(size_t pos, SvgPathField &field) const
-    {
-        const char *start = t + pos;
-        const char *end = t + n;
-        // Without an exponent mark the number read is a sign and digits with at most one point: plain
-        // characters but a leading "-". It is the whole field when the end or a character that is not
-        // plain follows.
-        if (readPlainField(start, field, [&](const char *stop) { return stop == end || classOf(*stop) != kPlain; }))
-            return pos + field.length;
-        const char *stop = start + 1;   // a letter, a "-" or a plain character begins the field
-        if (classOf(*start) != kSpacedLetter) {
-            while (stop < end && classOf(*stop) == kPlain)
-                ++stop;
-        }
-        setGeneralField(field, start, stop);
-        return static_cast<size_t>(stop - t);
-    }
-};
-
-// Whether the d text can be read where it stands.
-bool readsDirectly(const char *value, size_t length)
-{
-    return std::memchr(value, 'e', length) == nullptr && std::memchr(value, 'E', length) == nullptr;
+    return readOtherNumber(t, n, pos, field);
 }
 
 } // namespace
 
-size_t SvgPathReadField(const char *t, size_t n, size_t pos, SvgPathField &field)
+size_t SvgPathReadNumber(const char *t, size_t n, size_t pos, SvgPathField &field)
 {
-    ENGINE_ASSERT(pos <= n && t[n] == '\0');
-    return NormalisedText{t, n}.readField(pos, field) - 1;
+    return readNumber(t, n, pos, field);
 }
 
-void SvgPathFieldText(const SvgPathField &field, char text[SvgPathFieldSize])
+float SvgPathFieldLength(const SvgPathField &field, int axis)
 {
-    const size_t len = field.length < static_cast<size_t>(SvgPathFieldSize) - 1 ? field.length : SvgPathFieldSize - 1;
-    std::memcpy(text, field.text, len);
-    text[len] = '\0';
-}
-
-namespace {
-
-// The road of every field that is not plain: convertunitstopixels on its text.
-float generalFieldLength(const SvgPathField &field, int axis)
-{
-    char text[SvgPathFieldSize];
-    SvgPathFieldText(field, text);
-    return convertunitstopixels(text, axis);
-}
-
-inline float fieldLength(const SvgPathField &field, int axis)
-{
-    if (!field.plain)
-        return generalFieldLength(field, axis);
-    // convertunitstopixels on the field's text gives the same: the text is the whole field (it fits the
-    // buffer), its last character is a digit or the point, so no unit is cut off, and SvgAtof skips
-    // nothing before its sign or first digit and reads it with SvgReadShortDecimal, which gives
-    // field.value again: past the field it only looks for what would have made it read on or give up (a
-    // digit, a point, an exponent mark, the x of "0x"), and the text has its terminator there. A number
-    // without a unit has the size of a pixel.
+    // A number without a unit has the size of a pixel.
     return SvgScaledLength(field.value, m_dpiunits, axis);
 }
-
-} // namespace
-
-float SvgPathFieldLength(const SvgPathField &field, int axis) { return fieldLength(field, axis); }
 
 // ---- The path element ----------------------------------------------------------------------------------
 
@@ -735,8 +690,8 @@ int runCommand(PathParse &p, char cmd, const SvgPathField *f)
 {
     const bool rel = cmd >= 'a' && cmd <= 'z';
     const FPoint o = rel ? p.cur : FPoint{0.0f, 0.0f};
-    auto X = [&](int k) { return fieldLength(f[k], SvgAxisX) + o.x; };
-    auto Y = [&](int k) { return fieldLength(f[k], SvgAxisY) + o.y; };
+    auto X = [&](int k) { return SvgPathFieldLength(f[k], SvgAxisX) + o.x; };
+    auto Y = [&](int k) { return SvgPathFieldLength(f[k], SvgAxisY) + o.y; };
     auto P = [&](int k) { const float x = X(k); return FPoint{x, Y(k + 1)}; };
     const FPoint cur = p.cur;
     const char prev = p.prev;
@@ -790,14 +745,12 @@ int runCommand(PathParse &p, char cmd, const SvgPathField *f)
         return addCubic(p, c1, c2, end);
     }
     case 'A': case 'a': {
-        const float rx = fieldLength(f[0], SvgAxisX);
-        const float ry = fieldLength(f[1], SvgAxisY);
-        char text[3][SvgPathFieldSize];
-        for (int k = 0; k < 3; ++k)
-            SvgPathFieldText(f[2 + k], text[k]);
-        const float phi = SvgAtoff(text[0]);
-        const bool largeArc = SvgAtof(text[1]) == 1.0;
-        const bool sweep = SvgAtof(text[2]) == 1.0;
+        const float rx = SvgPathFieldLength(f[0], SvgAxisX);
+        const float ry = SvgPathFieldLength(f[1], SvgAxisY);
+        // The rotation in degrees; beyond the float range it reads as 0, as a number that is not finite.
+        const float phi = std::fabs(f[2].value) <= static_cast<double>(FLT_MAX) ? static_cast<float>(f[2].value) : 0.0f;
+        const bool largeArc = f[3].value == 1.0;
+        const bool sweep = f[4].value == 1.0;
         const FPoint end = P(5);
         return addArc(p, rx, ry, phi, largeArc, sweep, end.x, end.y);
     }
@@ -808,71 +761,110 @@ int runCommand(PathParse &p, char cmd, const SvgPathField *f)
     }
 }
 
-// Scans a d text (its normalised form, or the text itself where that gives the same fields) and hands
-// each command with its fields to run(command, fields), which answers -1 to go on and 0 to stop. prev
-// is the previous command other than Z/z, carried from one d text to the next. -1 done, 0 stopped.
-template <typename Text, typename Run>
-int scanPathData(const Text &text, char &prev, Run run)
+// Skips white space from pos; answers where it ends.
+inline size_t skipSpace(const char *t, size_t n, size_t pos)
+{
+    while (pos < n && isPathSpace(t[pos]))
+        ++pos;
+    return pos;
+}
+
+// Skips an optional separator between two arguments from pos (white space, at most one comma, white
+// space); answers where it ends.
+inline size_t skipSeparator(const char *t, size_t n, size_t pos)
+{
+    pos = skipSpace(t, n, pos);
+    if (pos < n && t[pos] == ',')
+        pos = skipSpace(t, n, pos + 1);
+    return pos;
+}
+
+// Reads the flag at t[pos] ("0" or "1", one character) into field; answers the position after it, or pos
+// when no flag stands there.
+size_t readFlag(const char *t, size_t n, size_t pos, SvgPathField &field)
+{
+    if (pos >= n || (t[pos] != '0' && t[pos] != '1'))
+        return pos;
+    field.text = t + pos;
+    field.length = 1;
+    field.value = t[pos] == '1' ? 1.0 : 0.0;
+    return pos + 1;
+}
+
+// Scans the d text t of n characters as SVG's path grammar reads it, and hands each segment with its
+// arguments to run(command, fields), which answers -1 to go on and 0 to stop. A number where a command
+// letter is due repeats the command (after M as L, after m as l). Arguments are numbers (a number ends
+// where the grammar ends it, so "1.8.6" is two) and the arc's two flags, single characters that need no
+// separator; arguments stand apart by white space with at most one comma, a command letter after
+// white space alone. The data must begin with a move. At the first fault (anything the grammar does
+// not allow there: a character that begins no number, a missing argument, a flag other than 0 or 1, a
+// comma before a command letter) the scan ends: the segments before it stay, as SVG draws them. prev is
+// the previous command other than Z/z. -1 done (also at a fault), 0 stopped by run.
+template <typename Run>
+int scanPathData(const char *t, size_t n, char &prev, Run run)
 {
     SvgPathField f[7];
-    size_t i = 0;
-    while (i < text.n) {
-        const char c = text.t[i];
-        char cmd;
-        size_t pos;
-        if (isCommandLetter(c)) {
-            // Nothing is drawn before the first move.
-            if (prev == 0 && c != 'M' && c != 'm') {
-                ++i;
-                continue;
-            }
-            cmd = c;
-            pos = text.firstField(i);
-        } else if (beginsNumber(c) && prev != 0) {
-            // A number where a command is due repeats the previous command, a move as a line. The
-            // repeated letter is not written into the text: its fields simply start here.
-            cmd = prev == 'M' ? 'L' : prev == 'm' ? 'l' : prev;
-            pos = i;
-        } else {
-            ++i;
+    size_t pos = skipSpace(t, n, 0);
+    if (pos >= n || (t[pos] != 'M' && t[pos] != 'm'))
+        return -1;   // no move first: nothing is drawn
+    while (pos < n) {
+        const char cmd = t[pos];
+        if (!isCommandLetter(cmd))
+            return -1;
+        pos = skipSpace(t, n, pos + 1);
+        if (cmd == 'Z' || cmd == 'z') {
+            if (!run(cmd, static_cast<const SvgPathField *>(f)))
+                return 0;
             continue;
         }
-
         const int k = fieldCount(cmd);
-        bool ended = false;
-        for (int j = 0; j < k; ++j) {
-            if (!text.fieldAt(pos)) {
-                ended = true;
-                setGeneralField(f[j], text.t + text.n, text.t + text.n);   // empty
+        const bool arc = cmd == 'A' || cmd == 'a';
+        char segment = cmd;
+        for (;;) {
+            for (int j = 0; j < k; ++j) {
+                if (j > 0)
+                    pos = skipSeparator(t, n, pos);
+                const size_t end = arc && (j == 3 || j == 4) ? readFlag(t, n, pos, f[j]) : readNumber(t, n, pos, f[j]);
+                if (end == pos)
+                    return -1;   // the segment is in fault: it is not drawn, nor anything after it
+                pos = end;
+            }
+            if (!run(segment, static_cast<const SvgPathField *>(f)))
+                return 0;
+            prev = segment;
+            // A further group of arguments repeats the command; else a command letter follows.
+            const size_t next = skipSeparator(t, n, pos);
+            if (next < n && beginsNumber(t[next])) {
+                pos = next;
+                segment = cmd == 'M' ? 'L' : cmd == 'm' ? 'l' : cmd;
                 continue;
             }
-            pos = text.readField(pos, f[j]);
-        }
-        if (!run(cmd, static_cast<const SvgPathField *>(f)))
-            return 0;
-        if (cmd != 'Z' && cmd != 'z')
-            prev = cmd;
-        if (ended)
+            pos = skipSpace(t, n, pos);
             break;
-        i = k > 0 ? pos : i + 1;
+        }
     }
     return -1;
 }
 
+// Whether the d text has an exponent mark.
+bool hasExponentMark(const char *value, size_t length)
+{
+    return std::memchr(value, 'e', length) != nullptr || std::memchr(value, 'E', length) != nullptr;
+}
+
 // Handles the `d` attribute (value index idx of node): opens the own piece outside a group piece and
-// scans the text, normalised in the working copy unless it reads the same where it stands. The working
-// copy is taken and the node's value released in the same order on both roads. -1 done (also when
-// nothing could be read), 0 when the piece buffer is full, and 0 when the arena has no room for the
-// working copy the text needs (the parse abandoned with its message).
+// scans the text where it stands. The room a path's data takes in the work area is kept as it has
+// always been, so that what fits the area, and the bounds the README names, stay as they were: a block
+// of SvgPathWorkSize bytes while the data is read, or where that does not fit and the data has exponent
+// marks, one of its normalised length (else the parse fails); the node's value is released before the
+// block. -1 done (also when nothing could be read), 0 when the piece buffer is full, and 0 when the
+// arena has no room for that block (the parse abandoned with its message).
 int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
 {
     const size_t length = std::strlen(value);
     const size_t room = SvgPathWorkSize(length);
     char *work = room <= static_cast<size_t>(INT32_MAX) ? static_cast<char *>(vroxmalloc(static_cast<int>(room))) : nullptr;
-    const bool direct = readsDirectly(value, length);
-    if (work == nullptr && !direct) {
-        // No room for the copy the rewrite could need: one of the normalised text's own size (a run of
-        // blanks there is one blank), or the parse cannot read the element.
+    if (work == nullptr && hasExponentMark(value, length)) {
         const size_t exact = SvgPathNormalizedLength(value, length) + 1;
         work = exact <= static_cast<size_t>(INT32_MAX) ? static_cast<char *>(vroxmalloc(static_cast<int>(exact)))
                                                        : nullptr;
@@ -881,12 +873,6 @@ int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
             SvgAbandonParse();
             return 0;
         }
-    }
-    // Without a copy, a text without exponents is read where it stands: it needs none.
-    size_t n = 0;
-    if (!direct) {
-        n = SvgPathNormalize(value, length, work);
-        SvgNodeAttrRelease(node, idx);
     }
 
     int ok = -1;
@@ -908,28 +894,21 @@ int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
     // Nothing in the scan takes from the arena or frees into it, so the value may stay until its end.
     if (ok) {
         auto run = [&p](char cmd, const SvgPathField *f) { return runCommand(p, cmd, f); };
-        ok = direct ? scanPathData(DirectText{value, length}, p.prev, run)
-                    : scanPathData(NormalisedText{work, n}, p.prev, run);
+        ok = scanPathData(value, length, p.prev, run);
     }
-    if (direct)
-        SvgNodeAttrRelease(node, idx);
+    SvgNodeAttrRelease(node, idx);
     vroxfree(work);
     return ok;
 }
 
 } // namespace
 
-int SvgPathScan(const char *value, size_t length, char *work, SvgPathTake take, void *context)
+int SvgPathScan(const char *value, size_t length, SvgPathTake take, void *context)
 {
     ENGINE_ASSERT(value[length] == '\0');
     char prev = 0;
     auto run = [&](char cmd, const SvgPathField *f) { return take(context, cmd, f, fieldCount(cmd)); };
-    if (work == nullptr) {
-        ENGINE_ASSERT(readsDirectly(value, length));
-        return scanPathData(DirectText{value, length}, prev, run);
-    }
-    const size_t n = SvgPathNormalize(value, length, work);
-    return scanPathData(NormalisedText{work, n}, prev, run);
+    return scanPathData(value, length, prev, run);
 }
 
 int ParsePathAttributes(mxml_node_t *node)

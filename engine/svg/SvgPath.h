@@ -6,18 +6,18 @@
 // cubic group of its curves. Points are written as floats in hundredths of a millimetre of user space;
 // the transform step then maps and rounds them in place.
 //
-// The `d` text is first normalised in a working copy (separators to blanks, a blank before every "-",
-// every command letter between single blanks, exponents joined again, blank runs collapsed), then
-// scanned: a number where a command letter is due repeats the previous command (after M as L, after m
-// as l). A text without "e" or "E" has the same fields where it stands and is scanned there (the
-// working copy is taken all the same while the arena has room for it: the arena's use stays as it
-// was). Without room, a text without exponents is read without a copy, and any other with a copy of
-// its normalised length; without room for that either, the parse fails with its message. Invariants the parser keeps:
-//   - nothing before the first M/m is read (commands and numbers there are passed over);
+// The `d` text is read where it stands, as SVG's path grammar reads it: a number ends where the grammar
+// ends it ("l0-1.8.6-3.6" is (0, -1.8) then (0.6, -3.6)), the arc's flags are single characters that
+// need no separator ("a25 25 0 10-25 25"), a number where a command letter is due repeats the command
+// (after M as L, after m as l). At the first fault (a character that begins no number, a missing
+// argument, an arc flag other than 0 or 1, a stray letter, a comma before a command letter) the path
+// ends: what the segments before it drew stays, as SVG draws a path up to its last correct segment.
+// Invariants the parser keeps:
+//   - path data that does not begin with a move draws nothing;
 //   - a drawing command after Z without a new M opens a new record at the sub-path start;
 //   - a record without any group, or of no length (every point on its start: "M0,0 z"), draws nothing
 //     and is taken back, and so is an own piece that ends without a record: neither counts in any bounds;
-//   - every record's size covers exactly its groups; fields longer than a field buffer are cut.
+//   - every record's size covers exactly its groups.
 #pragma once
 
 #include <cstddef>
@@ -65,48 +65,44 @@ float RotatePoint(FPoint point, float angle);
 
 // ---- Path data -------------------------------------------------------------------------------------
 
-// Field buffers of the scanner: a longer number is cut to SvgPathFieldSize - 1 characters.
-constexpr int SvgPathFieldSize = 30;
-
-// Bytes a working copy needs for a `d` text of length bytes: the normalised text and its terminator.
+// Bytes the reader sets aside in the work area while it reads a `d` text of length bytes (three times
+// the length and two; where the area has no room for that and the text has exponent marks, the
+// normalised length and one, SvgPathNormalizedLength): the room a path's data has always taken.
 size_t SvgPathWorkSize(size_t length);
 
-// Writes the normalised form of the length bytes at value into work (SvgPathWorkSize(length) bytes, apart
-// from value), terminated, and answers its length. It has every command letter between single blanks,
-// numbers separated by single blanks, and ends with a blank; "0.5.5" stays one field.
+// The normalised form of the length bytes at value (separators to blanks, a blank before every "-",
+// every letter but "e" between single blanks, exponents joined, blank runs collapsed, a blank at the
+// end), written into work (SvgPathWorkSize(length) bytes, apart from value) and terminated; answers its
+// length: the text whose size the reader's room for path data is measured by.
 size_t SvgPathNormalize(const char *value, size_t length, char *work);
 
-// The length SvgPathNormalize answers for the same text, without writing it: the room a working copy
-// needs at the least.
+// The length SvgPathNormalize answers for the same text, without writing it.
 size_t SvgPathNormalizedLength(const char *value, size_t length);
 
-// One field of path data as the scanner reads it: in the normalised text its characters up to the next
-// blank or the end of the text (the same characters where the text is read as it stands).
+// One argument of a path command: its characters in the d text and its value (a number, or a flag as
+// 0 or 1).
 struct SvgPathField {
     const char *text;
-    size_t length;   // the whole field; the readers take at most SvgPathFieldSize - 1 characters of it
-    bool plain;      // a plain decimal number that SvgReadShortDecimal reads whole, and fits the buffer
-    double value;    // that number, when plain
+    size_t length;
+    double value;
 };
 
-// Reads the field at t[pos] of the normalised text t, terminated at n (pos <= n; a field at n is
-// empty), and answers the position after its last character: the blank that ends it, or n.
-size_t SvgPathReadField(const char *t, size_t n, size_t pos, SvgPathField &field);
+// Reads the number of SVG's grammar (sign? (digits ("." digits?)? | "." digits) (("e" | "E") sign?
+// digits)?) at t[pos] of the text t of n characters, terminated there, into field and answers the
+// position after it; pos, and field untouched, when no number begins there. Its value is what strtod
+// reads for exactly those characters in the "C" locale (0 for a value that is not finite).
+size_t SvgPathReadNumber(const char *t, size_t n, size_t pos, SvgPathField &field);
 
-// The field cut to its buffer, terminated: the text the path's readers see.
-void SvgPathFieldText(const SvgPathField &field, char text[SvgPathFieldSize]);
-
-// The field as a coordinate or radius along axis: what convertunitstopixels answers for its text.
+// The number as a coordinate or radius along axis, in 0.01 mm: a number without a unit, a pixel each.
 float SvgPathFieldLength(const SvgPathField &field, int axis);
 
-// What the path scanner reads, for tests: take(context, command, fields, count) for each command with its
-// letter and its fields, answering -1 to go on and 0 to stop (the scan then answers 0; else -1).
+// What the path scanner reads, for tests: take(context, command, fields, count) for each segment with
+// its command letter (a repeat as the command it repeats, after M as L) and its arguments, answering -1
+// to go on and 0 to stop (the scan then answers 0; else -1).
 using SvgPathTake = int (*)(void *context, char command, const SvgPathField *fields, int count);
 
-// Scans the d text value of length bytes (terminated there) as ParsePathAttributes does: through its
-// normalised form written into work (SvgPathWorkSize(length) bytes) or, when work is null, where it
-// stands; that road takes only texts without "e" or "E", for which both roads read the same.
-int SvgPathScan(const char *value, size_t length, char *work, SvgPathTake take, void *context);
+// Scans the d text value of length bytes (terminated there) as ParsePathAttributes does.
+int SvgPathScan(const char *value, size_t length, SvgPathTake take, void *context);
 
 // Parses a `path` element (a node of the reader's loader): the `d` attribute into path records, every
 // other attribute through the common attribute handler. -1 when the element was handled (also when it

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,15 +145,13 @@ TEST(SvgPathNormalize, WorstCaseGrowthFitsTheWorkingCopy)
     }
 }
 
-// ---- Fields -----------------------------------------------------------------------------------------
+// ---- Numbers -----------------------------------------------------------------------------------------
 
-// The general road for a field: its text cut to the buffer, as convertunitstopixels takes it.
-float generalLength(const std::string &field, int axis)
-{
-    std::vector<char> text(field.begin(), field.begin() + std::min<size_t>(field.size(), SvgPathFieldSize - 1));
-    text.push_back('\0');
-    return convertunitstopixels(text.data(), axis);
-}
+// The number of SVG's path grammar, spelt as a regular expression: the reference for where a number ends.
+const std::regex kNumber("[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?");
+
+// What the "C" locale's strtod reads for exactly these characters: the reference for a number's value.
+double strtodOf(const std::string &text) { return std::strtod(text.c_str(), nullptr); }
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -166,183 +167,294 @@ const UnitSetting kUnitSettings[] = {
     {2540.0 / 90.0, 35.27f, -0.3f},
 };
 
-// Reads field (followed by the rest of a normalised text, or at its end) and checks the extent, the
-// text and the length along both axes against the general road in every unit setting.
-void expectFieldAsGeneralRoad(const std::string &field, const std::string &after)
+// Reads the number at the start of text + after and checks its extent against the regular expression,
+// its value against strtod, and its length along both axes against convertunitstopixels on its text in
+// every unit setting. number: the characters expected to be read ("" for none).
+void expectNumber(const std::string &text, const std::string &after, const std::string &number)
 {
-    const std::string t = field + after;
-    SvgPathField f;
-    const size_t end = SvgPathReadField(t.c_str(), t.size(), 0, f);
-    ASSERT_EQ(end, std::min(t.find(' '), t.size()));
+    const std::string t = text + after;
+    SvgPathField f = {nullptr, 7, -7.0};
+    const size_t end = SvgPathReadNumber(t.c_str(), t.size(), 0, f);
+    std::smatch m;
+    const bool matches = std::regex_search(t, m, kNumber, std::regex_constants::match_continuous);
+    ASSERT_EQ(matches ? m.str() : std::string(), number);
+    if (number.empty()) {
+        EXPECT_EQ(end, 0u);
+        EXPECT_EQ(f.text, nullptr) << "no number, the field untouched";
+        return;
+    }
+    ASSERT_EQ(end, number.size());
     ASSERT_EQ(f.text, t.c_str());
-    ASSERT_EQ(f.length, end);
-    char text[SvgPathFieldSize];
-    SvgPathFieldText(f, text);
-    ASSERT_EQ(std::string(text), field.substr(0, SvgPathFieldSize - 1));
+    ASSERT_EQ(f.length, number.size());
+    const double reference = strtodOf(number);
+    if (std::isfinite(reference))
+        EXPECT_EQ(f.value, reference);
+    else
+        EXPECT_EQ(f.value, 0.0);
+    EXPECT_EQ(std::signbit(f.value), std::signbit(reference));
     for (const UnitSetting &u : kUnitSettings) {
         m_dpiunits = u.dpiunits;
         SvgUnitMultiplier = {u.mx, u.my};
-        m_SvgPictureWidth = 21000.0f;
-        m_SvgPictureHeight = 29700.0f;
         for (int axis : {SvgAxisX, SvgAxisY}) {
-            const float fast = SvgPathFieldLength(f, axis);
-            const float general = generalLength(field, axis);
-            ASSERT_TRUE(sameBits(fast, general)) << fast << " vs " << general << " on axis " << axis;
+            std::vector<char> copy(number.begin(), number.end());
+            copy.push_back('\0');
+            const float unitRoad = convertunitstopixels(copy.data(), axis);
+            ASSERT_TRUE(sameBits(SvgPathFieldLength(f, axis), unitRoad)) << "axis " << axis;
         }
     }
 }
 
-TEST(SvgPathField, PlainNumbersTakeTheFastRoadOthersTheGeneralOne)
+TEST(SvgPathReadNumber, ReadsTheGrammarsNumberWithStrtodsValue)
 {
     struct Case {
         const char *behaviour;
-        const char *field;
-        bool plain;
+        const char *text;
+        const char *number;
     } cases[] = {
-        {"a glyph coordinate", "83.4844", true},
-        {"a negative one", "-0.21875", true},
-        {"an integer", "20", true},
-        {"a leading point", ".5", true},
-        {"a trailing point", "5.", true},
-        {"negative zero keeps its sign", "-0", true},
-        {"an exponent", "1.5e-05", true},
-        {"29 characters fit the buffer", "-1234567.1234567e-00000000005", true},
-        {"30 characters are cut to 29", "-1234567.1234567e-000000000005", false},
-        {"a long exponent cut inside", "1e0000000000000000000000000000015", false},
-        {"two points", "1.5.5", false},
-        {"a percentage", "50%", false},
-        {"a percentage after the cut", "1234567890123456789012345678%", false},
-        {"a percentage cut off", "12345678901234567890123456789%", false},
-        {"a unit of two e", "5ee", false},
-        {"an e without digits", "5e", false},
-        {"a plus after the number", "1.5+3", false},
-        {"too many digits for the fast reader", "12345678901234567890", false},
-        {"a number strtod must read", "1e23", false},
-        {"a vertical tab before the number", "\v5", false},
-        {"a sign alone", "-", false},
-        {"not a number", "#5", false},
-        {"an empty field", "", false},
+        {"a glyph coordinate", "83.4844", "83.4844"},
+        {"a negative one", "-0.21875", "-0.21875"},
+        {"an integer", "20", "20"},
+        {"a leading point", ".5", ".5"},
+        {"a trailing point", "5.", "5."},
+        {"negative zero keeps its sign", "-0", "-0"},
+        {"a plus sign", "+3", "+3"},
+        {"an exponent", "1.5e-05", "1.5e-05"},
+        {"an upper-case exponent", "1E5", "1E5"},
+        {"an exponent after a trailing point", "1.e3", "1.e3"},
+        {"a second point begins the next number", "1.8.6", "1.8"},
+        {"a leading point twice", ".5.5", ".5"},
+        {"a sign begins the next number", "1-2", "1"},
+        {"an exponent mark without digits is not read", "5e", "5"},
+        {"nor with a sign alone", "5e+", "5"},
+        {"a second exponent mark", "5ee", "5"},
+        {"a percentage is no part of it", "50%", "50"},
+        {"a unit is no part of it", "10px", "10"},
+        {"0x is no hexadecimal number", "0x10", "0"},
+        {"nor after a sign", "-0x1p3", "-0"},
+        {"a value beyond the double range reads 0", "1e999", "1e999"},
+        {"more digits than the fast reader takes", "12345678901234567890", "12345678901234567890"},
+        {"a long number is read whole", "-123456789012345678901234567890123456789", "-123456789012345678901234567890123456789"},
+        {"leading zeros", "00012", "00012"},
+        {"a sign alone", "-", ""},
+        {"a point alone", ".", ""},
+        {"a point before an exponent", ".e5", ""},
+        {"an exponent mark first", "e5", ""},
+        {"a blank first", " 5", ""},
+        {"not a number", "#5", ""},
+        {"nothing", "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        for (const char *after : {"", " 7 ", " "}) {
-            const std::string t = std::string(c.field) + after;
-            SvgPathField f;
-            SvgPathReadField(t.c_str(), t.size(), 0, f);
-            EXPECT_EQ(f.plain, c.plain);
-            expectFieldAsGeneralRoad(c.field, after);
+        for (const char *after : {"", " 7 ", "L", ","}) {
+            // "E" or "e" after the number would be taken as its exponent.
+            expectNumber(c.text, after, c.number);
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
     }
 }
 
-TEST(SvgPathField, RandomFieldsReadAsTheGeneralRoadReadsThem)
+TEST(SvgPathReadNumber, RandomTextsReadAsTheReferencesReadThem)
 {
-    // Signs, digit runs on both sides of the 19-digit limit and of the 29-character cut, points,
-    // exponents of either case with leading zeros, units and junk after the number.
+    // Signs, digit runs on both sides of the 19-digit limit, points, exponents of either case with
+    // leading zeros, units and junk after the number.
     const char *signs[] = {"", "", "-", "+", "--"};
-    const char *tails[] = {"", "", "", "px", "mm", "in", "%", "em", "ee", "e", "e+", "x", ".5", "#", "\xC3\xA9"};
+    const char *tails[] = {"", "", "", "px", "mm", "%", "em", "ee", "e", "e+", "x", ".5", "-3", "#", ",1", "\xC3\xA9"};
     std::mt19937 rng(1515);
-    int plain = 0;
     const int rounds = 60000;
     for (int round = 0; round < rounds; ++round) {
-        std::string field = signs[rng() % 5];
+        std::string text = signs[rng() % 5];
         const int intDigits = static_cast<int>(rng() % 24);
         for (int k = 0; k < intDigits; ++k)
-            field += static_cast<char>('0' + rng() % 10);
+            text += static_cast<char>('0' + rng() % 10);
         if (rng() % 3 != 0) {
-            field += '.';
+            text += '.';
             const int frac = static_cast<int>(rng() % (rng() % 4 == 0 ? 30 : 8));
             for (int k = 0; k < frac; ++k)
-                field += static_cast<char>('0' + rng() % 10);
+                text += static_cast<char>('0' + rng() % 10);
         }
         if (rng() % 6 == 0) {
-            field += rng() % 4 == 0 ? "E" : "e";
-            field += signs[rng() % 4];
-            field += std::string(rng() % 3 == 0 ? rng() % 30 : 0, '0') + std::to_string(rng() % 40);
+            text += rng() % 4 == 0 ? "E" : "e";
+            text += signs[rng() % 4];
+            text += std::string(rng() % 3 == 0 ? rng() % 30 : 0, '0') + std::to_string(rng() % 40);
         }
-        field += tails[rng() % (sizeof tails / sizeof tails[0])];
-        SCOPED_TRACE('"' + field + '"');
-        const std::string t = field + " 1";
-        SvgPathField f;
-        SvgPathReadField(t.c_str(), t.size(), 0, f);
-        plain += f.plain;
-        expectFieldAsGeneralRoad(field, round % 2 ? " 1" : "");
+        text += tails[rng() % (sizeof tails / sizeof tails[0])];
+        SCOPED_TRACE('"' + text + '"');
+        std::smatch m;
+        const std::string number =
+            std::regex_search(text, m, kNumber, std::regex_constants::match_continuous) ? m.str() : std::string();
+        expectNumber(text, round % 2 ? " 1" : "", number);
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    EXPECT_GT(plain, rounds / 20);   // the fast road is taken
 }
 
-// ---- The two roads of the scan ------------------------------------------------------------------------
+// ---- The scan ----------------------------------------------------------------------------------------
 
-// Every command the scanner reads, with each field's text and its length along both axes as bits.
-// (Whether a field is read as a plain number may differ: the direct road gives "0" before an "x" to
-// the general road, which reads it alike.)
-int logCommand(void *context, char command, const SvgPathField *fields, int count)
+// Every segment the scanner reads: its letter and the characters of its arguments.
+int logSegment(void *context, char command, const SvgPathField *fields, int count)
 {
     std::string &log = *static_cast<std::string *>(context);
     log += command;
-    for (int k = 0; k < count; ++k) {
-        const float x = SvgPathFieldLength(fields[k], SvgAxisX);
-        const float y = SvgPathFieldLength(fields[k], SvgAxisY);
-        uint32_t bits[2];
-        std::memcpy(&bits[0], &x, 4);
-        std::memcpy(&bits[1], &y, 4);
-        log += " [" + std::string(fields[k].text, fields[k].length) + "] " + std::to_string(bits[0]) + "," +
-               std::to_string(bits[1]);
-    }
-    log += '\n';
+    for (int k = 0; k < count; ++k)
+        log += " " + std::string(fields[k].text, fields[k].length);
+    log += '|';
     return -1;
 }
 
-std::string scanLog(const std::string &d, bool direct)
+std::string scanLog(const std::string &d)
 {
-    m_dpiunits = 2540.0 / 96.0;
-    SvgUnitMultiplier = {35.27f, -0.3f};
-    m_SvgPictureWidth = 21000.0f;
-    m_SvgPictureHeight = 29700.0f;
-    std::vector<char> work(SvgPathWorkSize(d.size()));
     std::string log;
-    EXPECT_EQ(SvgPathScan(d.c_str(), d.size(), direct ? nullptr : work.data(), logCommand, &log), -1);
+    EXPECT_EQ(SvgPathScan(d.c_str(), d.size(), logSegment, &log), -1);
     return log;
 }
 
-TEST(SvgPathScan, ATextWithoutExponentMarksReadsTheSameWhereItStands)
+// The grammar written out again in another way, with the regular expression for numbers: the log of
+// the segments it reads up to the first fault.
+std::string referenceLog(const std::string &d)
+{
+    const std::string commands = "MmLlHhVvCcSsQqTtAaZz";
+    const size_t n = d.size();
+    auto space = [&](size_t i) {
+        while (i < n && std::string(" \t\n\r").find(d[i]) != std::string::npos)
+            ++i;
+        return i;
+    };
+    auto separator = [&](size_t i) {
+        i = space(i);
+        return i < n && d[i] == ',' ? space(i + 1) : i;
+    };
+    auto arguments = [](char c) -> int {
+        switch (std::toupper(static_cast<unsigned char>(c))) {
+        case 'M': case 'L': case 'T': return 2;
+        case 'H': case 'V': return 1;
+        case 'C': return 6;
+        case 'S': case 'Q': return 4;
+        case 'A': return 7;
+        default: return 0;
+        }
+    };
+    std::string log;
+    size_t i = space(0);
+    if (i == n || (d[i] != 'M' && d[i] != 'm'))
+        return log;
+    while (i < n && commands.find(d[i]) != std::string::npos) {
+        const char c = d[i];
+        i = space(i + 1);
+        if (c == 'Z' || c == 'z') {
+            log += std::string(1, c) + "|";
+            continue;
+        }
+        char segment = c;
+        for (;;) {
+            std::string entry(1, segment);
+            for (int j = 0; j < arguments(c); ++j) {
+                if (j > 0)
+                    i = separator(i);
+                std::smatch m;
+                const std::string rest = d.substr(i);
+                if ((c == 'A' || c == 'a') && (j == 3 || j == 4)) {
+                    if (rest.empty() || (rest[0] != '0' && rest[0] != '1'))
+                        return log;
+                    entry += " " + rest.substr(0, 1);
+                    ++i;
+                } else if (std::regex_search(rest, m, kNumber, std::regex_constants::match_continuous)) {
+                    entry += " " + m.str();
+                    i += m.length();
+                } else {
+                    return log;
+                }
+            }
+            log += entry + "|";
+            const size_t next = separator(i);
+            if (next < n && std::string("0123456789+-.").find(d[next]) != std::string::npos) {
+                i = next;
+                segment = c == 'M' ? 'L' : c == 'm' ? 'l' : c;
+                continue;
+            }
+            i = space(i);
+            break;
+        }
+    }
+    return log;
+}
+
+TEST(SvgPathScan, ReadsAsSvgsGrammarUpToTheFirstFault)
 {
     struct Case {
         const char *behaviour;
         const char *d;
+        const char *log;   // as librsvg reads it
     } cases[] = {
-        {"the glyph form", "M83.4844,30.9375 L83.4844,54.7031 C77.0156,27.4219 76.2891,24.6354 74.8359,22.7813 z"},
-        {"a blank character's path", "M0,0 z"},
-        {"minus signs written together", "M1-1-1-1-1"},
-        {"a minus after a letter and after a separator", "m-5 -5l-.5,-.5"},
-        {"separator runs of every kind", " \t\nM ,, 1\r\n2 ,\t L 3 4  "},
-        {"letters written together", "MLZ M0 0LZ"},
-        {"numbers written together", "M0.5.5.5 1+2"},
-        {"stray characters are skipped one by one", "M 0 0 #5 6 x 7 8 % 9"},
-        {"a minus before the first command", "-5 M 1 2"},
-        {"units and percentages stay in their fields", "M 10% 5p x2mm 5 -5in"},
-        {"fields longer than the buffer", "M 1.0000000000000000000000000000009 -123456789012345678901234567890"},
-        {"the last field missing", "M 0 0 L 10"},
-        {"a letter where a field is due", "M 0 L 5 5"},
-        {"an arc with its flags", "M 0 0 A 10 10 0 0 1 20 0 a5,5 30 1,0 -10,-10"},
-        {"only separators", " ,\t"},
-        {"nothing", ""},
-        {"bytes beyond ASCII", "M \xC3\xA9 1 \x7F 2"},
+        {"the glyph form", "M83.4844,30.9375 L83.4844,54.7031 C77.0156,27.4219 76.2891,24.6354 74.8359,22.7813 z",
+         "M 83.4844 30.9375|L 83.4844 54.7031|C 77.0156 27.4219 76.2891 24.6354 74.8359 22.7813|z|"},
+        {"a blank character's path", "M0,0 z", "M 0 0|z|"},
+        {"arc flags without separators", "M50 50h25a25 25 0 10-25 25z", "M 50 50|h 25|a 25 25 0 1 0 -25 25|z|"},
+        {"flags and the end point written together", "M0 0A10 10 0 0120 0", "M 0 0|A 10 10 0 0 1 20 0|"},
+        {"flags between commas", "M0 0a5,5,30,1,0,-10,-10", "M 0 0|a 5 5 30 1 0 -10 -10|"},
+        {"a second decimal point begins a number", "M10 10l0-1.8.6-3.6", "M 10 10|l 0 -1.8|l .6 -3.6|"},
+        {"minus signs begin numbers", "M1-1-1-1-1", "M 1 -1|L -1 -1|"},
+        {"pairs after M repeat as L", "M 0 0 10 0 10 10", "M 0 0|L 10 0|L 10 10|"},
+        {"pairs after m repeat as l", "m 10 10 5 5", "m 10 10|l 5 5|"},
+        {"a comma between the groups of a repeat", "M10 20 L30 40,50 80", "M 10 20|L 30 40|L 50 80|"},
+        {"blanks around that comma", "M10 20 L30 40 , 50 80", "M 10 20|L 30 40|L 50 80|"},
+        {"an upper-case exponent", "M10 10 L 1E1 50", "M 10 10|L 1E1 50|"},
+        {"blanks before and after", " \t\n M10 10 L50 50 \r\n", "M 10 10|L 50 50|"},
+        {"a segment after Z", "M10 10 L50 50 Z L 80 90", "M 10 10|L 50 50|Z|L 80 90|"},
+        {"Z after Z", "M 1 1 L 2 2 Z Z", "M 1 1|L 2 2|Z|Z|"},
+        {"negative radii are read", "M10 10 A -10 -10 0 0 1 50 10", "M 10 10|A -10 -10 0 0 1 50 10|"},
+        {"a character that begins no number", "M 30 40 L 60 80 L 90#20", "M 30 40|L 60 80|"},
+        {"an arc flag of 2", "M 10 10 L 50 50 A 10 10 0 2 1 80 80", "M 10 10|L 50 50|"},
+        {"a stray letter", "M 0 0 L 50 50 X L 80 80", "M 0 0|L 50 50|"},
+        {"a unit", "M10 10 L50 50 10px 20", "M 10 10|L 50 50|"},
+        {"a missing last number", "M10 20 L30 40 50", "M 10 20|L 30 40|"},
+        {"a move alone at the end", "M 10 10 L 50 50 M", "M 10 10|L 50 50|"},
+        {"an exponent mark without digits", "M10 10 L 1e 50", "M 10 10|"},
+        {"a number after Z", "M 0 0 L 50 50 z 30 30", "M 0 0|L 50 50|z|"},
+        {"two commas", "M10 20 L30 40,,50 80", "M 10 20|L 30 40|"},
+        {"a comma before a command letter", "M10 20 L30 40,L 50 80", "M 10 20|L 30 40|"},
+        {"a comma after a command letter", "M10 20 L,30 40", "M 10 20|"},
+        {"a comma at the end", "M10 10 l 20 20 ,", "M 10 10|l 20 20|"},
+        {"0x", "M10 10 L 0x1 50", "M 10 10|"},
+        {"a form feed is no blank", "M10\f10 L 50 50", ""},
+        {"no move first", "L 10 10 M 0 0 L 5 5", ""},
+        {"a number first", "10 20 M 0 0 L 5 5", ""},
+        {"a comma in the first move", "M10,,20 L 50 50", ""},
+        {"a comma before the first number", "M,10,20 L 50 50", ""},
+        {"letters written together", "MLZ", ""},
+        {"only separators", " ,\t", ""},
+        {"nothing", "", ""},
+        {"bytes beyond ASCII", "M 1 1 \xC3\xA9 2", "M 1 1|"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        EXPECT_EQ(scanLog(c.d, true), scanLog(c.d, false));
+        EXPECT_EQ(scanLog(c.d), c.log);
+        EXPECT_EQ(referenceLog(c.d), c.log);
     }
+}
 
-    // Random texts of every character class but the exponent marks, and random texts of the common form
-    // with varied separators.
+// The value of every argument is strtod's for its characters (a flag its digit).
+int checkValues(void *context, char, const SvgPathField *fields, int count)
+{
+    int &checked = *static_cast<int *>(context);
+    for (int k = 0; k < count; ++k) {
+        const double reference = strtodOf(std::string(fields[k].text, fields[k].length));
+        EXPECT_EQ(fields[k].value, std::isfinite(reference) ? reference : 0.0);
+        ++checked;
+    }
+    return -1;
+}
+
+TEST(SvgPathScan, RandomTextsReadAsTheReferenceReadsThem)
+{
+    // Random texts of every character class, and random texts of the common form with varied separators,
+    // flags and numbers written together.
     const std::string alphabet =
-        std::string("0123456789.+-MmLlHhVvCcSsQqTtAaZzxXpP%# ,\n\t\r\v") + "\xC3\xA9";
-    const char *separators[] = {" ", ",", ", ", "  ", "\n", ""};
-    const char *commands[] = {"M", "L", "C", "z", "m", "l", "c", "H", "v", "S", "q", "T", "a", ""};
+        std::string("0123456789.+-eEMmLlHhVvCcSsQqTtAaZzxXpP%# ,\n\t\r\v") + "\xC3\xA9";
+    const char *separators[] = {" ", ",", ", ", "  ", "\n", "", ",,", " ,"};
+    const char *commands[] = {"M", "L", "C", "z", "m", "l", "c", "H", "v", "S", "q", "T", "a", "A", ""};
     std::mt19937 rng(2468);
+    int checked = 0;
     for (int round = 0; round < 6000; ++round) {
         std::string d;
         const int len = static_cast<int>(rng() % 60);
@@ -350,44 +462,56 @@ TEST(SvgPathScan, ATextWithoutExponentMarksReadsTheSameWhereItStands)
             for (int k = 0; k < len; ++k)
                 d += alphabet[rng() % alphabet.size()];
         } else {
+            // Segments with their arguments, now and then one argument short or long, a flag of 2 or junk.
+            auto number = [&]() {
+                std::string v = rng() % 3 == 0 ? "-" : "";
+                v += std::to_string(rng() % (rng() % 4 == 0 ? 2 : 200));
+                if (rng() % 2)
+                    v += "." + std::to_string(rng() % 100000);
+                if (rng() % 10 == 0)
+                    v += (rng() % 2 ? "e" : "E") + std::to_string(rng() % 5);
+                return v;
+            };
+            d = rng() % 8 == 0 ? "" : "M" + number() + " " + number();
             for (int k = 0; k < len / 4; ++k) {
-                d += commands[rng() % (sizeof commands / sizeof commands[0])];
-                for (int m = 0; m < static_cast<int>(rng() % 7); ++m) {
-                    if (rng() % 3 == 0)
-                        d += '-';
-                    d += std::to_string(rng() % 200);
-                    if (rng() % 2)
-                        d += "." + std::to_string(rng() % 100000);
+                const char *cmd = commands[rng() % (sizeof commands / sizeof commands[0])];
+                d += cmd;
+                int count = 0;
+                switch (std::toupper(static_cast<unsigned char>(cmd[0]))) {
+                case 'M': case 'L': case 'T': count = 2; break;
+                case 'H': case 'V': count = 1; break;
+                case 'C': count = 6; break;
+                case 'S': case 'Q': count = 4; break;
+                case 'A': count = 7; break;
+                default: break;
+                }
+                const int groups = count == 0 ? 0 : 1 + static_cast<int>(rng() % 3);
+                int total = groups * count;
+                if (rng() % 20 == 0)
+                    total += rng() % 2 ? 1 : -1;
+                for (int m = 0; m < total; ++m) {
+                    const bool flag = count == 7 && (m % 7 == 3 || m % 7 == 4);
+                    d += flag ? std::string(1, "0112"[rng() % (rng() % 30 == 0 ? 4 : 3)]) : number();
+                    if (rng() % 40 == 0)
+                        d += "#";
                     d += separators[rng() % (sizeof separators / sizeof separators[0])];
                 }
             }
         }
         SCOPED_TRACE('"' + d + '"');
-        ASSERT_EQ(scanLog(d, true), scanLog(d, false));
+        ASSERT_EQ(scanLog(d), referenceLog(d));
+        SvgPathScan(d.c_str(), d.size(), checkValues, &checked);
     }
+    EXPECT_GT(checked, 10000);
 }
 
-int countPlainFields(void *context, char, const SvgPathField *fields, int count)
-{
-    int *counts = static_cast<int *>(context);
-    for (int k = 0; k < count; ++k) {
-        counts[0] += fields[k].plain;
-        ++counts[1];
-    }
-    return -1;
-}
-
-TEST(SvgPathScan, EveryNumberOfTheCommonFormTakesTheFastRoadOnBothRoads)
+TEST(SvgPathScan, TheApplicationsFormReadsEveryNumber)
 {
     const std::string d = "M-0.21875,2.21875 L44.1875,2.21875 C77.0156,27.4219 76.2891,24.6354 74.8359,22.7813 "
                           "L0,54.7031 z M3 4 l-5-6,.5 .5 z";
-    std::vector<char> work(SvgPathWorkSize(d.size()));
-    for (char *w : {static_cast<char *>(nullptr), work.data()}) {
-        int counts[2] = {0, 0};
-        EXPECT_EQ(SvgPathScan(d.c_str(), d.size(), w, countPlainFields, counts), -1);
-        EXPECT_EQ(counts[1], 18);
-        EXPECT_EQ(counts[0], counts[1]);
-    }
+    int checked = 0;
+    EXPECT_EQ(SvgPathScan(d.c_str(), d.size(), checkValues, &checked), -1);
+    EXPECT_EQ(checked, 18);
 }
 
 // ---- Elliptical arcs ---------------------------------------------------------------------------------
@@ -692,20 +816,20 @@ const std::vector<PathCase> &pathCases()
          {{Cl, 0, 0, {L(100, 0), L(0, 0)}}, {O, 500, 500, {L(600, 600)}}}},
         {"a segment after Z starts again at the sub-path start", "M 0 0 L 10 0 Z L 0 10",
          {{Cl, 0, 0, {L(1000, 0), L(0, 0)}}, {O, 0, 0, {L(0, 1000)}}}},
-        {"a number after Z repeats the command before Z", "M 1 1 L 10 0 z 3 3",
-         {{Cl, 100, 100, {L(1000, 0), L(100, 100)}}, {O, 100, 100, {L(300, 300)}}}},
-        {"commands before the first M are ignored", "L 10 10 C 1 1 2 2 3 3 Z M 0 0 L 5 5", {{O, 0, 0, {L(500, 500)}}}},
-        {"numbers before the first command are ignored", "10 20 M 0 0 L 5 5", {{O, 0, 0, {L(500, 500)}}}},
-        {"a missing last field reads as 0 and ends the scan", "M 0 0 L 10", {{O, 0, 0, {L(1000, 0)}}}},
+        {"a number after Z ends the path data", "M 1 1 L 10 0 z 3 3", {{Cl, 100, 100, {L(1000, 0), L(100, 100)}}}},
+        {"a segment missing its last number ends it", "M 0 0 L 10 0 L 10", {{O, 0, 0, {L(1000, 0)}}}},
         {"a closed sub-path of no length before one with length is no record", "M0,0 z M 1 1 L 2 1",
          {{O, 100, 100, {L(200, 100)}}}},
-        {"1.5.5 is one field read as 1.5", "M 0 0 L 1.5.5 3", {{O, 0, 0, {L(150, 300)}}}},
+        {"a second point begins the next number", "M 0 0 L 1.5.5 3", {{O, 0, 0, {L(150, 50)}}}},
         {"lower-case exponents", "M 0 0 L 1e2 2e-1", {{O, 0, 0, {L(10000, 20)}}}},
-        {"an upper-case exponent reads as a field of 0", "M 0 0 L 1E1 5", {{O, 0, 0, {L(100, 0), L(100, 500)}}}},
+        {"an upper-case exponent", "M 0 0 L 1E1 5", {{O, 0, 0, {L(1000, 500)}}}},
         {"a number beginning with a point repeats the command", "M 0 0 .5 .5", {{O, 0, 0, {L(50, 50)}}}},
-        {"a field longer than its buffer is cut", "M 0 0 L 1.000000000000000000000000000000000000009 2",
+        {"a long number is read whole", "M 0 0 L 1.000000000000000000000000000000000000009 2",
          {{O, 0, 0, {L(100, 200)}}}},
-        {"stray letters are skipped", "M 0 0 X L 1 1 ?", {{O, 0, 0, {L(100, 100)}}}},
+        {"arc flags need no separator", "M 0 0 A 10 10 0 0120 0",
+         {{O, 0, 0,
+           {L(0, 0), C({0, -552, 448, -1000, 1000, -1000, 1552, -1000, 2000, -552, 2000, 0, 2000, 0, 2000, 0, 2000, 0})}}}},
+        {"a stray letter ends the path data", "M 0 0 L 1 1 X L 5 5", {{O, 0, 0, {L(100, 100)}}}},
     };
     return cases;
 }
@@ -783,6 +907,11 @@ TEST(ParsePathAttributes, WhatAPathElementLeavesInTheBuffer)
          "<g><path d=\"M0 0 L1 1 M 2 2 L 3 3\"/></g>", 1, {2}},
         {"a path taken back inside a group leaves the group empty",
          "<g><path d=\"M0 0 L1 1\" fill=\"none\" stroke=\"none\"/></g>", 0, {}},
+        {"path data that does not begin with a move draws nothing",
+         "<path d=\"L 10 10 C 1 1 2 2 3 3 Z M 0 0 L 5 5\"/>", 0, {}},
+        {"nor path data that begins with a number", "<path d=\"10 20 M 0 0 L 5 5\"/>", 0, {}},
+        {"a segment missing its last number is not drawn", "<path d=\"M 0 0 L 10\"/>", 0, {}},
+        {"a stray letter after the move", "<path d=\"M 0 0 X L 1 1 ?\"/>", 0, {}},
         {"a sub-path of no length is no piece", "<path d=\"M50 50 Z\"/>", 0, {}},
         {"the application's blank is no piece", "<path d=\"M0,0 z\"/>", 0, {}},
         {"segments of no length make no length", "<path d=\"M5 5 L5 5 h0 v0 C5 5 5 5 5 5 Q5 5 5 5 A 3 3 0 0 1 5 5 Z\"/>",
@@ -810,6 +939,36 @@ TEST(ParsePathAttributes, WhatAPathElementLeavesInTheBuffer)
         if (c.pieces == 0) {
             EXPECT_EQ(ReadSvgForTest(SvgMillimetreDocument(c.body), true).result, SvgErrorNoPieces);
         }
+    }
+}
+
+TEST(ParsePathAttributes, MinifiedAndFaultyPathDataIsCutAsSvgDrawsIt)
+{
+    // One user unit is 1 mm; each piece's size in hundredths of a millimetre.
+    struct Case {
+        const char *behaviour;
+        const char *d;
+        int32_t width, height;
+    } cases[] = {
+        // The arc from (75, 50) to (50, 75) about (50, 50), the long way round: a three-quarter circle.
+        {"arc flags without separators", "M50 50h25a25 25 0 10-25 25z", 5000, 5000},
+        {"the same with separators", "M 50 50 h 25 a 25 25 0 1 0 -25 25 z", 5000, 5000},
+        // (10, 10), (10, 8.2), (10.6, 4.6).
+        {"a number ends where a second decimal point begins", "M10 10l0-1.8.6-3.6", 60, 540},
+        {"svgo's rectangle", "M0 0h20v10H0z", 2000, 1000},
+        {"a fault ends the path at its last correct segment", "M 30 40 L 60 80 L 90#20", 3000, 4000},
+        {"an arc flag other than 0 or 1 is a fault", "M 30 40 L 60 80 A 10 10 0 2 1 90 20", 3000, 4000},
+        {"a segment missing a number is not drawn", "M 30 40 L 60 80 L 90", 3000, 4000},
+        {"two commas are a fault", "M 30 40 L 60 80 L 90,,20", 3000, 4000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(std::string("<path d=\"") + c.d + "\"/>"), true);
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, 1u);
+        EXPECT_NEAR(o.pieces.pieces[0].width, c.width, 1);
+        EXPECT_NEAR(o.pieces.pieces[0].height, c.height, 1);
     }
 }
 
