@@ -6,6 +6,7 @@
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 #include "SaveRoad.h"
+#include "TTFtoKTD_Util.h"
 
 #include "KtdReader.h"
 #include "ui_MainWindow.h"
@@ -15,6 +16,7 @@
 
 #include <QDomDocument>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -221,6 +223,8 @@ private slots:
     void nameWrittenEndsInTheSuffix();
     void typedNameGetsTheSuffix();
     void spacingReachesTheSavedFile();
+    void fileHoldsThePreviewsSize_data();
+    void fileHoldsThePreviewsSize();
 
 private:
     const QString startDirectory_ = QDir::currentPath();
@@ -1107,6 +1111,66 @@ void TestSaveRoad::spacingReachesTheSavedFile()
         QVERIFY2(qAbs(moved - k * perCharacter) <= 2,
                  qPrintable(QStringLiteral("character %1 moved %2, not %3").arg(k).arg(moved).arg(k * perCharacter)));
     }
+}
+
+// What the preview shows is what the file holds: the drawing that the engine fits, decoded from the
+// saved file (the union of its pieces' boxes about their centres), has the size that the preview
+// states for the outlines, in millimetres to its one decimal. A character without outline (a blank, a
+// virama its cluster holds) neither widens the drawing nor makes the engine shrink it to fit the mat:
+// " WW" at 400 pt with the blank's origin in the drawing was 315 mm wide and was cut 0.929 times
+// its size.
+void TestSaveRoad::fileHoldsThePreviewsSize_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("a blank first") << "DejaVu Sans" << " WW" << 400;
+    QTest::newRow("blanks around and between") << "DejaVu Sans" << "  a  b  " << 400;
+    QTest::newRow("a conjunct whose virama draws nothing")
+        << "Lohit Devanagari" << QString::fromUtf8("\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F") << 400;
+    QTest::newRow("letters alone") << "DejaVu Sans" << "Hello" << 72;
+}
+
+void TestSaveRoad::fileHoldsThePreviewsSize()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    QVERIFY(QFontDatabase::addApplicationFont(QString::fromLatin1(kLohitDevanagariFile)) >= 0);
+
+    QTemporaryDir dir;
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->curFont.setFamily(family);
+    w->ui->textEdit->setText(text);
+    w->ui->lineSize->setText(QString::number(pointSize));
+    const QString path = dir.filePath("size.ktd");
+    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
+    QStringList warnings;
+    w->warningBox = [&](const QString &, const QString &message) { warnings << message; };
+    w->on_btnSave_clicked();
+    QCOMPARE(warnings, QStringList());
+
+    double height = 0, width = 0;
+    const QList<QPainterPath> paths = w->makePathData(height, width);
+    const QPair<double, double> shown = TTFtoKTD_Util().GetItemSize(paths, false);
+
+    const QByteArray bytes = contents(path);
+    const ktdread::Result read = ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    QVERIFY2(read.ok(), read.report().c_str());
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (const ktdread::Piece &piece : read.image.pieces) {
+        if (piece.width == 0 && piece.height == 0) // an empty piece, at a point
+            continue;
+        left = qMin(left, piece.affine[4] - piece.width / 2.0);
+        right = qMax(right, piece.affine[4] + piece.width / 2.0);
+        top = qMin(top, piece.affine[5] - piece.height / 2.0);
+        bottom = qMax(bottom, piece.affine[5] + piece.height / 2.0);
+    }
+    // Hundredths of a millimetre to the preview's millimetres, within its rounding to one decimal.
+    const double fileWidth = (right - left) / 100, fileHeight = (bottom - top) / 100;
+    QVERIFY2(qAbs(fileWidth - shown.first) <= 0.06 && qAbs(fileHeight - shown.second) <= 0.06,
+             qPrintable(QStringLiteral("the file holds %1 x %2 mm, the preview shows %3 x %4 mm")
+                            .arg(fileWidth).arg(fileHeight).arg(shown.first).arg(shown.second)));
 }
 
 QTEST_MAIN(TestSaveRoad)
