@@ -227,8 +227,23 @@ private slots:
     void fileHoldsThePreviewsSize();
 
 private:
+    // Saves the window's text through its Save button, the dialog answering path; the warnings shown
+    // go to warnings. Answers the saved file decoded.
+    static ktdread::Result saveThroughTheWindow(MainWindow &w, const QString &path, QStringList &warnings);
+
     const QString startDirectory_ = QDir::currentPath();
 };
+
+ktdread::Result TestSaveRoad::saveThroughTheWindow(MainWindow &w, const QString &path, QStringList &warnings)
+{
+    w.saveDialog = [path](QWidget *, const QString &, const QString &, const QString &, const QString &) {
+        return path;
+    };
+    w.warningBox = [&warnings](const QString &, const QString &text) { warnings << text; };
+    w.on_btnSave_clicked();
+    const QByteArray bytes = contents(path);
+    return ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+}
 
 // Every test leaves the working directory as it found it, whether its checks pass or not.
 void TestSaveRoad::cleanup()
@@ -882,15 +897,9 @@ void TestSaveRoad::savedFileDecodes()
     QTemporaryDir dir;
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
     w->ui->textEdit->setText(text);
-    const QString path = dir.filePath("Hello.ktd");
-    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
     QStringList warnings;
-    w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
-    w->on_btnSave_clicked();
+    const ktdread::Result read = saveThroughTheWindow(*w, dir.filePath("Hello.ktd"), warnings);
     QCOMPARE(warnings, QStringList());
-
-    const QByteArray bytes = contents(path);
-    const ktdread::Result read = ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
     QVERIFY2(read.ok(), read.report().c_str());
     QCOMPARE(std::string(read.image.shortName.begin(), read.image.shortName.begin() + 5), std::string("Hello"));
 
@@ -1070,19 +1079,9 @@ void TestSaveRoad::spacingReachesTheSavedFile()
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
     w->ui->textEdit->setText("Hello World");
     QStringList warnings;
-    w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
-    const auto save = [&](const QString &name) {
-        const QString path = dir.filePath(name);
-        w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) {
-            return path;
-        };
-        w->on_btnSave_clicked();
-        const QByteArray bytes = contents(path);
-        return ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
-    };
-    const ktdread::Result plain = save("plain.ktd");
+    const ktdread::Result plain = saveThroughTheWindow(*w, dir.filePath("plain.ktd"), warnings);
     w->ui->dsbLetterSpace->setValue(2);
-    const ktdread::Result spaced = save("spaced.ktd");
+    const ktdread::Result spaced = saveThroughTheWindow(*w, dir.filePath("spaced.ktd"), warnings);
     QCOMPARE(warnings, QStringList());
     QVERIFY2(plain.ok() && spaced.ok(), (plain.report() + spaced.report()).c_str());
 
@@ -1143,19 +1142,14 @@ void TestSaveRoad::fileHoldsThePreviewsSize()
     w->curFont.setFamily(family);
     w->ui->textEdit->setText(text);
     w->ui->lineSize->setText(QString::number(pointSize));
-    const QString path = dir.filePath("size.ktd");
-    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
     QStringList warnings;
-    w->warningBox = [&](const QString &, const QString &message) { warnings << message; };
-    w->on_btnSave_clicked();
+    const ktdread::Result read = saveThroughTheWindow(*w, dir.filePath("size.ktd"), warnings);
     QCOMPARE(warnings, QStringList());
 
     double height = 0, width = 0;
     const QList<QPainterPath> paths = w->makePathData(height, width);
     const QPair<double, double> shown = TTFtoKTD_Util().GetItemSize(paths, false);
 
-    const QByteArray bytes = contents(path);
-    const ktdread::Result read = ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
     QVERIFY2(read.ok(), read.report().c_str());
     double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
     for (const ktdread::Piece &piece : read.image.pieces) {
