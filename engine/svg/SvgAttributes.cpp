@@ -338,38 +338,16 @@ void CopyTrimmed(char out[SvgStyleTextSize], const char *from, const char *to)
     out[n] = '\0';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Half a unit of the last digit of the decimal number at the start of text (after blanks), exponent
 // included: the precision its writer gave it. 0 for a text that does not begin with one.
 double HalfUnitOf(const char *text)
 {
-    const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    if (*p == '+' || *p == '-')
-        ++p;
-    bool digits = false;
-    int fraction = 0;
-    for (; IsDigit(*p); ++p)
-        digits = true;
-    if (*p == '.') {
-        for (++p; IsDigit(*p); ++p, ++fraction)
-            digits = true;
-    }
-    if (!digits)
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    SvgDecimalForm form;
+    if (SvgDecimalEnd(text, strlen(text), 0, &form) == 0)
         return 0.0;
-    int exponent = 0;
-    if (*p == 'e' || *p == 'E') {
-        const char *q = p + 1;
-        const bool negative = *q == '-';
-        if (*q == '+' || *q == '-')
-            ++q;
-        for (; IsDigit(*q); ++q)
-            exponent = exponent < 10000 ? exponent * 10 + (*q - '0') : exponent;
-        exponent = negative ? -exponent : exponent;
-    }
-    return 0.5 * std::pow(10.0, static_cast<double>(exponent - fraction));
+    return 0.5 * std::pow(10.0, static_cast<double>(form.exponent - form.fractionDigits));
 }
 
 // The `svg` element's width or height as written.

@@ -118,3 +118,44 @@ float SvgAtoff(const char *text)
     // Beyond FLT_MAX the float would be an infinity.
     return (std::fabs(v) <= static_cast<double>(FLT_MAX)) ? static_cast<float>(v) : 0.0f;
 }
+
+size_t SvgDecimalEnd(const char *t, size_t n, size_t pos, SvgDecimalForm *form)
+{
+    size_t p = pos;
+    if (p < n && (t[p] == '+' || t[p] == '-'))
+        ++p;
+    const size_t digits = p;
+    while (p < n && IsDigit(t[p]))
+        ++p;
+    bool any = p > digits;
+    int fraction = 0;
+    if (p < n && t[p] == '.') {
+        const size_t first = p + 1;
+        size_t q = first;
+        while (q < n && IsDigit(t[q]))
+            ++q;
+        if (q > first || any) {
+            any = true;
+            fraction = static_cast<int>(q - first < 10000 ? q - first : 10000);
+            p = q;
+        }
+    }
+    if (!any)
+        return pos;
+    int exponent = 0;
+    if (p < n && (t[p] == 'e' || t[p] == 'E')) {
+        size_t q = p + 1;
+        const bool negative = q < n && t[q] == '-';
+        if (q < n && (t[q] == '+' || t[q] == '-'))
+            ++q;
+        if (q < n && IsDigit(t[q])) {
+            for (; q < n && IsDigit(t[q]); ++q)
+                exponent = exponent < 10000 ? exponent * 10 + (t[q] - '0') : 10000;
+            exponent = negative ? -exponent : exponent;
+            p = q;
+        }
+    }
+    if (form != nullptr)
+        *form = SvgDecimalForm{fraction, exponent};
+    return p;
+}

@@ -6,6 +6,8 @@
 // hexadecimal and infinity / nan forms strtod knows). Nothing that is not finite leaves them.
 #pragma once
 
+#include <cstddef>
+
 // The number at the start of text as strtod reads it in the "C" locale; *end (when given) receives the
 // first character not read. A value that is not finite reads as 0 (*end still past it).
 double SvgStrtod(const char *text, char **end);
@@ -23,3 +25,15 @@ float SvgAtoff(const char *text);
 // and *end at the first character not read, which always follows a digit or the point. Any other text
 // answers false and leaves *value and *end alone.
 bool SvgReadShortDecimal(const char *text, double *value, const char **end);
+
+// How a decimal number is written: its digits after the point and the value of its exponent.
+struct SvgDecimalForm {
+    int fractionDigits;
+    int exponent;   // 0 without one; its size saturates at 10000
+};
+
+// The end of the decimal number of SVG's grammar at t[pos] of the text t of n characters (sign? (digits
+// ("." digits?)? | "." digits) (("e" | "E") sign? digits)?), or pos when none begins there; form (when
+// given) receives how it is written. A number ends where the grammar ends it: "1.8.6" is 1.8 and .6,
+// "1-2" is 1 and -2; an exponent mark without digits after it is not read.
+size_t SvgDecimalEnd(const char *t, size_t n, size_t pos, SvgDecimalForm *form);

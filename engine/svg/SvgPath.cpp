@@ -372,55 +372,13 @@ size_t SvgPathNormalizedLength(const char *value, size_t n) { return normalizePa
 
 namespace {
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The white space of path data: blank, tab, line feed, carriage return.
 inline bool isPathSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The end of the number of SVG's grammar at t[pos] (sign? (digits ("." digits?)? | "." digits)
-// (("e" | "E") sign? digits)?), or pos when none begins there. A number ends where the grammar ends it:
-// "1.8.6" is 1.8 and .6, "1-2" is 1 and -2; an exponent mark without digits after it is not read.
-size_t numberEnd(const char *t, size_t n, size_t pos)
-{
-    size_t p = pos;
-    if (p < n && (t[p] == '+' || t[p] == '-'))
-        ++p;
-    const size_t digits = p;
-    while (p < n && isDigit(t[p]))
-        ++p;
-    bool any = p > digits;
-    if (p < n && t[p] == '.') {
-        const size_t fraction = p + 1;
-        size_t q = fraction;
-        while (q < n && isDigit(t[q]))
-            ++q;
-        if (q > fraction || any) {
-            any = true;
-            p = q;
-        }
-    }
-    if (!any)
-        return pos;
-    if (p < n && (t[p] == 'e' || t[p] == 'E')) {
-        size_t q = p + 1;
-        if (q < n && (t[q] == '+' || t[q] == '-'))
-            ++q;
-        if (q < n && isDigit(t[q])) {
-            while (q < n && isDigit(t[q]))
-                ++q;
-            p = q;
-        }
-    }
-    return p;
-}
-
-} // namespace
-
-namespace {
 
 // A number that the short reader does not take (long, hexadecimal-looking, or none at all).
 size_t readOtherNumber(const char *t, size_t n, size_t pos, SvgPathField &field)
 {
-    const size_t end = numberEnd(t, n, pos);
+    const size_t end = SvgDecimalEnd(t, n, pos, nullptr);
     if (end == pos)
         return pos;
     field.text = t + pos;

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "SvgReadHarness.h"
@@ -170,35 +169,28 @@ TEST(SvgAttributes, PercentagesOfLengthsAreOfTheViewBox)
 
 TEST(SvgAttributes, TheRootsSizeAndAspectGiveTheCut)
 {
-    // Pieces as width x height in hundredths of a millimetre after the fit.
     struct Case {
         const char *behaviour;
         std::string document;
-        std::vector<std::pair<int32_t, int32_t>> pieces;
+        std::vector<SvgCutPiece> pieces;
     } cases[] = {
         // A W3C test's frame: 480 x 360 px, 127 x 95.25 mm; it was cut square.
         {"a frame of percentages", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 480 360\">"
                                    "<rect width=\"100%\" height=\"100%\"/></svg>",
-         {{12700, 9525}}},
+         {{12700, 9525, 1}}},
         {"a square in a wider picture stays square",
          "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><rect width=\"100\" height=\"100\"/>"
          "<circle cx=\"50\" cy=\"50\" r=\"50\"/></svg>",
-         {{10000, 10000}, {10000, 10000}}},
+         {{10000, 10000, 1}, {10000, 10000, 1}}},
         {"none stretches it", "<svg width=\"150mm\" height=\"100mm\" viewBox=\"0 0 100 100\" "
                               "preserveAspectRatio=\"none\"><circle cx=\"50\" cy=\"50\" r=\"50\"/></svg>",
-         {{15000, 10000}}},
+         {{15000, 10000, 1}}},
         {"percentages without width and height", "<svg viewBox=\"0 0 200 100\"><rect width=\"50%\" height=\"50%\"/></svg>",
-         {{2646, 1323}}},
+         {{2646, 1323, 1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        const SvgReadOutcome o = ReadSvgForTest(c.document, true);
-        ASSERT_EQ(o.result, 0u);
-        ASSERT_EQ(o.problem, "");
-        std::vector<std::pair<int32_t, int32_t>> pieces;
-        for (const DecodedPiece &p : o.pieces.pieces)
-            pieces.push_back({p.width, p.height});
-        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(CutPiecesForTest(c.document), c.pieces);
     }
 }
 

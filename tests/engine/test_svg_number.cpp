@@ -161,3 +161,49 @@ TEST(SvgNumber, TheShortDecimalReaderTakesPlainNumbersExactlyAndLeavesTheRestAlo
     // Most of them are within the limits: the comparison is not an empty one.
     EXPECT_GT(answered, rounds / 3);
 }
+
+TEST(SvgNumber, TheGrammarsDecimalEndsWhereSvgEndsItAndTellsHowItIsWritten)
+{
+    struct Case {
+        const char *behaviour;
+        const char *text;
+        size_t pos;
+        size_t n;  // the text's length, 0 for all of it
+        size_t end;
+        int fractionDigits;
+        int exponent;
+    } cases[] = {
+        {"a plain integer", "12", 0, 0, 2, 0, 0},
+        {"a fraction", "-3.250", 0, 0, 6, 3, 0},
+        {"a leading point", ".5", 0, 0, 2, 1, 0},
+        {"a trailing point", "5.", 0, 0, 2, 0, 0},
+        {"a second point begins the next number", "1.8.6", 0, 0, 3, 1, 0},
+        {"the next number from there", "1.8.6", 3, 0, 5, 1, 0},
+        {"a sign begins the next number", "1-2", 0, 0, 1, 0, 0},
+        {"a lower-case exponent", "2.5e-3,", 0, 0, 6, 1, -3},
+        {"an upper-case exponent", "7E+12", 0, 0, 5, 0, 12},
+        {"an exponent mark without digits is not read", "5e", 0, 0, 1, 0, 0},
+        {"nor with only a sign after it", "5e-x", 0, 0, 1, 0, 0},
+        {"an exponent's size saturates", "1e999999", 0, 0, 8, 0, 10000},
+        {"a negative one too", "1e-999999", 0, 0, 9, 0, -10000},
+        {"the text's length ends it", "123", 0, 2, 2, 0, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.behaviour);
+        const size_t n = k.n != 0 ? k.n : std::strlen(k.text);
+        SvgDecimalForm form{-1, -1};
+        EXPECT_EQ(SvgDecimalEnd(k.text, n, k.pos, &form), k.end);
+        EXPECT_EQ(form.fractionDigits, k.fractionDigits);
+        EXPECT_EQ(form.exponent, k.exponent);
+        EXPECT_EQ(SvgDecimalEnd(k.text, n, k.pos, nullptr), k.end);
+    }
+
+    // Where no number begins, it answers the position it was given and writes no form.
+    for (const char *text : {"", "-", "+.", ".", "e5", "x1", ",1"}) {
+        SCOPED_TRACE(text);
+        SvgDecimalForm form{-1, -1};
+        EXPECT_EQ(SvgDecimalEnd(text, std::strlen(text), 0, &form), 0u);
+        EXPECT_EQ(form.fractionDigits, -1);
+        EXPECT_EQ(form.exponent, -1);
+    }
+}

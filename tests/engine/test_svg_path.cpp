@@ -944,31 +944,27 @@ TEST(ParsePathAttributes, WhatAPathElementLeavesInTheBuffer)
 
 TEST(ParsePathAttributes, MinifiedAndFaultyPathDataIsCutAsSvgDrawsIt)
 {
-    // One user unit is 1 mm; each piece's size in hundredths of a millimetre.
+    // One user unit is 1 mm; the piece's size in hundredths of a millimetre.
     struct Case {
         const char *behaviour;
         const char *d;
-        int32_t width, height;
+        SvgCutPiece piece;
     } cases[] = {
         // The arc from (75, 50) to (50, 75) about (50, 50), the long way round: a three-quarter circle.
-        {"arc flags without separators", "M50 50h25a25 25 0 10-25 25z", 5000, 5000},
-        {"the same with separators", "M 50 50 h 25 a 25 25 0 1 0 -25 25 z", 5000, 5000},
+        {"arc flags without separators", "M50 50h25a25 25 0 10-25 25z", {5000, 5000, 1}},
+        {"the same with separators", "M 50 50 h 25 a 25 25 0 1 0 -25 25 z", {5000, 5000, 1}},
         // (10, 10), (10, 8.2), (10.6, 4.6).
-        {"a number ends where a second decimal point begins", "M10 10l0-1.8.6-3.6", 60, 540},
-        {"svgo's rectangle", "M0 0h20v10H0z", 2000, 1000},
-        {"a fault ends the path at its last correct segment", "M 30 40 L 60 80 L 90#20", 3000, 4000},
-        {"an arc flag other than 0 or 1 is a fault", "M 30 40 L 60 80 A 10 10 0 2 1 90 20", 3000, 4000},
-        {"a segment missing a number is not drawn", "M 30 40 L 60 80 L 90", 3000, 4000},
-        {"two commas are a fault", "M 30 40 L 60 80 L 90,,20", 3000, 4000},
+        {"a number ends where a second decimal point begins", "M10 10l0-1.8.6-3.6", {60, 540, 1}},
+        {"svgo's rectangle", "M0 0h20v10H0z", {2000, 1000, 1}},
+        {"a fault ends the path at its last correct segment", "M 30 40 L 60 80 L 90#20", {3000, 4000, 1}},
+        {"an arc flag other than 0 or 1 is a fault", "M 30 40 L 60 80 A 10 10 0 2 1 90 20", {3000, 4000, 1}},
+        {"a segment missing a number is not drawn", "M 30 40 L 60 80 L 90", {3000, 4000, 1}},
+        {"two commas are a fault", "M 30 40 L 60 80 L 90,,20", {3000, 4000, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(std::string("<path d=\"") + c.d + "\"/>"), true);
-        ASSERT_EQ(o.result, 0u);
-        ASSERT_EQ(o.problem, "");
-        ASSERT_EQ(o.pieces.count, 1u);
-        EXPECT_NEAR(o.pieces.pieces[0].width, c.width, 1);
-        EXPECT_NEAR(o.pieces.pieces[0].height, c.height, 1);
+        EXPECT_EQ(CutPiecesForTest(SvgMillimetreDocument(std::string("<path d=\"") + c.d + "\"/>")),
+                  std::vector<SvgCutPiece>{c.piece});
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,31 +204,6 @@ namespace {
 
 const std::string kSvgNs = "http://www.w3.org/2000/svg";
 
-// The pieces of a fitted parse as width x height in hundredths of a millimetre, with their path counts.
-struct Cut {
-    int32_t width, height;
-    size_t paths;
-    bool operator==(const Cut &o) const { return width == o.width && height == o.height && paths == o.paths; }
-};
-
-std::ostream &operator<<(std::ostream &out, const Cut &c)
-{
-    return out << c.width << " x " << c.height << " (" << c.paths << " paths)";
-}
-
-std::vector<Cut> cutOf(const std::string &text)
-{
-    testing::internal::CaptureStderr();
-    const SvgReadOutcome o = ReadSvgForTest(text, true);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(o.result & SvgErrorMask, 0u);
-    EXPECT_EQ(o.problem, "");
-    std::vector<Cut> cut;
-    for (const DecodedPiece &p : o.pieces.pieces)
-        cut.push_back({p.width, p.height, p.paths.size()});
-    return cut;
-}
-
 } // namespace
 
 TEST(ParseSVGElements, ElementsOfTheSvgNamespaceUnderAPrefixAreReadAsUnprefixed)
@@ -240,7 +214,7 @@ TEST(ParseSVGElements, ElementsOfTheSvgNamespaceUnderAPrefixAreReadAsUnprefixed)
     struct Case {
         const char *behaviour;
         std::string text;
-        std::vector<Cut> cut;
+        std::vector<SvgCutPiece> cut;
     } cases[] = {
         {"a prefixed rect under an unprefixed root",
          "<svg xmlns=\"" + kSvgNs + "\" xmlns:s=\"" + kSvgNs + "\"" + size + ">" + rect + "</svg>", {{2000, 1000, 1}}},
@@ -273,7 +247,7 @@ TEST(ParseSVGElements, ElementsOfTheSvgNamespaceUnderAPrefixAreReadAsUnprefixed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        EXPECT_EQ(cutOf(c.text), c.cut);
+        EXPECT_EQ(CutPiecesForTest(c.text), c.cut);
     }
 }
 
@@ -282,7 +256,7 @@ TEST(ParseSVGElements, AShapeWrittenInsideAShapeIsNotDrawn)
     struct Case {
         const char *behaviour;
         std::string body;
-        std::vector<Cut> cut;
+        std::vector<SvgCutPiece> cut;
     } cases[] = {
         {"a rect inside a rect", "<rect width=\"10\" height=\"10\"><rect x=\"50\" width=\"30\" height=\"30\"/></rect>",
          {{1000, 1000, 1}}},
@@ -301,7 +275,7 @@ TEST(ParseSVGElements, AShapeWrittenInsideAShapeIsNotDrawn)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
-        EXPECT_EQ(cutOf(SvgMillimetreDocument(c.body)), c.cut);
+        EXPECT_EQ(CutPiecesForTest(SvgMillimetreDocument(c.body)), c.cut);
     }
 }
 

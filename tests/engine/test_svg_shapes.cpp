@@ -380,28 +380,25 @@ TEST(SvgShapes, RoundedRectCornersAreArcsOfTheirEllipses)
 
 TEST(SvgShapes, RoundedCornersStayWithinTheRect)
 {
-    // One user unit is 1 mm: whatever the radii, the outline is the rect's box.
+    // One user unit is 1 mm: whatever the radii, the outline is the rect's box, of four corner arcs
+    // and four sides.
     struct Case {
         const char *behaviour;
         const char *rect;
-        int32_t width, height;   // of the piece, 0.01 mm
+        SvgCutPiece piece;
     } cases[] = {
-        {"rx beyond the width, ry within", "<rect width=\"50\" height=\"50\" rx=\"200\" ry=\"10\"/>", 5000, 5000},
-        {"both beyond", "<rect x=\"10\" y=\"5\" width=\"80\" height=\"30\" rx=\"100\" ry=\"100\"/>", 8000, 3000},
-        {"rx alone beyond the height", "<rect width=\"80\" height=\"30\" rx=\"20\"/>", 8000, 3000},
-        {"ry alone beyond the width", "<rect width=\"30\" height=\"80\" ry=\"20\"/>", 3000, 8000},
-        {"half the size exactly: a stadium", "<rect width=\"60\" height=\"20\" rx=\"10\"/>", 6000, 2000},
+        {"rx beyond the width, ry within", "<rect width=\"50\" height=\"50\" rx=\"200\" ry=\"10\"/>", {5000, 5000, 1}},
+        {"both beyond", "<rect x=\"10\" y=\"5\" width=\"80\" height=\"30\" rx=\"100\" ry=\"100\"/>", {8000, 3000, 1}},
+        {"rx alone beyond the height", "<rect width=\"80\" height=\"30\" rx=\"20\"/>", {8000, 3000, 1}},
+        {"ry alone beyond the width", "<rect width=\"30\" height=\"80\" ry=\"20\"/>", {3000, 8000, 1}},
+        {"half the size exactly: a stadium", "<rect width=\"60\" height=\"20\" rx=\"10\"/>", {6000, 2000, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(CutPiecesForTest(SvgMillimetreDocument(c.rect)), std::vector<SvgCutPiece>{c.piece});
         const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.rect), true);
         ASSERT_EQ(o.result, 0u) << "not scaled";
-        ASSERT_EQ(o.problem, "");
-        ASSERT_EQ(o.pieces.count, 1u);
-        EXPECT_NEAR(o.pieces.pieces[0].width, c.width, 1);
-        EXPECT_NEAR(o.pieces.pieces[0].height, c.height, 1);
-        ASSERT_EQ(o.pieces.pieces[0].paths.size(), 1u);
-        EXPECT_EQ(o.pieces.pieces[0].paths[0].groups.size(), 8u) << "four corner arcs and four sides";
+        ASSERT_EQ(o.pieces.pieces.at(0).paths.at(0).groups.size(), 8u);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "SvgReadHarness.h"
 
+#include <gtest/gtest.h>
+
 #include "PieceBufferCheck.h"
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgReader.h"
@@ -25,6 +27,24 @@ SvgReadOutcome ReadSvgForTest(const std::string &text, bool fit, int32_t length,
     if (out.problem.empty())
         out.problem = CheckPieceBufferInvariants(g_buffer, capacity, used);
     return out;
+}
+
+std::ostream &operator<<(std::ostream &out, const SvgCutPiece &piece)
+{
+    return out << piece.width << " x " << piece.height << " (" << piece.paths << " paths)";
+}
+
+std::vector<SvgCutPiece> CutPiecesForTest(const std::string &text)
+{
+    testing::internal::CaptureStderr();
+    const SvgReadOutcome o = ReadSvgForTest(text, true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(o.result & SvgErrorMask, 0u);
+    EXPECT_EQ(o.problem, "");
+    std::vector<SvgCutPiece> pieces;
+    for (const DecodedPiece &p : o.pieces.pieces)
+        pieces.push_back({p.width, p.height, p.paths.size()});
+    return pieces;
 }
 
 std::string SvgMillimetreDocument(const std::string &body)

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "PieceBufferReader.h"
 
@@ -20,6 +22,19 @@ constexpr uint32_t SvgTestBufferSize = 0x100000;
 // ParseSAX_SVGFile on the 29667 x 29880 worksheet (fit true). length -1 passes the text's size.
 SvgReadOutcome ReadSvgForTest(const std::string &text, bool fit = false, int32_t length = -1,
                               uint32_t capacity = SvgTestBufferSize);
+
+// A piece as the conversion cuts it: its size after the fit, in hundredths of a millimetre, and its
+// path count.
+struct SvgCutPiece {
+    int32_t width, height;
+    size_t paths;
+    bool operator==(const SvgCutPiece &o) const { return width == o.width && height == o.height && paths == o.paths; }
+};
+std::ostream &operator<<(std::ostream &out, const SvgCutPiece &piece);
+
+// The pieces of text read with the fit (ParseSAX_SVGFile); a parse with an error bit, a problem of the
+// decoder or the invariant check, or a message on standard error fails the calling test.
+std::vector<SvgCutPiece> CutPiecesForTest(const std::string &text);
 
 // The buffer the last ReadSvgForTest wrote (SvgTestBufferSize bytes, 8-byte aligned).
 const unsigned char *SvgTestBuffer();
