@@ -442,7 +442,7 @@ struct PathParse {
     FPoint start = {0.0f, 0.0f};
     FPoint lastCubic = {0.0f, 0.0f};
     FPoint lastQuad = {0.0f, 0.0f};
-    char prev = 0;                 // previous command other than Z/z; 0 before the first
+    char prev = 0;                 // previous command (Z/z included); 0 before the first
 };
 
 inline uint32_t byteOffset(const uint32_t *from, const uint32_t *to)
@@ -757,7 +757,7 @@ size_t readFlag(const char *t, size_t n, size_t pos, SvgPathField &field)
 // white space alone. The data must begin with a move. At the first fault (anything the grammar does
 // not allow there: a character that begins no number, a missing argument, a flag other than 0 or 1, a
 // comma before a command letter) the scan ends: the segments before it stay, as SVG draws them. prev is
-// the previous command other than Z/z. -1 done (also at a fault), 0 stopped by run.
+// the previous command. -1 done (also at a fault), 0 stopped by run.
 template <typename Run>
 int scanPathData(const char *t, size_t n, char &prev, Run run)
 {
@@ -773,6 +773,7 @@ int scanPathData(const char *t, size_t n, char &prev, Run run)
         if (cmd == 'Z' || cmd == 'z') {
             if (!run(cmd, static_cast<const SvgPathField *>(f)))
                 return 0;
+            prev = cmd;   // a curve after it reflects nothing: the command before it is no curve
             continue;
         }
         const int k = fieldCount(cmd);

@@ -793,6 +793,14 @@ const std::vector<PathCase> &pathCases()
         {"relative t", "M 0 0 q 10 10 20 0 t 20 0",
          {{O, 0, 0, {C({667, 667, 1333, 667, 2000, 0}), C({2667, -667, 3333, -667, 4000, 0})}}}},
         {"T after L uses the current point", "M 0 0 L 10 0 T 20 0", {{O, 0, 0, {L(1000, 0), C({1000, 0, 1333, 0, 2000, 0})}}}},
+        // After Z the previous command is no curve: the first control is the current point, the
+        // sub-path's start.
+        {"S after Z does not reflect the curve before the Z", "M 0 0 C 0 10 10 10 10 0 Z S 20 10 30 0",
+         {{Cl, 0, 0, {C({0, 1000, 1000, 1000, 1000, 0}), L(0, 0)}}, {O, 0, 0, {C({0, 0, 2000, 1000, 3000, 0})}}}},
+        {"s after z does not either", "M 0 0 c 0 10 10 10 10 0 z s 20 10 30 0",
+         {{Cl, 0, 0, {C({0, 1000, 1000, 1000, 1000, 0}), L(0, 0)}}, {O, 0, 0, {C({0, 0, 2000, 1000, 3000, 0})}}}},
+        {"T after Z does not reflect the quadratic before the Z", "M 0 0 Q 10 10 20 0 Z T 30 0",
+         {{Cl, 0, 0, {C({667, 667, 1333, 667, 2000, 0}), L(0, 0)}}, {O, 0, 0, {C({0, 0, 1000, 0, 3000, 0})}}}},
         {"arc, sweep set, runs above the chord", "M 0 0 A 10 10 0 0 1 20 0",
          {{O, 0, 0,
            {L(0, 0), C({0, -552, 448, -1000, 1000, -1000, 1552, -1000, 2000, -552, 2000, 0, 2000, 0, 2000, 0, 2000, 0})}}}},
