@@ -482,15 +482,20 @@ float convertunitstopixels(char *text, int axis)
     char unit[3];
     CutUnit(text, unit);
     double value = SvgAtof(text);
+    const bool onX = axis == SvgAxisX || axis == SvgAxisDiagonal;
     if (unit[0] == '%') {
-        const float box = axis == SvgAxisX ? m_SvgViewBoxWidth : m_SvgViewBoxHeight;
-        if (box > 0.0f)
-            return static_cast<float>(value / 100.0 * static_cast<double>(box) *
-                                      static_cast<double>(axis == SvgAxisX ? SvgUnitMultiplier.x : SvgUnitMultiplier.y));
-        return static_cast<float>(value / 100.0 *
-                                  static_cast<double>(axis == SvgAxisX ? m_SvgPictureWidth : m_SvgPictureHeight));
+        // The extent a percentage is of: the box's along the axis, or its normalised diagonal.
+        auto extent = [axis](float width, float height) {
+            if (axis != SvgAxisDiagonal)
+                return static_cast<double>(axis == SvgAxisX ? width : height);
+            return std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height) / std::sqrt(2.0);
+        };
+        if (m_SvgViewBoxWidth > 0.0f && m_SvgViewBoxHeight > 0.0f)
+            return static_cast<float>(value / 100.0 * extent(m_SvgViewBoxWidth, m_SvgViewBoxHeight) *
+                                      static_cast<double>(onX ? SvgUnitMultiplier.x : SvgUnitMultiplier.y));
+        return static_cast<float>(value / 100.0 * extent(m_SvgPictureWidth, m_SvgPictureHeight));
     }
-    return SvgScaledLength(value, UnitHundredths(unit), axis);
+    return SvgScaledLength(value, UnitHundredths(unit), onX ? SvgAxisX : SvgAxisY);
 }
 
 float SvgLengthOnY(float lengthOnX)

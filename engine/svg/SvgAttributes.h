@@ -14,18 +14,20 @@
 #include "svg/SvgGlobals.h"
 #include "svg/SvgSaxLoader.h"
 
-// Axis arguments of convertunitstopixels.
+// Axis arguments of convertunitstopixels. A length of no one axis (a circle's radius) is measured along
+// x, while its percentage is of the normalised diagonal, sqrt(width^2 + height^2) / sqrt(2).
 constexpr int SvgAxisX = -1;
 constexpr int SvgAxisY = 0;
+constexpr int SvgAxisDiagonal = 1;
 
 // Field buffers of the list readers (terminator included): longer fields are cut.
 constexpr int SvgListFieldSize = 32;
 constexpr int SvgStyleTextSize = 128;
 
 // A length with an optional unit (px, pt, pc, mm, cm, in, %; two other letters count as px) in 0.01 mm
-// along axis (SvgAxisX, any other value y). The unit is cut off text in place. A percentage is of the
-// root's viewBox along the axis (in user units, then times the multiplier), or of the picture size
-// where the root has no viewBox.
+// along axis (SvgAxisX, SvgAxisDiagonal as x, any other value y). The unit is cut off text in place. A
+// percentage is of the root's viewBox along the axis (in user units, then times the multiplier), or of
+// the picture size where the root has no viewBox.
 float convertunitstopixels(char *text, int axis);
 
 // The last step of convertunitstopixels for every unit but "%": value in units of unitHundredths 0.01 mm

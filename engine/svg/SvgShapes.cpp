@@ -451,7 +451,7 @@ int ParseCircleAttributes(mxml_node_t *node)
     const Geometry geometry[] = {
         {"cx", SvgAxisX, &centre.x, nullptr},
         {"cy", SvgAxisY, &centre.y, nullptr},
-        {"r", SvgAxisX, &r, &rPlain},
+        {"r", SvgAxisDiagonal, &r, &rPlain},
     };
     ReadAttributes(node, geometry, 3);
     if (NotDrawn() || !HasSize(rPlain))

@@ -187,6 +187,13 @@ TEST(SvgAttributes, TheRootsSizeAndAspectGiveTheCut)
          {{15000, 10000, 1}}},
         {"percentages without width and height", "<svg viewBox=\"0 0 200 100\"><rect width=\"50%\" height=\"50%\"/></svg>",
          {{2646, 1323, 1}}},
+        // r = 10% of sqrt((100^2 + 50^2) / 2) mm = 7.9057 mm, where 10% of the width would be 10 mm: the
+        // edges 50 -+ r mm round to 42.09 and 57.91 mm.
+        {"a circle's radius in percent is of the box's normalised diagonal",
+         "<svg width=\"100mm\" height=\"50mm\" viewBox=\"0 0 100 50\"><circle cx=\"50\" cy=\"25\" r=\"10%\"/></svg>",
+         {{1582, 1582, 1}}},
+        {"so is it without a viewBox, of the picture's",
+         "<svg width=\"100mm\" height=\"50mm\"><circle cx=\"50\" cy=\"25\" r=\"10%\"/></svg>", {{1581, 1581, 1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
