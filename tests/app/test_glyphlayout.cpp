@@ -228,12 +228,16 @@ const char kNimbusRomanType1File[] = "/usr/share/fonts/type1/urw-base35/NimbusRo
 const char kInterFile[] = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
 // fonts-tlwg-loma-ttf: Thai and Latin letters, hinted throughout.
 const char kLomaFile[] = "/usr/share/fonts/truetype/tlwg/Loma.ttf";
+// fonts-wqy-microhei: a collection of two faces, WenQuanYi Micro Hei first and its Mono second, whose
+// Latin letters are other glyphs with other outlines and one advance.
+const char kMicroHeiFile[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct FaceFile {
     const char *family;
     const char *style;
     const char *file;
-    int instance; // the named instance of a variable font, counted from 0; -1 for none
+    int instance;  // the named instance of a variable font, counted from 0; -1 for none
+    int index = 0; // the face in a collection, counted from 0
 };
 const FaceFile kFaceFiles[] = {
     {"DejaVu Sans", "Book", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", -1},
@@ -251,12 +255,15 @@ const FaceFile kFaceFiles[] = {
     {"Inter", "Regular", kInterFile, -1},
     {"Inter", "Black", kInterFile, 16},
     {"Loma", "Regular", kLomaFile, -1},
+    {"WenQuanYi Micro Hei", "Regular", kMicroHeiFile, -1, 0},
+    {"WenQuanYi Micro Hei Mono", "Regular", kMicroHeiFile, -1, 1},
 };
 
-// The file of a face, with its named instance.
+// The file of a face, with its named instance and its index in a collection.
 struct FaceInFile {
     QString file;
     int instance = -1;
+    int index = 0;
 };
 
 FaceInFile fileOfFace(const QFont &font72)
@@ -264,7 +271,7 @@ FaceInFile fileOfFace(const QFont &font72)
     const QRawFont raw = QRawFont::fromFont(font72);
     for (const FaceFile &face : kFaceFiles)
         if (raw.familyName() == QLatin1String(face.family) && raw.styleName() == QLatin1String(face.style))
-            return {QString::fromLatin1(face.file), face.instance};
+            return {QString::fromLatin1(face.file), face.instance, face.index};
     return {};
 }
 
@@ -316,11 +323,12 @@ QPainterPath fontOutline(hb_font_t *font, hb_codepoint_t glyph, double scale)
     return drawing.path;
 }
 
-// HarfBuzz's font of a face file at its design (font units), in the face's named instance.
+// HarfBuzz's font of a face file at its design (font units): the face of a collection, in its named
+// instance.
 hb_font_t *fontOfFile(const FaceInFile &face)
 {
     hb_blob_t *blob = hb_blob_create_from_file(QFile::encodeName(face.file).constData());
-    hb_face_t *hbFace = hb_face_create(blob, 0);
+    hb_face_t *hbFace = hb_face_create(blob, unsigned(face.index));
     hb_font_t *font = hb_font_create(hbFace);
     if (face.instance >= 0)
         hb_font_set_var_named_instance(font, unsigned(face.instance));
@@ -878,6 +886,8 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
         {"kerned capitals in a Type 1 face", testFont("Nimbus Roman", 120), "AVATAR To", false, "??????b??", 0.5},
         {"a variable font's named instance (Inter Black)", interBlack, "mmmmm", false, "11111", 0.5},
         {"a variable font's named instance (Inter Thin)", interThin, "Hamburg", false, "???????", 0.5},
+        {"Latin in a collection's second face (WenQuanYi Micro Hei Mono)", testFont("WenQuanYi Micro Hei Mono"),
+         "Hello, fi AV", false, "??????b??b??"},
         {"a hinted face, unhinted (Loma)", testFont("Loma"), "aMx8", false, "????"},
         {"guillemets of a hinted face at 999 pt (Loma)", testFont("Loma", 999), QString::fromUtf8("\u00AB"), false,
          "?"},
@@ -1043,6 +1053,13 @@ void TestGlyphLayout::placesAsHbShape_data()
     // NimbusRoman-Regular.otf, fonts-urw-base35 20200910-7): the same advances and kerning pairs.
     QTest::newRow("kerned capitals in a Type 1 face")
         << testFont("Nimbus Roman") << "AVATAR" << false << "[34=0+594|55=1+602|34=2+668|53=3+558|34=4+722|51=5+667]";
+    // The second face of a collection: hb-shape --face-index=1 on wqy-microhei.ttc
+    // (fonts-wqy-microhei 0.2.0-beta-3.1); its first face has the letters as glyphs 36 to 87, spaced
+    // apart as their widths say.
+    QTest::newRow("Latin in a collection's second face")
+        << testFont("WenQuanYi Micro Hei Mono") << "Wim, fi AV" << false
+        << "[48688=0+1229|48706=1+1229|48710=2+1229|48645=3+1229|48633=4+1229|48703=5+1229|48706=6+1229"
+           "|48633=7+1229|48666=8+1229|48687=9+1229]";
 }
 
 void TestGlyphLayout::placesAsHbShape()
