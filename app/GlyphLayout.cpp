@@ -8,18 +8,6 @@
 
 namespace {
 
-// Whether code unit i of text is half of a surrogate pair without its other half: the shaper draws
-// the replacement character for it, which is cut as nothing, as a blank is.
-bool isLoneSurrogate(const QString &text, int i)
-{
-    const QChar unit = text[i];
-    if (unit.isHighSurrogate())
-        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
-    if (unit.isLowSurrogate())
-        return i == 0 || !text[i - 1].isHighSurrogate();
-    return false;
-}
-
 double rightEdge(const QRectF &r)
 {
     return r.x() + r.width();
@@ -207,6 +195,16 @@ double prefixPlace(const GlyphFace &face, const QString &text, int i, double spa
 }
 
 } // namespace
+
+bool isLoneSurrogate(const QString &text, int i)
+{
+    const QChar unit = text[i];
+    if (unit.isHighSurrogate())
+        return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (unit.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
 
 QFont fontAt72Dpi(const QFont &font)
 {

@@ -27,6 +27,10 @@
 #include <QPainterPath>
 #include <QString>
 
+// Whether code unit i of text is half of a surrogate pair without its other half: the shaper draws
+// the replacement character for it, which is cut as nothing, as a blank is; the text field drops it.
+bool isLoneSurrogate(const QString &text, int i);
+
 // The font as it lays text out on a 72-dpi device: its point size (a whole number here; a fraction is
 // rounded) becomes its pixel size, its size in path units; everything else, the letter spacing
 // included, stays as it is.

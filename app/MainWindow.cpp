@@ -269,9 +269,7 @@ void MainWindow::on_textEdit_textChanged(const QString &text)
         const QChar c = text[i];
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
             continue; // its line feed makes the blank
-        if (c.isHighSurrogate() && !(i + 1 < text.size() && text[i + 1].isLowSurrogate()))
-            continue;
-        if (c.isLowSurrogate() && !(i > 0 && text[i - 1].isHighSurrogate()))
+        if (isLoneSurrogate(text, i))
             continue;
         flat += breaksTheLine(c) ? QChar(QLatin1Char(' ')) : c;
     }
