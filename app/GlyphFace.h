@@ -6,11 +6,10 @@
 // the kerning of the metrics file beside it, name.afm), and opens a named instance with its variation
 // coordinates. HarfBuzz shapes over the face's tables as FreeType reads them, in the same instance;
 // a face without tables (Type 1) is shaped through FreeType itself. No table of the toolkit's is
-// needed. Outlines come from
-// the font's own data without hinting: loaded at one pixel per font unit and scaled to the font's pixel
-// size as the toolkit scales its own (to 1/64 pixel), so a glyph the font leaves unhinted comes out
-// exactly as the toolkit draws it. A few faces stay open for later layouts (the latest used), with
-// their outlines cached per size.
+// needed. Outlines come from the font's own data without hinting: loaded at one pixel per font unit
+// and scaled to the font's pixel size as the toolkit scales its own (to 1/64 pixel), so a glyph the
+// font leaves unhinted comes out exactly as the toolkit draws it. A few faces stay open for later
+// layouts (the latest used), with their outlines cached per size.
 #pragma once
 
 #include <QPainterPath>

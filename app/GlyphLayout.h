@@ -3,9 +3,9 @@
 //
 // The text is laid out once, as one string (LineShaping: HarfBuzz over the face the toolkit chose, read
 // from the font's own file, at the font's design positions; GlyphFace: its outlines, never hinted), and
-// every character is drawn exactly where that layout puts
-// it: kerning, letter spacing, marks on their letters, vowel signs on their consonants and letters of
-// the other direction are as in the whole text, although each character becomes a path of its own.
+// every character is drawn exactly where that layout puts it: kerning, letter spacing, marks on their
+// letters, vowel signs on their consonants and letters of the other direction are as in the whole
+// text, although each character becomes a path of its own.
 // No character that belongs to a cluster is shaped alone. The glyphs of a cluster (a letter with its
 // marks, a consonant with its vowel signs, a surrogate pair, a ligature of a joining script, a
 // syllable of conjoining jamo) all go to the path of its first character, and its other characters get
@@ -17,9 +17,10 @@
 //
 // One point is one path unit whatever the screen says: the text is laid out in a font whose pixel size
 // is its point size, as on a 72-dpi device, and the letter spacing is added in points after every
-// cluster, exactly as given (a font keeps it only to 1/64 pt). A character the font lacks (and a lone surrogate half) gets the path of a blank, a
-// single move-to at the origin, instead of the font's missing-glyph box; nor does that box enter the
-// whole text's path (right to left) or its box (the baseline and height).
+// cluster, exactly as given (a font keeps it only to 1/64 pt). A character the font lacks (and a lone
+// surrogate half) gets the path of a blank, a single move-to at the origin, instead of the font's
+// missing-glyph box; nor does that box enter the whole text's path (right to left) or its box (the
+// baseline and height).
 #pragma once
 
 #include <QFont>

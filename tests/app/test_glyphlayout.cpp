@@ -1,12 +1,13 @@
 // Glyph layout on the fixed test font set (and Lohit Devanagari and Bandal, loaded by file): one path
-// per UTF-16 code unit, each placed where it sits in the text laid out as one string, checked against
+// per character, each placed where it sits in the text laid out as one string, checked against
 // HarfBuzz's shaping of the font files themselves (the library, and hb-shape's recorded output) rather
 // than the toolkit's own layout: marks on their letters, vowel signs, other directions, soft hyphens,
-// ligatures of joining scripts and Hangul, slanted faces, letter spacing in points between clusters;
-// every glyph of a cluster on its first code unit's path, no contour that encloses nothing, blanks and
-// missing characters as the single move-to, right to left as one path, the outlines of ordinary text
-// exactly as recorded, and outlines in points whatever the screen's resolution (this file also runs
-// under QT_FONT_DPI=144) and whatever hinting fontconfig asks for (and under hintfull).
+// ligatures of joining scripts and Hangul, slanted faces, Type 1 faces, named instances of a variable
+// font, a collection's second face, letter spacing in points between clusters; every glyph of a
+// cluster on its first character's path, no contour that encloses nothing, blanks and missing
+// characters as the single move-to, right to left as one path, the outlines of ordinary text exactly
+// as recorded, and outlines in points whatever the screen's resolution (this file also runs under
+// QT_FONT_DPI=144) and whatever hinting fontconfig asks for (and under hintfull).
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 
@@ -827,12 +828,12 @@ void TestGlyphLayout::spacingMovesTheLettersApart()
 // font's own, unhinted, in the instance of a variable font (rounded there to whole font units or not,
 // as HarfBuzz and FreeType each do: half a unit more is allowed); a Type 1 face is checked against
 // its OpenType twin (to half a unit: the Type 1 data holds fractions of units that the twin rounded).
-// Which piece holds a contour follows one rule: every glyph of a cluster (a letter with its marks, a consonant with its vowel signs, a surrogate pair, a
-// ligature of letters that change their shape in it) goes to the piece of the cluster's first
-// character, and the cluster's other characters get the blank path. Each text runs at spacing 0, 2
-// and 5 mm: the spacing goes between clusters, marks stay on their letters. (Letters of a Latin
-// ligature in a left-to-right field keep their rule, each drawn alone: ordinaryTextAsRecorded; with
-// spacing, no such ligature forms.)
+// Which piece holds a contour follows one rule: every glyph of a cluster (a letter with its marks, a
+// consonant with its vowel signs, a surrogate pair, a ligature of letters that change their shape in
+// it) goes to the piece of the cluster's first character, and the cluster's other characters get the
+// blank path. Each text runs at spacing 0, 2 and 5 mm: the spacing goes between clusters, marks stay
+// on their letters. (Letters of a Latin ligature in a left-to-right field keep their rule, each drawn
+// alone: ordinaryTextAsRecorded; with spacing, no such ligature forms.)
 void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
 {
     QTest::addColumn<QFont>("font");
