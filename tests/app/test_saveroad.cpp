@@ -225,6 +225,9 @@ private slots:
     void spacingReachesTheSavedFile();
     void fileHoldsThePreviewsSize_data();
     void fileHoldsThePreviewsSize();
+    void faceThatCannotBeCutIsRefused_data();
+    void faceThatCannotBeCutIsRefused();
+    void faceStaysCutAfterItsFileGoes();
 
 private:
     // Saves the window's text through its Save button, the dialog answering path; the warnings shown
@@ -1165,6 +1168,72 @@ void TestSaveRoad::fileHoldsThePreviewsSize()
     QVERIFY2(qAbs(fileWidth - shown.first) <= 0.06 && qAbs(fileHeight - shown.second) <= 0.06,
              qPrintable(QStringLiteral("the file holds %1 x %2 mm, the preview shows %3 x %4 mm")
                             .arg(fileWidth).arg(fileHeight).arg(shown.first).arg(shown.second)));
+}
+
+// A face that gives nothing to cut is refused with the failure message, and no file is written: a
+// colour font of pictures only, a font whose file went away before the program first laid it out
+// (FreeType cannot open it, though the font list still names it).
+void TestSaveRoad::faceThatCannotBeCutIsRefused_data()
+{
+    QTest::addColumn<QString>("fontFile");
+    QTest::addColumn<bool>("removeFile");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a colour font of pictures only") << QString::fromLatin1(kNotoColorEmojiFile) << false
+                                                    << QString::fromUcs4(U"\U0001F600\U0001F603");
+    QTest::newRow("a font whose file went away") << QString::fromLatin1(kGuseulFile) << true
+                                                 << QString::fromUtf8("\uAC00\uB098");
+}
+
+void TestSaveRoad::faceThatCannotBeCutIsRefused()
+{
+    QFETCH(QString, fontFile);
+    QFETCH(bool, removeFile);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QString loaded = fontFile;
+    if (removeFile) {
+        loaded = dir.filePath(QFileInfo(fontFile).fileName());
+        QVERIFY(QFile::copy(fontFile, loaded));
+    }
+    const int id = QFontDatabase::addApplicationFont(loaded);
+    QVERIFY(id >= 0);
+    const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    if (removeFile)
+        QVERIFY(QFile::remove(loaded));
+
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->curFont.setFamily(QFontDatabase::applicationFontFamilies(id).value(0));
+    w->ui->textEdit->setText(text);
+    QStringList warnings;
+    const QString path = dir.filePath("nothing.ktd");
+    saveThroughTheWindow(*w, path, warnings);
+    QCOMPARE(warnings, QStringList{w->strSaveFailed});
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+// A font whose file goes away after it was laid out is still cut as before: its face stays open.
+void TestSaveRoad::faceStaysCutAfterItsFileGoes()
+{
+    QTemporaryDir dir;
+    const QString loaded = dir.filePath(QStringLiteral("Guseul.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kGuseulFile), loaded));
+    const int id = QFontDatabase::addApplicationFont(loaded);
+    QVERIFY(id >= 0);
+    const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->curFont.setFamily(QFontDatabase::applicationFontFamilies(id).value(0));
+    w->ui->textEdit->setText(QString::fromUtf8("\uAC00\uB098"));
+    QStringList warnings;
+    const ktdread::Result before = saveThroughTheWindow(*w, dir.filePath("before.ktd"), warnings);
+    QVERIFY(QFile::remove(loaded));
+    const ktdread::Result after = saveThroughTheWindow(*w, dir.filePath("after.ktd"), warnings);
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(before.ok() && after.ok(), (before.report() + after.report()).c_str());
+    QCOMPARE(after.image.pieces.size(), before.image.pieces.size());
+    QCOMPARE(int(after.image.pieces.size()), 2);
+    for (size_t k = 0; k < after.image.pieces.size(); ++k)
+        QCOMPARE(after.image.pieces[k].pathData, before.image.pieces[k].pathData);
 }
 
 QTEST_MAIN(TestSaveRoad)

@@ -31,3 +31,4 @@ QFont testFont(const char *family, int pointSize, double spacing)
 
 const char kLohitDevanagariFile[] = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
 const char kNotoColorEmojiFile[] = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+const char kGuseulFile[] = "/usr/share/fonts/truetype/alee/Guseul.ttf";

@@ -18,3 +18,4 @@ QFont testFont(const char *family, int pointSize = 72, double spacing = 0);
 // Font files outside the fixed font set, where their Debian packages install them.
 extern const char kLohitDevanagariFile[]; // fonts-lohit-deva: family "Lohit Devanagari"
 extern const char kNotoColorEmojiFile[];  // fonts-noto-color-emoji: family "Noto Color Emoji", no outlines
+extern const char kGuseulFile[];          // fonts-alee: family "Guseul", Hangul only
