@@ -1,8 +1,9 @@
 // CreateKTDData on SVG texts shaped like the application's: one word, 50 characters, and 300 glyph paths
 // (the piece limit); and on hostile texts built here, whose time must stay bounded: elements with
-// thousands of attributes re-read by the class passes, groups nested a million deep, style texts of
-// short comments, class look-ups by the thousand, and uses re-reading long texts, heavy targets or
-// fanning out. Reports bytes of SVG text per second.
+// thousands of attributes (once re-read by a pass for every class name), groups nested a million deep,
+// style texts of short comments, class look-ups by the thousand, class names of 100 KB, rules by the
+// ten thousand, cascades of classed groups, and uses re-reading long texts, heavy targets or fanning
+// out. Reports bytes of SVG text per second.
 //
 // Beside it, where the toolkit is built, the yardstick: QSvgRenderer loading the same texts (reading the
 // XML and turning every path into a painter path), so that the two times come from one run. For
@@ -119,6 +120,18 @@ BENCHMARK_CAPTURE(convertHostile, four_rects_250kb_comment_style, fourRectsOf250
 BENCHMARK_CAPTURE(convertHostile, class_rects_250_behind_310kb, hostilesvg::classRectsBehindManyElements)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convertHostile, rect_of_15000_distinct_classes, hostilesvg::rectOfManyDistinctClasses)
+    ->Unit(benchmark::kMillisecond);
+// The style sheet's look-ups: two class names of 100 KB beside a class list of 50,000 names, read once
+// or by ten uses; 10,000 rules of one class named 50,000 times by one element of 50 uses; a cascade of
+// 1,000 classed groups over 2,000 rects of 20 classes each.
+BENCHMARK_CAPTURE(convertHostile, long_class_names_rect_of_50000_names, hostilesvg::longClassNamesAndARectOfManyNames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, long_class_names_rect_of_50000_names_10_uses,
+                  hostilesvg::longClassNamesAndARectOfManyNamesUsedTenTimes)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, rules_10000_of_one_class_50_uses, hostilesvg::manyRulesOfOneClassThroughManyUses)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convertHostile, cascade_of_1000_classed_groups, hostilesvg::deepCascadeOfClassedGroups)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -1,4 +1,4 @@
-// Lengths, units, transform lists and style declarations.
+// Lengths, units, transform lists, style declarations and the cascade.
 #include "svg/SvgAttributes.h"
 
 #include <climits>
@@ -8,8 +8,10 @@
 
 #include "memory/CstringUtil.h"
 #include "svg/SvgColor.h"
+#include "svg/SvgCss.h"
 #include "svg/SvgNumber.h"
 #include "svg/SvgSaxLoader.h"
+#include "svg/SvgStyleSheet.h"
 
 namespace {
 
@@ -240,103 +242,161 @@ void ParseElementViewBox(char *value)
     } while (pos < len);
 }
 
-// The class names of an element: each non-empty name applies its rule of the document's style sheet,
-// in the order the names stand. m_gradientlink keeps the name looked up (cut to its room); the match
-// takes the whole name.
-void ParseClassNames(char *value)
+}  // namespace
+
+// ---- Style --------------------------------------------------------------------------------------------
+
+namespace {
+
+// The fields of the style record that the properties set (display has none: it is the element's own).
+struct StyleField {
+    const char *name;
+    size_t offset;
+    int size;
+    bool attribute;   // also a presentation attribute (stroke-width is read from declarations only)
+};
+constexpr StyleField kStyleFields[SvgStylePropertyCount] = {
+    {"fill", offsetof(SvgStyleData, fill), SvgStyleFillSize, true},
+    {"stroke", offsetof(SvgStyleData, stroke), SvgStyleStrokeSize, true},
+    {"stroke-width", offsetof(SvgStyleData, strokewidth), SvgStyleStrokeWidthSize, false},
+    {"stroke-dasharray", offsetof(SvgStyleData, strokedasharray), SvgStyleDashArraySize, true},
+    {"stroke-dashoffset", offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize, true},
+    {"visibility", offsetof(SvgStyleData, visibility), SvgStyleVisibilitySize, true},
+    {"display", 0, SvgStyleVisibilitySize, true},
+};
+
+// -1 while the element being read has display none (display is not inherited: each element starts
+// without it).
+bool s_displayNone = false;
+
+// The presentation attribute's property, or -1.
+int PresentationProperty(const char *name)
 {
-    ReplaceChars(value, "\n", '\0');
-    ReplaceChars(value, ", ", '=');
-    int len = static_cast<int>(strlen(value));
-    int pos = 0;
-    while (pos < len) {
-        const char *sep = strchr(value + pos, '=');
-        int n = sep ? static_cast<int>(sep - (value + pos)) : len - pos;
-        if (n > 0) {
-            StringCopy(m_gradientlink, n + 1 < SvgGradientLinkSize ? n + 1 : SvgGradientLinkSize, value + pos);
-            m_isgradationflag = 0;
-            m_Classgradationresult = -1;
-            m_gradientlink_Classflag = 0;
-            SvgStyleSheetApply(value + pos, static_cast<size_t>(n));
-        }
-        pos += n + 1;
+    for (int k = 0; k < SvgStylePropertyCount; ++k)
+        if (kStyleFields[k].attribute && name[0] == kStyleFields[k].name[0] && strcmp(name, kStyleFields[k].name) == 0)
+            return k;
+    return -1;
+}
+
+// The class names of a class attribute, apart by XML white space: the rules of the style sheet that they
+// match, the !important declarations with the rest or apart.
+void ApplyClassRules(const SvgSheetDeclarations &sheet, bool important)
+{
+    for (int k = 0; k < SvgStylePropertyCount; ++k) {
+        const char *value = important ? sheet.important[k] : sheet.normal[k];
+        if (value != nullptr)
+            SvgStylePropertySet(k, value);
     }
 }
 
-// Stores a style property into its field of the current style, cut to the field. stroke-width comes
-// only from style declarations, never from an attribute of that name. False for any other name.
-bool StoreStyleProperty(const char *name, const char *value, bool fromDeclaration)
+// Applies the declarations of a list, those with !important or the others.
+struct DeclarationPass {
+    bool important;
+};
+
+void TakeDeclaration(void *context, const char *name, size_t nameLength, const char *value, bool important)
 {
-    static const struct {
-        const char *name;
-        size_t offset;
-        int size;
-        bool declarationOnly;
-    } kFields[] = {
-        {"fill", offsetof(SvgStyleData, fill), SvgStyleFillSize, false},
-        {"stroke", offsetof(SvgStyleData, stroke), SvgStyleStrokeSize, false},
-        {"stroke-width", offsetof(SvgStyleData, strokewidth), SvgStyleStrokeWidthSize, true},
-        {"stroke-dasharray", offsetof(SvgStyleData, strokedasharray), SvgStyleDashArraySize, false},
-        {"stroke-dashoffset", offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize, false},
-    };
-    for (const auto &f : kFields) {
-        // The first letters tell most names apart before the whole names are compared.
-        if ((f.declarationOnly && !fromDeclaration) || name[0] != f.name[0] || strcmp(name, f.name) != 0)
-            continue;
-        StringCopy(reinterpret_cast<char *>(&styledatagroup) + f.offset, f.size, value);
-        return true;
-    }
-    return false;
+    if (static_cast<const DeclarationPass *>(context)->important != important)
+        return;
+    const int property = SvgStylePropertyOfDeclaration(name, nameLength);
+    if (property >= 0)
+        SvgStylePropertySet(property, value);
+}
+
+void ApplyDeclarations(const char *text, bool important)
+{
+    DeclarationPass pass = {important};
+    SvgCssEachDeclaration(text, text + strlen(text), TakeDeclaration, &pass);
+}
+
+// The class attribute alone: the sheet's rules of its names, the !important declarations last.
+void ParseClassNames(const char *value)
+{
+    SvgSheetDeclarations sheet;
+    SvgStyleSheetMatch(value, &sheet);
+    ApplyClassRules(sheet, false);
+    ApplyClassRules(sheet, true);
+}
+
+// Whether a keyword text (visibility, display) is word, in ASCII letters of any case and without the
+// blanks around it.
+bool KeywordIs(const char *text, const char *word)
+{
+    const char *end = text + strlen(text);
+    const char *from = SvgCssSkipSpace(text, end);
+    while (end > from && SvgCssIsSpace(end[-1]))
+        --end;
+    return SvgCssNameIs(from, static_cast<size_t>(end - from), word);
 }
 
 }  // namespace
 
-void RemoveStyleComments(char *text)
+int SvgStylePropertyOfDeclaration(const char *name, size_t length)
 {
-    char *out = text;
-    const char *in = text;
-    while (*in != '\0') {
-        if (in[0] == '*' && in[1] == '/')
-            break;   // a "*/" with no comment open: nothing from here on is taken for a comment
-        if (in[0] != '/' || in[1] != '*') {
-            *out++ = *in++;
-            continue;
-        }
-        const char *close = strstr(in + 2, "*/");
-        if (close == nullptr)
-            break;   // a comment that never ends: it stays, with what follows
-        in = close + 2;
-        // The text on both sides of a removed comment meets: a "/" before it and a "*" after it open
-        // a further comment, a "*" before it and a "/" after it are a "*/" with no comment open.
-        while (out > text && out[-1] == '/' && in[0] == '*') {
-            close = strstr(in + 1, "*/");
-            if (close == nullptr)
-                break;
-            --out;
-            in = close + 2;
-        }
-        if (out > text && out[-1] == '*' && in[0] == '/')
-            break;
+    for (int k = 0; k < SvgStylePropertyCount; ++k)
+        if (SvgCssNameIs(name, length, kStyleFields[k].name))
+            return k;
+    return -1;
+}
+
+void SvgStylePropertySet(int property, const char *value)
+{
+    if (property == SvgPropertyDisplay) {
+        s_displayNone = KeywordIs(value, "none");
+        return;
     }
-    if (out != in)
-        memmove(out, in, strlen(in) + 1);
+    const StyleField &f = kStyleFields[property];
+    StringCopy(reinterpret_cast<char *>(&styledatagroup) + f.offset, f.size, value);
+}
+
+bool SvgIsStyleAttribute(const char *name)
+{
+    return strcmp(name, "class") == 0 || strcmp(name, "style") == 0 || PresentationProperty(name) >= 0;
+}
+
+bool SvgStyleDrawsNothing(void)
+{
+    if (styledatagroup.visibility[0] != '\0' && !KeywordIs(styledatagroup.visibility, "visible"))
+        return true;
+    return strcmp(styledatagroup.fill, "none") == 0 && strcmp(styledatagroup.stroke, "none") == 0;
+}
+
+int ParseElementStyle(mxml_node_t *node)
+{
+    s_displayNone = false;
+    const char *classes = nullptr;
+    const char *style = nullptr;
+    const int count = SvgNodeAttrCount(node);
+    for (int i = 0; i < count; ++i) {
+        const char *name = nullptr;
+        const char *value = SvgNodeAttrValue(node, i, &name);
+        if (value == nullptr || name == nullptr)
+            continue;
+        if (strcmp(name, "class") == 0) {
+            classes = value;
+        } else if (strcmp(name, "style") == 0) {
+            style = value;
+        } else {
+            const int property = PresentationProperty(name);
+            if (property >= 0)
+                SvgStylePropertySet(property, value);
+        }
+    }
+    SvgSheetDeclarations sheet;
+    if (classes != nullptr)
+        SvgStyleSheetMatch(classes, &sheet);
+    if (classes != nullptr)
+        ApplyClassRules(sheet, false);
+    if (style != nullptr)
+        ApplyDeclarations(style, false);
+    if (classes != nullptr)
+        ApplyClassRules(sheet, true);
+    if (style != nullptr)
+        ApplyDeclarations(style, true);
+    return s_displayNone ? 0 : -1;
 }
 
 namespace {
-
-// Copies text[from, to) without the blanks around it into a style text buffer (cut to its size).
-void CopyTrimmed(char out[SvgStyleTextSize], const char *from, const char *to)
-{
-    while (from < to && *from == ' ')
-        from++;
-    while (to > from && to[-1] == ' ')
-        to--;
-    size_t n = static_cast<size_t>(to - from);
-    if (n > SvgStyleTextSize - 1)
-        n = SvgStyleTextSize - 1;
-    memcpy(out, from, n);
-    out[n] = '\0';
-}
 
 // Half a unit of the last digit of the decimal number at the start of text (after blanks), exponent
 // included: the precision its writer gave it. 0 for a text that does not begin with one.
@@ -601,40 +661,23 @@ void ParseSVGAttributes(mxml_node_t *element)
 void Parseotherelements(const char *name, char *value)
 {
     // Each whole name is compared only when its first letter matches.
-    if (name[0] == 't' && strcmp(name, "transform") == 0)
+    if (name[0] == 't' && strcmp(name, "transform") == 0) {
         ParseTransformList(value);
-    else if (name[0] == 's' && strcmp(name, "style") == 0)
+    } else if (name[0] == 's' && strcmp(name, "style") == 0) {
         ParseStyleData(value);
-    else if (name[0] == 'v' && strcmp(name, "viewBox") == 0)
+    } else if (name[0] == 'v' && strcmp(name, "viewBox") == 0) {
         ParseElementViewBox(value);
-    else if (name[0] == 'c' && strcmp(name, "class") == 0)
+    } else if (name[0] == 'c' && strcmp(name, "class") == 0) {
         ParseClassNames(value);
-    else
-        StoreStyleProperty(name, value, false);   // fill, stroke and the dash settings; others ignored
+    } else {
+        const int property = PresentationProperty(name);   // fill, stroke, the dash settings, ...
+        if (property >= 0)
+            SvgStylePropertySet(property, value);
+    }
 }
 
 void ParseStyleData(char *text)
 {
-    RemoveStyleComments(text);
-    ReplaceChars(text, "\n\r", '\0');
-    ReplaceChars(text, ":", '=');
-    ReplaceChars(text, ";", '@');
-    const int len = static_cast<int>(strlen(text));
-    if (len == 1)
-        return;
-    char name[SvgStyleTextSize];
-    char value[SvgStyleTextSize];
-    int pos = 0;
-    while (pos < len - 1) {
-        const char *eq = strchr(text + pos, '=');
-        if (!eq)
-            break;
-        const char *at = strchr(eq + 1, '@');
-        const char *end = at ? at : text + len;
-        // Blanks around a name or a value go; blanks inside a value separate its numbers and stay.
-        CopyTrimmed(name, text + pos, eq);
-        CopyTrimmed(value, eq + 1, end);
-        StoreStyleProperty(name, value, true);
-        pos = static_cast<int>(end - text) + 1;
-    }
+    ApplyDeclarations(text, false);
+    ApplyDeclarations(text, true);
 }

@@ -4,9 +4,10 @@
 // hundredths of a millimetre each) times the axis multiplier that the first `svg` element's width,
 // height and viewBox set; a percentage is a share of the picture size. The attribute handler applies
 // transform lists to the current transform `temptransform` (each entry acting on points before the ones
-// to its left) and style settings to the current style `styledatagroup`, in attribute order, so a later
-// declaration overrides an earlier one. Numbers are read in the "C" locale whatever the process locale.
-// Several operations edit the text they are given in place; none lengthens it or writes past a field.
+// to its left). An element's style goes into the current style `styledatagroup` by CSS's cascade
+// (ParseElementStyle), whatever the order of its attributes. Numbers are read in the "C" locale whatever
+// the process locale. Several operations edit the text they are given in place; none lengthens it or
+// writes past a field.
 #pragma once
 
 #include <mxml.h>
@@ -22,7 +23,6 @@ constexpr int SvgAxisDiagonal = 1;
 
 // Field buffers of the list readers (terminator included): longer fields are cut.
 constexpr int SvgListFieldSize = 32;
-constexpr int SvgStyleTextSize = 128;
 
 // A length with an optional unit (px, pt, pc, mm, cm, in, %; two other letters count as px) in 0.01 mm
 // along axis (SvgAxisX, SvgAxisDiagonal as x, any other value y). The unit is cut off text in place. A
@@ -94,15 +94,20 @@ float SvgLengthOnX(float lengthOnY);
 void ParseSVGAttributes(mxml_node_t *element);
 
 // Applies one attribute of a drawing element (transform, style, fill, stroke, stroke-dasharray,
-// stroke-dashoffset, viewBox, class) to the current records; other names are ignored. value is edited
-// in place.
+// stroke-dashoffset, visibility, display, viewBox, class) to the current records; other names are
+// ignored. value is edited in place.
 void Parseotherelements(const char *name, char *value);
+
+// Whether an attribute is one of the element's style (class, style, a presentation attribute), which
+// ParseElementStyle applies and the element parsers pass over.
+bool SvgIsStyleAttribute(const char *name);
 
 // What an element parser does with one attribute.
 enum class Take { Used, Other, Stop };
 
 // Hands the element's attributes in document order to take(name, value); those it answers Other for go to
-// Parseotherelements. Stop ends the loop: the answer is then false.
+// Parseotherelements, but for the element's style (SvgIsStyleAttribute), which ParseElementStyle applied
+// before the parser ran. Stop ends the loop: the answer is then false.
 template <typename TakeFn>
 bool EachAttribute(mxml_node_t *node, TakeFn take)
 {
@@ -115,19 +120,49 @@ bool EachAttribute(mxml_node_t *node, TakeFn take)
         const Take t = take(name, value);
         if (t == Take::Stop)
             return false;
-        if (t == Take::Other)
+        if (t == Take::Other && !SvgIsStyleAttribute(name))
             Parseotherelements(name, value);
     }
     return true;
 }
 
-// Applies a list of style declarations ("name: value; ..." with /* comments */), edited in place.
+// ---- Style -------------------------------------------------------------------------------------------
+
+// The style properties the reader keeps: the fields of the style record, which an element's children
+// inherit, and display, which is the element's own (one whose display is none is not cut, nor anything
+// inside it).
+enum SvgStyleProperty : int {
+    SvgPropertyFill,
+    SvgPropertyStroke,
+    SvgPropertyStrokeWidth,
+    SvgPropertyDashArray,
+    SvgPropertyDashOffset,
+    SvgPropertyVisibility,
+    SvgPropertyDisplay,
+    SvgStylePropertyCount
+};
+
+// The property that a declaration of the name[0, length) sets (its letters in any case), or -1.
+int SvgStylePropertyOfDeclaration(const char *name, size_t length);
+
+// Sets a property of the element being read to value: into its field of the current style, cut to the
+// field's room.
+void SvgStylePropertySet(int property, const char *value);
+
+// Applies a list of style declarations (CSS's: "name: value [!important]; ...", with comments) to the
+// current style, the !important ones after the others. The text is not edited.
 void ParseStyleData(char *declarations);
 
-// Removes the comments of a style text in place, in one walk: each "/*" up to the next "*/". A comment
-// that never ends stays, as does everything after a "*/" that closes no comment. Where a removed comment
-// joins a "/" to a "*", the comment they open goes as well.
-void RemoveStyleComments(char *text);
+// Applies the element's own style to the current style, which holds what it inherits, in CSS's cascade:
+// its presentation attributes (fill, stroke, stroke-dasharray, stroke-dashoffset, visibility, display),
+// then the rules of the document's style sheet that its classes match (SvgStyleSheetMatch: the later
+// rule in the sheet wins), then its style attribute, then the sheet's !important declarations, then the
+// style attribute's; never by the order of its attributes. -1, or 0 when its display is none.
+int ParseElementStyle(mxml_node_t *node);
+
+// Whether a shape with the current style draws nothing: its fill and stroke are both "none", or its
+// visibility is set to other than visible (hidden, collapse).
+bool SvgStyleDrawsNothing(void);
 
 // Resets the item matrix transformstructinputs to the identity and answers it.
 SvgTransformNode *cleartransformstructinputs(void);

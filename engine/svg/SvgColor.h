@@ -1,11 +1,5 @@
-// Colours, CSS classes and gradients of the SVG reader.
-//
-// Class names: at the first class name of a parse, one nested pass over the document text
-// (strSvgfile_g, m_filelength) reads its style sheet: the texts of its CDATA sections and of its style
-// elements (CDATA or not), in document order. Its rules are indexed by their class selectors once; each
-// class name then takes the declarations of the first rule one of whose selectors is that class alone
-// (".name", the whole name), and only those, without a further pass. A sheet the arena cannot hold, or
-// a fault of that pass, fails the parse (SvgErrorInvalidDocument) and ends every load at once.
+// Colours and gradients of the SVG reader (the classes of elements are looked up in the document's
+// style sheet, svg/SvgStyleSheet.h).
 //
 // Gradients: the gradient pass (m_isgradationflag -1), a full re-read of the document text with the SAX
 // callback ParseClassandLinearGradation_Callback and the stop flag m_Classgradationresult, follows a
@@ -48,23 +42,9 @@ extern char gradationref[SvgGradationRefSize];    // built by ParseLineargradati
 // m_isgradationflag and the stop flag (-1); m_gradientlink_Classflag is cleared here.
 void ParseClassandLinearGradation(const char *text);
 
-// SAX callback of the gradient pass (user data: the stop flag), acting on element-open events; in class
-// mode (m_isgradationflag 0) it does nothing, since class names are looked up in the style sheet.
+// SAX callback of the gradient pass (user data: the stop flag), acting on element-open events; it does
+// nothing while m_isgradationflag is not -1.
 void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
-
-// ---- Classes --------------------------------------------------------------------------------------------
-
-// Applies to the current style the declarations of the first rule of the document's style sheet that
-// names the class name[0, length) as a selector of its own; nothing when none does or the name is empty.
-// The sheet is read at the first call of a parse.
-void SvgStyleSheetApply(const char *name, size_t length);
-
-// Forgets the style sheet read (its blocks went with the arena): the next class name of the parse reads
-// it again. Part of the reader's reset at the start of every parse.
-void SvgStyleSheetForget(void);
-
-// The end of the main pass: the sheet's blocks are freed.
-void SvgStyleSheetFinish(void);
 
 // ---- Colours --------------------------------------------------------------------------------------------
 

@@ -42,7 +42,7 @@ extern SvgTransformNode *Transformmatrix;
 
 // Field sizes of the style record (bytes, terminator included).
 constexpr int SvgStyleFillSize = 64;
-constexpr int SvgStyleSpareSize = 16;
+constexpr int SvgStyleVisibilitySize = 16;
 constexpr int SvgStyleStrokeSize = 64;
 constexpr int SvgStyleStrokeWidthSize = 44;
 constexpr int SvgStyleDashArraySize = 64;
@@ -52,7 +52,7 @@ constexpr int SvgStyleDashOffsetSize = 44;
 // longer than a field are cut to its size less one.
 struct SvgStyleData {
     char fill[SvgStyleFillSize];                   // `fill` attribute, style fill
-    char spare[SvgStyleSpareSize];                 // only cleared and copied
+    char visibility[SvgStyleVisibilitySize];       // `visibility` attribute, style visibility
     char stroke[SvgStyleStrokeSize];               // `stroke` attribute, style stroke
     char strokewidth[SvgStyleStrokeWidthSize];     // style stroke-width only
     char strokedasharray[SvgStyleDashArraySize];   // `stroke-dasharray` attribute, style stroke-dasharray

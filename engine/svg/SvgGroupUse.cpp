@@ -11,13 +11,7 @@
 
 int ParseGAttributes(mxml_node_t *node)
 {
-    const int attrs = SvgNodeAttrCount(node);
-    for (int idx = 0; idx < attrs; ++idx) {
-        const char *name = nullptr;
-        char *value = SvgNodeAttrValue(node, idx, &name);
-        if (value != nullptr && name != nullptr)
-            Parseotherelements(name, value);
-    }
+    EachAttribute(node, [](const char *, char *) { return Take::Other; });
     if (Groupindex != 1 || b_IsFirstgelement != -1)
         return -1;
 

@@ -882,7 +882,8 @@ int ParsePathAttributes(mxml_node_t *node)
         if (value == nullptr || name == nullptr)
             continue;
         if (std::strcmp(name, "d") != 0) {
-            Parseotherelements(name, value);
+            if (!SvgIsStyleAttribute(name))
+                Parseotherelements(name, value);
             continue;
         }
         if (!readPathData(p, node, idx, value))
@@ -891,8 +892,8 @@ int ParsePathAttributes(mxml_node_t *node)
     if (!p.pieceOpened)
         return -1; // no `d`: nothing was reserved
 
-    // Fill and stroke both "none": nothing of the element stays.
-    if (std::strcmp(styledatagroup.fill, "none") == 0 && std::strcmp(styledatagroup.stroke, "none") == 0) {
+    // A style that draws nothing (fill and stroke both "none", or hidden): nothing of the element stays.
+    if (SvgStyleDrawsNothing()) {
         p.state = RecordNone;
         TakeBackSvgBuffer(p.outputStart);
         if (p.inGroup) {

@@ -13,6 +13,7 @@
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgSaxLoader.h"
 #include "svg/SvgShapes.h"
+#include "svg/SvgStyleSheet.h"
 #include "svg/SvgTransform.h"
 
 namespace {
@@ -80,6 +81,19 @@ void noteSvgPrefixes(mxml_node_t *node)
 }
 // -1 while the dispatcher is handed the element a use pass was started for.
 int s_openingUseTarget = 0;
+
+// Whether the reader reads an element of the name (parse: its shape parser, or null); the subtree of
+// any other is skipped.
+bool isReadElement(const char *name, int (*parse)(mxml_node_t *))
+{
+    static const char *const kRead[] = {"g", "a", "symbol", "use", "switch", "image", "text", "flowRoot"};
+    if (parse != nullptr)
+        return true;
+    for (const char *read : kRead)
+        if (std::strcmp(name, read) == 0)
+            return true;
+    return false;
+}
 
 // The parser of a shape (a basic shape or a path), or null.
 int (*shapeParser(const char *name))(mxml_node_t *)
@@ -486,9 +500,7 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
             ++s_skipDepth;
             break;
         }
-        if (isGroupName(name))
-            openGroupLevel();
-        else if (nameIs(name, "use"))
+        if (nameIs(name, "use"))
             m_Ispreviouselementuse = 0;
         s_openingUseTarget = 0;
         if (ParseSVGElements(node) == 0)
@@ -569,8 +581,6 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
         }
         if (bIsOutofscopeelement_g != 0)
             break;
-        if (isGroupName(name))
-            openGroupLevel();
         s_openingUseTarget = target ? -1 : 0;
         bParseresult_g = ParseSVGElements(node);
         break;
@@ -596,11 +606,6 @@ int ParseSVGElements(mxml_node_t *node)
         s_skipDepth = 1;
         return -1;
     }
-    if (isGroupName(name) || nameIs(name, "symbol")) {
-        if (ParseGAttributes(node) == 0)
-            return 0;
-        return pushCurrentRecords(name);
-    }
     if (nameIs(name, "svg")) {
         if (m_IsSvgElementfound == 0) {
             noteSvgPrefixes(node);
@@ -613,7 +618,25 @@ int ParseSVGElements(mxml_node_t *node)
         parseresult |= SvgErrorNoPieces;
         return 0;
     }
-    if (int (*parse)(mxml_node_t *) = shapeParser(name)) {
+    int (*const parse)(mxml_node_t *) = shapeParser(name);
+    if (!isReadElement(name, parse)) {
+        beginSkip(name);
+        return -1;
+    }
+    // The element's own style, in CSS's cascade. One whose display is none is not cut, nor anything
+    // inside it; a symbol's display does not count (it draws only through a use, whatever it says).
+    if (ParseElementStyle(node) == 0 && !nameIs(name, "symbol")) {
+        s_skipDepth = 1;
+        return -1;
+    }
+    if (isGroupName(name) || nameIs(name, "symbol")) {
+        if (isGroupName(name))
+            openGroupLevel();
+        if (ParseGAttributes(node) == 0)
+            return 0;
+        return pushCurrentRecords(name);
+    }
+    if (parse != nullptr) {
         s_skipDepth = 1;   // what is written inside a shape is not drawn
         return parse(node);
     }
@@ -647,11 +670,8 @@ int ParseSVGElements(mxml_node_t *node)
         parseresult |= SvgResultImageIgnored;
         return -1;
     }
-    if (nameIs(name, "text") || nameIs(name, "flowRoot")) {
-        parseresult |= SvgResultTextIgnored;
-        return -1;
-    }
-    beginSkip(name);
+    // text and flowRoot: their children are read as usual (those of unlisted names are skipped).
+    parseresult |= SvgResultTextIgnored;
     return -1;
 }
 

@@ -15,7 +15,9 @@
 //   - an element of an unlisted name is skipped with its subtree, up to the first close of that name, in
 //     every pass; a `symbol` is skipped with its subtree (counted by depth) unless a use pass was
 //     started for it: it draws only through a use; what is written inside a shape is skipped the same
-//     way (a shape draws no children); an `a` groups its children as a `g` does;
+//     way (a shape draws no children), and so is an element whose display is none, with all it holds
+//     (ParseElementStyle tells, from the element's style by CSS's cascade); an `a` groups its children as
+//     a `g` does;
 //   - a use pass looks for a copy of its own reference; a nested pass does not change the enclosing
 //     one's, and a `use` without a reference (neither xlink:href nor href, or an empty value of the one
 //     that counts: xlink:href before href) reads nothing;

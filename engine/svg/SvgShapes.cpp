@@ -58,8 +58,8 @@ void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
     });
 }
 
-// A shape is not drawn when its fill and its stroke are both exactly "none".
-bool NotDrawn() { return strcmp(styledatagroup.fill, "none") == 0 && strcmp(styledatagroup.stroke, "none") == 0; }
+// A shape is not drawn when its fill and its stroke are both exactly "none", or when it is hidden.
+bool NotDrawn() { return SvgStyleDrawsNothing(); }
 
 // Whether a width, height or radius as written (its plain number) gives the shape a size: a size that is
 // zero, negative or missing (its plain number stays 0) makes the shape draw nothing.

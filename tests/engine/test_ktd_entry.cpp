@@ -358,6 +358,9 @@ TEST(KtdEntry, HostileDocumentsEndInBoundedTime)
         {"a desc of 4,500 attributes ahead of a class rule that 280 rects look up", hostilesvg::descAheadOfClassRects()},
         {"a rect of 100,000 attributes", hostilesvg::rectOfManyAttributes()},
         {"a rect inside a million nested groups", hostilesvg::deeplyNestedGroups()},
+        {"class names of 100 KB beside a rect of 50,000 class names", hostilesvg::longClassNamesAndARectOfManyNames()},
+        {"the same rect drawn by 30 uses", hostilesvg::longClassNamesAndARectOfManyNamesUsedThirtyTimes()},
+        {"10,000 rules of one class named 50,000 times through 50 uses", hostilesvg::manyRulesOfOneClassThroughManyUses()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);

@@ -17,6 +17,7 @@
 #include "svg/SvgGlobals.h"
 #include "svg/SvgNumber.h"
 #include "svg/SvgSaxLoader.h"
+#include "svg/SvgStyleSheet.h"
 
 namespace {
 
@@ -525,13 +526,14 @@ TEST(SvgAttributes, StyleDeclarations)
         {"comments anywhere", "/* a */fill:red/* b */;stroke:/*c*/green", {"red", "green", "", "", ""}},
         {"the same comment twice goes twice", "/*x*/fill:red;/*x*/stroke:blue", {"red", "blue", "", "", ""}},
         {"a comment longer than 127 characters goes in pieces", longComment, {"red", "", "", "", ""}},
-        {"a */ before the first /* ends the comment removal", "*/fill:red;/* x */stroke:blue",
-         {"", "", "", "", ""}},
-        {"line breaks go", "fill:\nno\r\nne", {"none", "", "", "", ""}},
+        {"a */ before the first /* closes nothing: its declaration drops alone", "*/fill:red;/* x */stroke:blue",
+         {"", "blue", "", "", ""}},
+        {"line breaks around a value go, inside it they are blanks", "fill:\nno\r\nne\n", {"no  ne", "", "", "", ""}},
         {"unknown properties are passed over", "opacity:0.5;fill:red;stroke-linecap:round", {"red", "", "", "", ""}},
         {"a trailing semicolon", "fill:red;", {"red", "", "", "", ""}},
         {"a single character is ignored", "x", {"", "", "", "", ""}},
-        {"a declaration without a colon is passed over", "fill;stroke:red", {"", "", "", "", ""}},
+        {"a declaration without a colon drops alone", "fill;stroke:red", {"", "red", "", "", ""}},
+        {"an !important declaration wins over a later one", "fill:red!important;fill:blue", {"red", "", "", "", ""}},
         {"a value is cut to its field", longFill, {std::string(63, 'f'), "", "", "", ""}},
         {"a name longer than 127 characters is cut and matches nothing", longName, {"", "blue", "", "", ""}},
     };
@@ -544,7 +546,7 @@ TEST(SvgAttributes, StyleDeclarations)
     }
 }
 
-TEST(SvgAttributes, AttributesOverrideEachOtherInDocumentOrder)
+TEST(SvgAttributes, TheHandlerAppliesEachAttributeAsItComes)
 {
     const std::string longOffset(60, '9');
     struct Case {
@@ -552,8 +554,6 @@ TEST(SvgAttributes, AttributesOverrideEachOtherInDocumentOrder)
         std::string element;
         Style expected;
     } cases[] = {
-        {"a style after a fill attribute wins", "<rect fill=\"red\" style=\"fill:blue\"/>", {"blue", "", "", "", ""}},
-        {"a fill attribute after a style wins", "<rect style=\"fill:blue\" fill=\"red\"/>", {"red", "", "", "", ""}},
         {"the dash attributes", "<line stroke-dasharray=\"5, 3\" stroke-dashoffset=\"2\" stroke=\"#fff\"/>",
          {"", "#fff", "", "5, 3", "2"}},
         {"stroke-width only from a style", "<path stroke-width=\"3\" style=\"stroke-width:4\"/>",
@@ -568,6 +568,187 @@ TEST(SvgAttributes, AttributesOverrideEachOtherInDocumentOrder)
         WithElement(c.element, ApplyAttributes);
         ExpectStyle(c.expected);
     }
+}
+
+namespace {
+
+// A rect at (10, 10), 20 mm square, with the attributes given, and a plain rect at (50, 50), 10 mm square,
+// in a document of 100 mm whose user unit is 1 mm.
+std::string RectWith(const std::string &attributes)
+{
+    return "<rect " + attributes + " x=\"10\" y=\"10\" width=\"20\" height=\"20\"/>";
+}
+const std::string kPlainRect = "<rect x=\"50\" y=\"50\" width=\"10\" height=\"10\"/>";
+const SvgPieceBox kRectBox = {1000, 1000, 2000, 2000, 1};
+const SvgPieceBox kPlainBox = {5000, 5000, 1000, 1000, 1};
+const std::string kHideSheet = "<style>.h{fill:none;stroke:none}</style>";
+
+struct CascadeCase {
+    const char *behaviour;
+    std::string body;   // before the plain rect
+    std::vector<SvgPieceBox> pieces;
+};
+
+void ExpectCascadeCases(const std::vector<CascadeCase> &cases)
+{
+    for (const CascadeCase &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(PieceBoxesForTest(SvgMillimetreDocument(c.body + kPlainRect)), c.pieces);
+    }
+}
+
+} // namespace
+
+// CSS's order, never the order of the attributes: presentation attributes, then the sheet's rules, then
+// the style attribute, then !important declarations.
+TEST(SvgAttributes, AnElementsStyleCascadesWhateverTheOrderOfItsAttributes)
+{
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    ExpectCascadeCases({
+        {"a class after a fill attribute", kHideSheet + RectWith("fill=\"red\" class=\"h\""), hidden},
+        {"a class before a fill attribute", kHideSheet + RectWith("class=\"h\" fill=\"red\""), hidden},
+        {"a style attribute before a class", kHideSheet + RectWith("style=\"fill:red\" class=\"h\""), drawn},
+        {"a style attribute after a class", kHideSheet + RectWith("class=\"h\" style=\"fill:red\""), drawn},
+        {"a style attribute before presentation attributes",
+         RectWith("style=\"fill:red\" fill=\"none\" stroke=\"none\""), drawn},
+        {"a style attribute after presentation attributes",
+         RectWith("fill=\"none\" stroke=\"none\" style=\"fill:red\""), drawn},
+        {"presentation attributes and a style together", RectWith("stroke=\"none\" style=\"fill:none\""), hidden},
+        {"!important in the style attribute beats its later declaration",
+         RectWith("style=\"fill:none !important; fill:red; stroke:none\""), hidden},
+        {"a group's class, its children inheriting", kHideSheet + "<g class=\"h\">" + RectWith("") + "</g>", hidden},
+        {"a child's own style beats what it inherits",
+         kHideSheet + "<g class=\"h\">" + RectWith("fill=\"red\"") + "</g>", {{1000, 1000, 2000, 2000, 1}, kPlainBox}},
+        {"a declaration with a tab before its value", RectWith("style=\"fill:&#9;none;stroke:none\""), hidden},
+    });
+}
+
+namespace {
+
+const char *g_wanted = nullptr;
+std::function<void(mxml_node_t *)> g_onNamed;
+
+void CallOnNamedOpen(mxml_node_t *node, mxml_sax_event_t event, void *)
+{
+    if (event == MXML_SAX_ELEMENT_OPEN && g_onNamed && strcmp(mxmlGetElement(node), g_wanted) == 0) {
+        auto fn = std::move(g_onNamed);
+        g_onNamed = nullptr;
+        fn(node);
+    }
+}
+
+// Loads doc as the document of a parse and hands its first element called name to fn at its open event.
+void WithNamedElement(const std::string &doc, const char *name, std::function<void(mxml_node_t *)> fn)
+{
+    HeapReset(0);
+    m_Isfirsttimeloadstring = -1;
+    SvgStyleSheetForget();
+    strSvgfile_g = doc.c_str();
+    m_filelength = (int32_t)doc.size();
+    g_onNamed = std::move(fn);
+    g_wanted = name;
+    testing::internal::CaptureStderr();
+    SvgSaxLoadString(nullptr, doc.c_str(), mxml_opaque_cb, CallOnNamedOpen, nullptr, (int32_t)doc.size());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    SvgStyleSheetForget();
+    strSvgfile_g = nullptr;
+    m_filelength = 0;
+}
+
+} // namespace
+
+// The cascade on one element: the style it leaves, from what the element inherits, and whether the
+// element is displayed.
+TEST(SvgAttributes, ParseElementStyleAppliesTheCascadeToTheCurrentStyle)
+{
+    struct Case {
+        const char *behaviour;
+        const char *rect;
+        const char *inheritedFill;
+        const char *fill;
+        const char *visibility;
+        int answer;
+    } cases[] = {
+        {"a fill attribute after the class loses", "<rect class=\"c\" fill=\"green\"/>", "", "red", "", -1},
+        {"a fill attribute before the class loses", "<rect fill=\"green\" class=\"c\"/>", "", "red", "", -1},
+        {"a style after the class wins", "<rect class=\"c\" style=\"fill:blue\"/>", "", "blue", "", -1},
+        {"a style before the class wins", "<rect style=\"fill:blue\" class=\"c\"/>", "", "blue", "", -1},
+        {"the sheet's !important wins over the style", "<rect class=\"i\" style=\"fill:blue\"/>", "", "gold", "", -1},
+        {"what the element does not set stays as inherited", "<rect/>", "teal", "teal", "", -1},
+        {"visibility from a rule", "<rect class=\"v\"/>", "", "", "hidden", -1},
+        {"display none", "<rect display=\"none\"/>", "", "", "", 0},
+        {"display none from a rule", "<rect class=\"d\"/>", "", "", "", 0},
+        {"display none from the style", "<rect style=\"display:none\"/>", "", "", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const std::string doc = std::string("<svg><style>.c{fill:red}.i{fill:gold!important}.v{visibility:hidden}"
+                                            ".d{display:none}</style>") + c.rect + "</svg>";
+        int answer = 5;
+        WithNamedElement(doc, "rect", [&](mxml_node_t *node) {
+            styledatagroup = {};
+            strcpy(styledatagroup.fill, c.inheritedFill);
+            answer = ParseElementStyle(node);
+        });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_STREQ(styledatagroup.fill, c.fill);
+        EXPECT_STREQ(styledatagroup.visibility, c.visibility);
+    }
+}
+
+// An element whose display is none is not cut, nor anything inside it, however it says so; a use of an
+// element elsewhere still draws that element. A hidden element is not cut, but a descendant that is
+// visible again is.
+TEST(SvgAttributes, HiddenElementsAreNotCut)
+{
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    const std::string layer = "<g xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+                              "inkscape:groupmode=\"layer\" inkscape:label=\"Hidden\" style=\"display:none\">";
+    ExpectCascadeCases({
+        {"display=\"none\"", RectWith("display=\"none\""), hidden},
+        {"style=\"display:none\"", RectWith("style=\"display:none\""), hidden},
+        {"a rule of display none", "<style>.h{display:none}</style>" + RectWith("class=\"h\""), hidden},
+        {"display in capitals, with blanks", RectWith("style=\"display: NONE \""), hidden},
+        {"display inline draws", RectWith("display=\"inline\""), drawn},
+        {"a style's display beats the attribute", RectWith("display=\"none\" style=\"display:inline\""), drawn},
+        {"a group of display none", "<g display=\"none\">" + RectWith("") + "<g>" + RectWith("") + "</g></g>", hidden},
+        {"an Inkscape layer hidden by its style", layer + RectWith("") + "</g>", hidden},
+        {"display is not inherited: a child cannot show again",
+         "<g display=\"none\">" + RectWith("display=\"inline\"") + "</g>", hidden},
+        {"a path of display none", "<path display=\"none\" d=\"M 0 0 L 5 5\"/>", hidden},
+        {"a use of an element inside a hidden group draws it",
+         "<g display=\"none\">" + RectWith("id=\"r\"") + "</g><use xlink:href=\"#r\" x=\"5\"/>",
+         {{1500, 1000, 2000, 2000, 1}, kPlainBox}},
+        {"a use of display none draws nothing", RectWith("id=\"r\" fill=\"none\" stroke=\"none\"") +
+                                                    "<use xlink:href=\"#r\" display=\"none\" fill=\"red\"/>",
+         hidden},
+        {"a use of an element of display none draws nothing",
+         "<defs>" + RectWith("id=\"r\" display=\"none\"") + "</defs><use xlink:href=\"#r\"/>", hidden},
+        {"a symbol draws through its use whatever its display",
+         "<symbol id=\"s\" display=\"none\">" + RectWith("") + "</symbol><use xlink:href=\"#s\"/>", drawn},
+        {"visibility=\"hidden\"", RectWith("visibility=\"hidden\""), hidden},
+        {"visibility collapse in a style", RectWith("style=\"visibility:collapse\""), hidden},
+        {"a rule of visibility hidden", "<style>.h{visibility:hidden}</style>" + RectWith("class=\"h\""), hidden},
+        {"visibility visible draws", RectWith("visibility=\"visible\""), drawn},
+        {"a hidden group's children are hidden", "<g visibility=\"hidden\">" + RectWith("") + "</g>", hidden},
+        {"a child that is visible again is cut",
+         "<g visibility=\"hidden\">" + RectWith("") + RectWith("visibility=\"visible\"") + "</g>",
+         {{1000, 1000, 2000, 2000, 1}, kPlainBox}},
+        {"a hidden path", "<path visibility=\"hidden\" d=\"M 0 0 L 5 5\"/>", hidden},
+    });
+}
+
+// What is not cut sets nothing of the drawing's size: the flow regions Inkscape keeps in hidden layers
+// (up to 1000 px tall) were cut and shrank the drawing.
+TEST(SvgAttributes, HiddenElementsSetNothingOfTheDrawingsSize)
+{
+    const std::string document =
+        "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><g style=\"display:none\">"
+        "<rect x=\"0\" y=\"0\" width=\"10\" height=\"1000\"/></g><rect x=\"50\" y=\"50\" width=\"10\" "
+        "height=\"10\"/></svg>";
+    EXPECT_EQ(CutPiecesForTest(document), (std::vector<SvgCutPiece>{{1000, 1000, 1}}));
 }
 
 // ---- viewBox on other elements ---------------------------------------------------------------------------
@@ -613,152 +794,41 @@ TEST(SvgAttributes, UseSizesStartAsNoSize)
 
 // ---- Class names ------------------------------------------------------------------------------------------
 
-namespace {
-
-// Comment removal as the reader first did it, pass after pass over the whole text: the stretch from the
-// first "/*" to the first "*/" (its first 127 characters after the "/*" when it is 128 or longer), every
-// occurrence of it removed left to right, until a "*/" comes before the first "/*" or either is missing.
-std::string CommentsRemovedPassByPass(std::string text)
+// The class handler on its own: each name of the value takes its rules of the document's sheet, the
+// names apart by XML white space only, an empty name none.
+TEST(SvgAttributes, TheClassHandlerTakesTheRulesOfEachName)
 {
-    for (;;) {
-        const size_t open = text.find("/*");
-        const size_t close = text.find("*/");
-        if (open == std::string::npos || close == std::string::npos || close < open)
-            return text;
-        const size_t n = close + 2 - open;
-        const std::string stretch = n < 128 ? text.substr(open, n) : text.substr(open + 2, 127);
-        std::string out;
-        for (size_t at = 0;;) {
-            const size_t hit = text.find(stretch, at);
-            out += text.substr(at, hit == std::string::npos ? std::string::npos : hit - at);
-            if (hit == std::string::npos)
-                break;
-            at = hit + stretch.size();
-        }
-        text = out;
-    }
-}
-
-// False for the texts on which the pass-by-pass removal reached past the comments a walk from the start
-// finds: where a copy of a comment stands anywhere but where the walk finds that same comment (inside or
-// across a later comment, or after a "*/" that closes none, past which nothing is taken for a comment),
-// where a comment begins "/*/" (which that removal took for a whole comment) or its removal makes one,
-// and where a comment's removal opens a further one that holds the copy of a comment.
-bool PassByPassTookOnlyComments(const std::string &text)
-{
-    std::map<size_t, std::string> found;   // where the walk finds each comment
-    for (size_t at = 0; at < text.size();) {
-        if (text.compare(at, 2, "*/") == 0)
-            break;
-        if (text.compare(at, 2, "/*") != 0) {
-            ++at;
-            continue;
-        }
-        if (text.compare(at, 3, "/*/") == 0)
-            return false;
-        const size_t close = text.find("*/", at + 2);
-        if (close == std::string::npos)
-            break;
-        if (at > 0 && text[at - 1] == '/' && text.compare(close + 2, 2, "*/") == 0)
-            return false;   // its removal makes a "/*/" of the "/" before it and the "*/" after it
-        found[at] = text.substr(at, close + 2 - at);
-        if (at > 0 && text[at - 1] == '/' && text.compare(close + 2, 1, "*") == 0)
-            for (const auto &f : found)
-                if (text.find(f.second, close + 2) != std::string::npos)
-                    return false;   // the comment its removal opens would have lost that copy first
-        at = close + 2;
-    }
-    for (const auto &f : found)
-        for (size_t hit = text.find(f.second); hit != std::string::npos; hit = text.find(f.second, hit + 1)) {
-            const auto there = found.find(hit);
-            if (there == found.end() || there->second != f.second)
-                return false;
-        }
-    return true;
-}
-
-}  // namespace
-
-// Comments go in one walk over the text, as the pass-by-pass removal takes them from style texts as
-// drawing programs write them: comments of every length, the same comment again, a "*/" that closes
-// none, a comment that never ends, a "/*" inside a comment, and comments whose removal joins a "/" to a
-// "*". Besides a table, seeded texts made of such parts.
-TEST(SvgAttributes, StyleCommentsGoInOneWalkAsPassByPass)
-{
-    const std::string longBody(300, 'c');
-    const std::vector<std::string> table = {
-        "", "fill:red", "/**/", "/* a */fill:red/* b */;stroke:/*c*/green", "/*x*/fill:red;/*x*/stroke:blue",
-        "/*" + longBody + "*/fill:red", "a/* x /* y */b", "a/* x /* y */ b */c", "*/fill:red;/* x */stroke:blue",
-        "fill:red;/* x */ */ /* y */", "fill:red /* never ends", "/* a */ b /* never ends", "a//* x */*b*/c",
-        "a*/* x *//b", "a/*x*/*/b/*y*/", "/***/fill:red", "/* ** */x", "a//*1*//*2*/*b*/c",
-    };
-    std::vector<std::string> texts = table;
-    const char *const parts[] = {"fill:red;", " ", "a", "/", "*", "/**/", "/* x */", "/* y */", "/* x /* y */",
-                                 "*/", "/*", "/*long comment that runs on and on and on and on and on and on "
-                                             "and on and on and on and on and on and on and on and on and on*/"};
-    uint32_t seed = 12345;
-    for (int k = 0; k < 4000; ++k) {
-        std::string text;
-        const int count = 1 + static_cast<int>(seed % 9);
-        for (int i = 0; i < count; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            text += parts[(seed >> 16) % (sizeof parts / sizeof parts[0])];
-        }
-        texts.push_back(text);
-    }
-    int differing = 0;
-    std::string firstDiffering;
-    int compared = 0;
-    for (const std::string &t : texts) {
-        if (!PassByPassTookOnlyComments(t))
-            continue;
-        ++compared;
-        std::string walked = t;
-        RemoveStyleComments(&walked[0]);
-        walked.resize(strlen(walked.c_str()));
-        if (walked != CommentsRemovedPassByPass(t) && differing++ == 0)
-            firstDiffering = t;
-    }
-    EXPECT_EQ(differing, 0) << "first: [" << firstDiffering << "]";
-    EXPECT_GT(compared, 2000) << "the seeded texts compared";
-}
-
-TEST(SvgAttributes, ClassNamesEndAndSkipEmptyNames)
-{
-    const char document[] = "<svg/>";
     const std::string longName = "n" + std::string(80, '7');
+    const std::string document = "<svg><style>.st0{fill:zero}.a{fill:A}.b{stroke:B}." + longName +
+                                 "{fill:long}." + longName.substr(0, 63) + "{fill:cut}</style></svg>";
     struct Case {
         const char *behaviour;
         std::string value;
-        std::string lastName;
+        const char *fill;
+        const char *stroke;
     } cases[] = {
-        {"one name", "st0", "st0"},
-        {"a leading blank", " a", "a"},
-        {"two blanks between names", "a  b", "b"},
-        {"commas and line breaks", "a,\nb, c", "c"},
-        {"only separators", " , ", ""},
-        {"a name longer than 63 characters is cut", longName, longName.substr(0, 63)},
+        {"one name", "st0", "zero", ""},
+        {"a leading blank", " a", "A", ""},
+        {"two blanks between names", "a  b", "A", "B"},
+        {"a comma belongs to the name", "a,b", "", ""},
+        {"only separators", " \t\n ", "", ""},
+        {"a name longer than 63 characters is matched whole", longName, "long", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
         ResetUnits(kU96, 1, 1);
-        strSvgfile_g = document;
-        m_filelength = (int32_t)strlen(document);
-        m_gradientlink[0] = '\0';
-        m_Classgradationresult = 5;
+        m_Isfirsttimeloadstring = -1;
+        SvgStyleSheetForget();
+        strSvgfile_g = document.c_str();
+        m_filelength = (int32_t)document.size();
         std::string text = c.value;
         testing::internal::CaptureStderr();
         Parseotherelements("class", &text[0]);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(std::string(m_gradientlink), c.lastName);
-        if (c.lastName.empty()) {
-            EXPECT_EQ(m_Classgradationresult, 5);   // an empty name starts no class pass
-        } else {
-            EXPECT_EQ(m_Classgradationresult, -1);
-            EXPECT_EQ(m_isgradationflag, 0);
-            EXPECT_EQ(m_gradientlink_Classflag, 0);
-        }
+        EXPECT_STREQ(styledatagroup.fill, c.fill);
+        EXPECT_STREQ(styledatagroup.stroke, c.stroke);
     }
+    SvgStyleSheetForget();
     strSvgfile_g = nullptr;
     m_filelength = 0;
 }

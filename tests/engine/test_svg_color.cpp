@@ -11,6 +11,7 @@
 #include "svg/SvgColor.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgSaxLoader.h"
+#include "svg/SvgStyleSheet.h"
 #include "svg/SvgPieceBuffer.h"
 #include "SvgReadHarness.h"
 
@@ -224,100 +225,6 @@ TEST(SvgColor, KeywordTableIsSortedLowerCaseAndComplete)
 }
 
 // ---- Class pass ---------------------------------------------------------------------------------------
-
-// A class name takes the declarations of the first rule of the document's style sheet that has the class
-// alone as one of its selectors, matched as a whole name, and only that rule's declarations; the sheet is
-// the text of every CDATA section and of every style element, with or without CDATA.
-TEST(SvgColor, ClassNamesTakeTheirOwnRuleOfTheStyleSheet)
-{
-    auto style = [](const std::string &cdata) { return "<style><![CDATA[" + cdata + "]]></style>"; };
-    const std::string longName(62, 'q');
-    const std::string longerName(80, 'q');
-    struct Case {
-        const char *behaviour;
-        std::string body;
-        std::string classes;
-        const char *fill;
-        const char *stroke;
-    } cases[] = {
-        {"a class's declarations", style(".st0{fill:none;stroke:#000000;}"), "st0", "none", "#000000"},
-        {"st1 does not take the rule of .st10 ahead of its own", style(".st10{fill:red}.st1{fill:blue}"), "st1",
-         "blue", ""},
-        {"st10 is found as it stands", style(".st1{fill:blue}.st10{fill:red}"), "st10", "red", ""},
-        {"q does not take the rule of .xq", style(".xq{fill:red}"), "q", "green", ""},
-        {"a is not found inside black", style(".x{fill:black}.a{stroke:blue}"), "a", "green", "blue"},
-        {"k keeps its letter in stroke", style(".k{stroke:blue}"), "k", "green", "blue"},
-        {"the name's letters stay in the declarations", style(".b{stroke:blue}"), "b", "green", "blue"},
-        {"a class's declarations and no other rule's", style(".c{fill:red}.d{stroke:blue}"), "c", "red", ""},
-        {"line feeds and tabs in the section go", style("\n.c {\n\tfill:red;\n\tstroke:blue;\n}"), "c", "red",
-         "blue"},
-        {"no } after the name: the rest of the section", style(".c{fill:red;stroke:blue"), "c", "red", "blue"},
-        {"an absent name changes nothing", style(".c{fill:red}"), "d", "green", ""},
-        {"two style elements: only the first counts", style(".c{fill:red}") + style(".c{stroke:blue}"), "c",
-         "red", ""},
-        {"two sections in one style element: only the first rule of the name counts",
-         "<style><![CDATA[.c{fill:red}]]><![CDATA[.c {stroke:blue}]]></style>", "c", "red", ""},
-        {"a later section holds the rule when no earlier one has it",
-         "<style><![CDATA[.x{fill:red}]]><![CDATA[.c{stroke:blue}]]></style>", "c", "green", "blue"},
-        {"an empty name is skipped", style(".c{fill:red}"), " c", "red", ""},
-        {"two classes, each its own rule", style(".k1{fill:red}.k2{stroke:blue}"), "k1 k2", "red", "blue"},
-        {"a later class overrides an earlier one", style(".k1{fill:red}.k2{fill:blue}"), "k1,k2", "blue", ""},
-        {"a name of 62 characters", style("." + longName + "{fill:red}"), longName, "red", ""},
-        {"a name of 80 characters is matched whole", style("." + longerName + "{fill:red}"), longerName, "red", ""},
-        {"a document without CDATA", "<rect/>", "c", "green", ""},
-        {"a style element without CDATA, as Illustrator writes it",
-         "<style type=\"text/css\">\n\t.c{fill:none;stroke:none;}\n</style>", "c", "none", "none"},
-        {"an entity in a style element's text", "<style>.c{fill:red}.d&gt;.e{stroke:blue}</style>", "c", "red", ""},
-        {"every selector of a list", style(".a, .c {fill:red}"), "c", "red", ""},
-        {"the first selector of a list", style(".c,.a{fill:red}"), "c", "red", ""},
-        {"a class inside a longer selector is not the class alone", style(".c:hover{fill:red}.c.d{stroke:blue}"),
-         "c", "green", ""},
-        {"a rule inside a comment is no rule", style("/* .c{fill:blue} */.c{fill:red}"), "c", "red", ""},
-        {"a comma inside a comment parts no selectors", style("div /*, .c ,*/ {fill:red}"), "c", "green", ""},
-        {"rules inside an at-rule's block count", style("@media screen{.c{fill:red}}"), "c", "red", ""},
-        {"a CDATA section outside a style element is read too", "<defs><![CDATA[.c{fill:red}]]></defs>", "c",
-         "red", ""},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.behaviour);
-        const std::string doc = "<svg>" + c.body + "<rect/></svg>";
-        StartDocument(doc);
-        strcpy(styledatagroup.fill, "green");
-        std::string value = c.classes;
-        testing::internal::CaptureStderr();
-        Parseotherelements("class", &value[0]);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_STREQ(styledatagroup.fill, c.fill);
-        EXPECT_STREQ(styledatagroup.stroke, c.stroke);
-    }
-    EndDocument();
-}
-
-TEST(SvgColor, ClassDeclarationsTakeEffectAtTheClassAttribute)
-{
-    struct Case {
-        const char *behaviour;
-        const char *rect;
-        const char *fill;
-    } cases[] = {
-        {"a fill attribute after the class wins", "<rect class=\"c\" fill=\"green\"/>", "green"},
-        {"the class after a fill attribute wins", "<rect fill=\"green\" class=\"c\"/>", "red"},
-        {"a style after the class wins", "<rect class=\"c\" style=\"fill:blue\"/>", "blue"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.behaviour);
-        const std::string doc = std::string("<svg><style><![CDATA[.c{fill:red}]]></style>") + c.rect + "</svg>";
-        WithElement(doc, "rect", [](mxml_node_t *node) {
-            for (int i = 0; i < SvgNodeAttrCount(node); i++) {
-                const char *name = nullptr;
-                char *value = SvgNodeAttrValue(node, i, &name);
-                Parseotherelements(name, value);
-            }
-        });
-        EXPECT_STREQ(styledatagroup.fill, c.fill);
-    }
-    EndDocument();
-}
 
 // Gradient look-ups each re-read the whole document; together they are charged its length against one
 // budget per parse. Class names cost no pass of their own and are not charged. The text here ends at a

@@ -632,7 +632,7 @@ TEST(StyleStack, PushPopAndTop)
     std::memset(&out, 'x', sizeof out);
     StyleGroupgetlastdata(&stack, &out);
     EXPECT_EQ(out.fill[0], '\0');
-    EXPECT_EQ(out.spare[0], '\0');
+    EXPECT_EQ(out.visibility[0], '\0');
     EXPECT_EQ(out.stroke[0], '\0');
     EXPECT_EQ(out.strokewidth[0], '\0');
     EXPECT_EQ(out.strokedasharray[0], '\0');

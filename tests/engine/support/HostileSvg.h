@@ -18,8 +18,8 @@ inline std::string withAttributes(const char *name, int count, const char *tail)
     return s + tail;
 }
 
-// 56 KB: a desc of 4,500 attributes ahead of a class rule, and 280 rects of that class, each of which
-// re-reads the text up to the rule.
+// 56 KB: a desc of 4,500 attributes ahead of a class rule, and 280 rects of that class (each of which
+// once re-read the text up to the rule).
 inline std::string descAheadOfClassRects()
 {
     std::string s = svgOpen() + withAttributes("desc", 4500, "/>") + "<style><![CDATA[.c{fill:red}]]></style>";
@@ -148,6 +148,67 @@ inline std::string usesFanningOut()
         s += "<g id=\"g" + std::to_string(level) + "\">" + below + below + below + below + "</g>";
     }
     return s + "</defs><use xlink:href=\"#g10\"/></svg>";
+}
+
+// 300 KB: a style sheet of two rules whose class names are 100 KB each, and one rect whose class
+// attribute lists 50,000 short names, drawn itself (uses 0) or standing in defs and drawn by that many
+// uses. Each name's look-up walked the whole name of every entry it probed.
+inline std::string longClassNamesAndARectOfManyNames(int uses)
+{
+    std::string s = svgOpen() + "<style>." + std::string(100000, 'a') + "{fill:red}." + std::string(100000, 'b') +
+                    "{stroke:red}</style>";
+    std::string classes;
+    for (int k = 0; k < 50000; ++k)
+        classes += k == 0 ? "c" : " c";
+    const std::string rect = "<rect id=\"r\" class=\"" + classes + "\" width=\"2\" height=\"2\"/>";
+    if (uses == 0)
+        return s + rect + "</svg>";
+    s += "<defs>" + rect + "</defs>";
+    for (int k = 0; k < uses; ++k)
+        s += "<use xlink:href=\"#r\" x=\"" + std::to_string(k * 3 % 90) + "\"/>";
+    return s + "</svg>";
+}
+inline std::string longClassNamesAndARectOfManyNames() { return longClassNamesAndARectOfManyNames(0); }
+inline std::string longClassNamesAndARectOfManyNamesUsedTenTimes() { return longClassNamesAndARectOfManyNames(10); }
+inline std::string longClassNamesAndARectOfManyNamesUsedThirtyTimes() { return longClassNamesAndARectOfManyNames(30); }
+
+// 270 KB: 10,000 rules of one class, each setting the fill again, and a rect in defs whose class
+// attribute names that class 50,000 times, drawn by 50 uses.
+inline std::string manyRulesOfOneClassThroughManyUses()
+{
+    std::string s = svgOpen() + "<style>";
+    for (int k = 0; k < 10000; ++k)
+        s += ".c{fill:#" + std::to_string(100000 + k) + "}";
+    s += "</style><defs><rect id=\"r\" class=\"";
+    for (int k = 0; k < 50000; ++k)
+        s += k == 0 ? "c" : " c";
+    s += "\" width=\"2\" height=\"2\"/></defs>";
+    for (int k = 0; k < 50; ++k)
+        s += "<use xlink:href=\"#r\" x=\"" + std::to_string(k % 90) + "\"/>";
+    return s + "</svg>";
+}
+
+// 240 KB: 1,000 groups nested in one another, each with a class of its own, a style attribute and a
+// presentation attribute, around 2,000 rects each of 20 classes; every class has a rule of its own and
+// one inside an @media block.
+inline std::string deepCascadeOfClassedGroups()
+{
+    std::string s = svgOpen() + "<style>";
+    for (int k = 0; k < 1000; ++k)
+        s += ".g" + std::to_string(k) + "{stroke:#000;stroke-dasharray:none}@media screen{.g" + std::to_string(k) +
+             "{fill:red!important}}";
+    s += "</style>";
+    for (int k = 0; k < 1000; ++k)
+        s += "<g class=\"g" + std::to_string(k) + " x\" style=\"stroke-dashoffset:1;fill:blue\" fill=\"none\">";
+    for (int k = 0; k < 2000; ++k) {
+        s += "<rect class=\"";
+        for (int c = 0; c < 20; ++c)
+            s += "g" + std::to_string((k * 20 + c) % 1000) + " ";
+        s += "\" x=\"" + std::to_string(k % 90) + "\" width=\"2\" height=\"2\"/>";
+    }
+    for (int k = 0; k < 1000; ++k)
+        s += "</g>";
+    return s + "</svg>";
 }
 
 } // namespace hostilesvg

@@ -47,6 +47,25 @@ std::vector<SvgCutPiece> CutPiecesForTest(const std::string &text)
     return pieces;
 }
 
+std::ostream &operator<<(std::ostream &out, const SvgPieceBox &piece)
+{
+    return out << "(" << piece.x << ", " << piece.y << ") " << piece.width << " x " << piece.height << " ("
+               << piece.paths << " paths)";
+}
+
+std::vector<SvgPieceBox> PieceBoxesForTest(const std::string &text)
+{
+    testing::internal::CaptureStderr();
+    const SvgReadOutcome o = ReadSvgForTest(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(o.result & SvgErrorMask, 0u);
+    EXPECT_EQ(o.problem, "");
+    std::vector<SvgPieceBox> pieces;
+    for (const DecodedPiece &p : o.pieces.pieces)
+        pieces.push_back({static_cast<int32_t>(p.word3), static_cast<int32_t>(p.word4), p.width, p.height, p.paths.size()});
+    return pieces;
+}
+
 std::string SvgMillimetreDocument(const std::string &body)
 {
     return "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">" + body + "</svg>";

@@ -36,6 +36,22 @@ std::ostream &operator<<(std::ostream &out, const SvgCutPiece &piece);
 // decoder or the invariant check, or a message on standard error fails the calling test.
 std::vector<SvgCutPiece> CutPiecesForTest(const std::string &text);
 
+// A piece as the reader leaves it before the fit: its box in hundredths of a millimetre of the drawing
+// (left, top, width, height) and its path count.
+struct SvgPieceBox {
+    int32_t x, y, width, height;
+    size_t paths;
+    bool operator==(const SvgPieceBox &o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height && paths == o.paths;
+    }
+};
+std::ostream &operator<<(std::ostream &out, const SvgPieceBox &piece);
+
+// The pieces of text read without the fit (SvgReadDocument); as CutPiecesForTest, a parse with an error
+// bit, a problem of the decoder or the invariant check, or a message on standard error fails the test.
+std::vector<SvgPieceBox> PieceBoxesForTest(const std::string &text);
+
 // The buffer the last ReadSvgForTest wrote (SvgTestBufferSize bytes, 8-byte aligned).
 const unsigned char *SvgTestBuffer();
 
