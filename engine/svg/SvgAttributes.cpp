@@ -212,33 +212,14 @@ void ParseTransformList(char *value)
     }
 }
 
-// The viewBox of an element other than the first `svg`: scales the current transform to the use size,
-// when a `use` element has given one.
-void ParseElementViewBox(char *value)
+// The four numbers of a viewBox value (edited in place): groups of four, the last group gives the box.
+void ReadViewBoxFields(char *value, char field[4][SvgListFieldSize])
 {
     int len = PrepareList(value);
-    if (len == 0)
-        return;
-    char field[4][SvgListFieldSize];
     int pos = 0;
     do {
-        for (auto &f : field)
-            ReadField(value, len, &pos, f);
-        float x1 = convertunitstopixels(field[0], SvgAxisX);
-        float y1 = convertunitstopixels(field[1], SvgAxisY);
-        float x2 = convertunitstopixels(field[2], SvgAxisX);
-        float y2 = convertunitstopixels(field[3], SvgAxisY);
-        if (TruncToInt(m_UseWidth) == static_cast<int>(SvgNoUseSize) ||
-            TruncToInt(m_UseHeight) == static_cast<int>(SvgNoUseSize))
-            continue;   // no use size: the element keeps its scale
-        float dx = x2 - x1;
-        float dy = y2 - y1;
-        if (dx == 0.0f || dy == 0.0f)
-            continue;   // an empty box gives no scale
-        cleartransformstructinputs();
-        transformstructinputs.a = static_cast<float>(m_UseWidth / dx);
-        transformstructinputs.d = static_cast<float>(m_UseHeight / dy);
-        ComposeItem();
+        for (int k = 0; k < 4; ++k)
+            ReadField(value, len, &pos, field[k]);
     } while (pos < len);
 }
 
@@ -529,6 +510,13 @@ bool SvgMapViewBox(const SvgBox &viewBox, const SvgBox &viewport, const SvgAspec
     return true;
 }
 
+void SvgParseViewBox(char *value, SvgBox *box)
+{
+    char field[4][SvgListFieldSize];
+    ReadViewBoxFields(value, field);
+    *box = SvgBox{SvgAtoff(field[0]), SvgAtoff(field[1]), SvgAtoff(field[2]), SvgAtoff(field[3])};
+}
+
 SvgTransformNode *cleartransformstructinputs(void)
 {
     SvgTransformNode &I = transformstructinputs;
@@ -596,14 +584,8 @@ void ParseSVGAttributes(mxml_node_t *element)
             height = ReadRootLength(value);
             m_SvgPictureHeight = height.picture;
         } else if (strcmp(name, "viewBox") == 0) {
-            // Groups of four numbers; the last group gives the box.
-            int len = PrepareList(value);
             char field[4][SvgListFieldSize];
-            int pos = 0;
-            do {
-                for (auto &f : field)
-                    ReadField(value, len, &pos, f);
-            } while (pos < len);
+            ReadViewBoxFields(value, field);
             for (int k = 0; k < 4; ++k)
                 box[k] = SvgAtoff(field[k]);
             boxHalf[0] = HalfUnitOf(field[2]);
@@ -665,8 +647,6 @@ void Parseotherelements(const char *name, char *value)
         ParseTransformList(value);
     } else if (name[0] == 's' && strcmp(name, "style") == 0) {
         ParseStyleData(value);
-    } else if (name[0] == 'v' && strcmp(name, "viewBox") == 0) {
-        ParseElementViewBox(value);
     } else if (name[0] == 'c' && strcmp(name, "class") == 0) {
         ParseClassNames(value);
     } else {

@@ -73,6 +73,10 @@ struct SvgViewBoxMap {
 // a viewBox without a positive width and height (SVG's error, which disables the viewBox).
 bool SvgMapViewBox(const SvgBox &viewBox, const SvgBox &viewport, const SvgAspect &aspect, SvgViewBoxMap *map);
 
+// Reads a viewBox value (edited in place) into *box, in user units: groups of four numbers (blanks,
+// commas or both apart), of which the last gives the box; a number missing is 0.
+void SvgParseViewBox(char *value, SvgBox *box);
+
 // A length converted along x (0.01 mm) as the same length in user space measures along y, and back: the
 // two differ only where the axes are scaled apart (m_SvgAxesScaledApart). A circle's radius and a rect's
 // one radius standing for both are such lengths.
@@ -94,8 +98,9 @@ float SvgLengthOnX(float lengthOnY);
 void ParseSVGAttributes(mxml_node_t *element);
 
 // Applies one attribute of a drawing element (transform, style, fill, stroke, stroke-dasharray,
-// stroke-dashoffset, visibility, display, viewBox, class) to the current records; other names are
-// ignored. value is edited in place.
+// stroke-dashoffset, visibility, display, class) to the current records; other names (a viewBox too:
+// only the root's and a used symbol's count, which their own readers take) are ignored. value is
+// edited in place.
 void Parseotherelements(const char *name, char *value);
 
 // Whether an attribute is one of the element's style (class, style, a presentation attribute), which

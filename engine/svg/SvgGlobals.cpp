@@ -34,7 +34,6 @@ int32_t bIsOutofscopeelement_g = 0;
 char m_Outofscopeelement[SvgOutofscopeNameSize] = {};
 uint32_t doubleparseindex = 0;
 uint32_t doubleparseindexprev = 0;
-int32_t m_Ispreviouselementuse = 0;
 
 const char *m_Userefdata = nullptr;
 double m_UseWidth = SvgNoUseSize;

@@ -27,7 +27,7 @@ struct SvgTransformNode {
     float d;
     float e;
     float f;
-    uint32_t usedepth;        // depth counter of the use passes at the `use` that pushed this node
+    uint32_t usedepth;        // depth counter of the use passes at the `use` that pushed this node (not read)
 };
 static_assert(sizeof(SvgTransformNode) == 40, "a transform stack node is 40 bytes");
 
@@ -120,14 +120,13 @@ extern char m_Outofscopeelement[SvgOutofscopeNameSize];
 // took a deep target's close for the end of its pass.
 extern uint32_t doubleparseindex;      // depth counter of the use passes (reset 0)
 extern uint32_t doubleparseindexprev;  // depth counter at the `use` that started the running pass (reset 0)
-extern int32_t m_Ispreviouselementuse; // resume flag: -1 lets the next event of a use pass through (reset 0)
 
-// ---- Use references (not reset) ------------------------------------------------------------------------
+// ---- Use references (reset at every parse) --------------------------------------------------------------
 
-// The id that the running use pass looks for (into the `use` element's attribute text, past its "#").
+// The id that the running use pass looks for (an arena copy the `use` element owns; null outside).
 extern const char *m_Userefdata;
-// Width and height of the last `use` element that gave them, 0.01 mm. SvgNoUseSize until then: the
-// viewBox rule on elements other than `svg` applies a scale only when both sizes were given.
+// Width and height of the `use` element whose pass runs, 0.01 mm, each SvgNoUseSize where that use
+// gives none (and outside every use pass): a symbol it uses shows its viewBox in that size.
 constexpr double SvgNoUseSize = -100.0;
 extern double m_UseWidth;
 extern double m_UseHeight;

@@ -7,11 +7,71 @@
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReader.h"
 #include "svg/SvgSaxLoader.h"
+
+namespace {
+
+bool UseSizeGiven(double size) { return size != SvgNoUseSize; }
+
+// The size of the use whose pass runs along an axis, 0.01 mm: its own, or 100% of the root's viewBox.
+double UseExtent(double given, int axis)
+{
+    if (UseSizeGiven(given))
+        return given;
+    char whole[] = "100%";
+    return convertunitstopixels(whole, axis);
+}
+
+// current := current x (sx, 0, 0, sy, tx, ty), the item acting on points first.
+void ComposeScaleAndMove(double sx, double sy, double tx, double ty)
+{
+    const SvgTransformNode t = temptransform;
+    const float a = static_cast<float>(sx), d = static_cast<float>(sy);
+    const float e = static_cast<float>(tx), f = static_cast<float>(ty);
+    temptransform.a = t.a * a;
+    temptransform.b = t.b * a;
+    temptransform.c = t.c * d;
+    temptransform.d = t.d * d;
+    temptransform.e = (t.a * e + t.e) + t.c * f;
+    temptransform.f = (t.b * e + t.f) + t.d * f;
+}
+
+// A symbol's viewBox shown in its use's size: the box's numbers are user units, scaled like every length
+// by the axis multipliers, as is the use's size.
+void MapSymbolViewBox(char *viewBox, const char *aspect)
+{
+    SvgBox box;
+    SvgParseViewBox(viewBox, &box);
+    const SvgBox converted = {box.x * SvgUnitMultiplier.x, box.y * SvgUnitMultiplier.y, box.width * SvgUnitMultiplier.x,
+                              box.height * SvgUnitMultiplier.y};
+    const SvgBox viewport = {0.0, 0.0, UseExtent(m_UseWidth, SvgAxisX), UseExtent(m_UseHeight, SvgAxisY)};
+    if (!(viewport.width > 0.0 && viewport.height > 0.0))
+        return;   // no viewport to fit (a root of no size): the symbol keeps its scale
+    SvgViewBoxMap map;
+    if (SvgMapViewBox(converted, viewport, aspect != nullptr ? SvgParseAspect(aspect) : SvgAspectDefault, &map))
+        ComposeScaleAndMove(map.sx, map.sy, map.tx, map.ty);
+}
+
+} // namespace
 
 int ParseGAttributes(mxml_node_t *node)
 {
-    EachAttribute(node, [](const char *, char *) { return Take::Other; });
+    const char *name = SvgElementName(node);
+    const bool symbol = name != nullptr && std::strcmp(name, "symbol") == 0;
+    char *viewBox = nullptr;
+    const char *aspect = nullptr;
+    EachAttribute(node, [symbol, &viewBox, &aspect](const char *attr, char *value) {
+        if (symbol && std::strcmp(attr, "viewBox") == 0)
+            viewBox = value;
+        else if (symbol && std::strcmp(attr, "preserveAspectRatio") == 0)
+            aspect = value;
+        else
+            return Take::Other;
+        return Take::Used;
+    });
+    if (viewBox != nullptr)
+        MapSymbolViewBox(viewBox, aspect);
     if (Groupindex != 1 || b_IsFirstgelement != -1)
         return -1;
 
@@ -28,22 +88,33 @@ int ParseGAttributes(mxml_node_t *node)
     return -1;
 }
 
+bool SvgUseSizeShowsNothing(void)
+{
+    return (UseSizeGiven(m_UseWidth) && !(m_UseWidth > 0.0)) || (UseSizeGiven(m_UseHeight) && !(m_UseHeight > 0.0));
+}
+
+const char *SvgUseReference(const char *href, const char *xlinkHref)
+{
+    const char *value = href != nullptr ? href : xlinkHref;
+    if (value == nullptr || value[0] != '#' || value[1] == '\0')
+        return nullptr;
+    return value + 1;
+}
+
 void ParseUseAttributes(mxml_node_t *node)
 {
-    // x and y in a matrix of their own: a transform or viewBox attribute of the same element works on
-    // the shared item matrix and must not reset them.
+    // x and y in a matrix of their own: a transform attribute of the same element works on the shared
+    // item matrix and must not reset them.
     float x = 0.0f;
     float y = 0.0f;
-    // SVG 2's plain href names the target where xlink:href is absent, wherever either stands.
     const char *href = nullptr;
-    bool xlinkHref = false;
+    const char *xlinkHref = nullptr;
+    m_UseWidth = m_UseHeight = SvgNoUseSize;
     EachAttribute(node, [&x, &y, &href, &xlinkHref](const char *name, char *value) {
         if (std::strcmp(name, "xlink:href") == 0) {
-            xlinkHref = true;
-            href = value;
+            xlinkHref = value;
         } else if (std::strcmp(name, "href") == 0) {
-            if (!xlinkHref)
-                href = value;
+            href = value;
         } else if (std::strcmp(name, "x") == 0) {
             x = convertunitstopixels(value, SvgAxisX);
         } else if (std::strcmp(name, "y") == 0) {
@@ -57,9 +128,9 @@ void ParseUseAttributes(mxml_node_t *node)
         }
         return Take::Used;
     });
-    // The first character (normally "#") is passed over unchecked; an empty value names nothing.
-    if (href != nullptr)
-        m_Userefdata = href[0] != '\0' ? vroxstrdup(href + 1) : nullptr;
+    const char *reference = SvgUseReference(href, xlinkHref);
+    if (reference != nullptr)
+        m_Userefdata = vroxstrdup(reference);
 
     // current := current x translate(x, y), the translation acting on points first.
     const SvgTransformNode t = temptransform;

@@ -11,6 +11,7 @@
 #include "svg/SvgGroupUse.h"
 #include "svg/SvgPath.h"
 #include "svg/SvgPieceBuffer.h"
+#include "svg/SvgReferences.h"
 #include "svg/SvgSaxLoader.h"
 #include "svg/SvgShapes.h"
 #include "svg/SvgStyleSheet.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-// References of the use passes running now, outermost first (each the copy its `use` owns).
-const char *s_useChain[SvgUseMaxNesting];
+// Use passes running now.
 int s_useNesting = 0;
 // Bytes the use passes of this parse have re-read.
 uint64_t s_useBytesRead = 0;
@@ -33,13 +33,16 @@ inline bool nameIs(const char *name, const char *what) { return name != nullptr 
 // A `g`, or an `a`, which groups its children as a `g` does.
 inline bool isGroupName(const char *name) { return nameIs(name, "g") || nameIs(name, "a"); }
 
-// The elements that push a transform and a style at their open and pop them at their close.
-inline bool pushesRecords(const char *name) { return isGroupName(name) || nameIs(name, "use") || nameIs(name, "symbol"); }
+// The elements that push a transform and a style at their open and pop them at their close (a `use`
+// pushes its own for its pass and pops them when the pass is over).
+inline bool pushesRecords(const char *name) { return isGroupName(name) || nameIs(name, "symbol"); }
 
 // Depth inside a subtree that is skipped by depth (0: none), counted from the element that began it:
 //   - a `symbol` draws only through a use: one met anywhere else is skipped with its subtree, since it
 //     has pushed nothing that its close could pop;
-//   - a shape draws no children: what is written inside it is passed over.
+//   - a shape draws no children: what is written inside it is passed over;
+//   - nor does a use: it draws its target alone;
+//   - nor an element whose display is none.
 uint32_t s_skipDepth = 0;
 
 // Prefixes that the document's root element and its first `svg` element bind to the SVG namespace: an
@@ -202,173 +205,72 @@ void openGroupLevel()
     ++Groupindex;
 }
 
-// ---- The id index -----------------------------------------------------------------------------------
-
-// Where each id's element starts: the offset of the "<" of the first element (in document order) whose
-// attribute "id" has that value, which is the element a use pass reading the whole text would handle.
-// One plain load over the text builds it at the parse's first use; a use pass then reads its target's
-// subtree alone. An open-addressing table of offsets into a pool of the ids, on the system heap (the
-// arena is the reader's working room; the index grows with the document), released at the end of every
-// parse and again at the reset of the next.
-struct IdEntry {
-    uint32_t hash;
-    uint32_t offset;
-    size_t name;     // into s_idNames
-    size_t length;
-};
-
-IdEntry *s_idTable = nullptr;   // s_idSlots entries; length 0 marks a free one (ids are never empty)
-size_t s_idSlots = 0;
-size_t s_idCount = 0;
-char *s_idNames = nullptr;
-size_t s_idNamesUsed = 0;
-size_t s_idNamesRoom = 0;
-bool s_idIndexBuilt = false;
-bool s_idIndexFull = false;     // the system heap refused room: the parse fails
-
-uint32_t idHash(const char *text, size_t length)
-{
-    uint32_t h = 2166136261u;
-    for (size_t k = 0; k < length; ++k)
-        h = (h ^ static_cast<unsigned char>(text[k])) * 16777619u;
-    return h;
-}
-
-void releaseIdIndex()
-{
-    delete[] s_idTable;
-    delete[] s_idNames;
-    s_idTable = nullptr;
-    s_idNames = nullptr;
-    s_idSlots = s_idCount = s_idNamesUsed = s_idNamesRoom = 0;
-    s_idIndexBuilt = false;
-    s_idIndexFull = false;
-}
-
-IdEntry *idSlotFor(const char *id, size_t length, uint32_t hash)
-{
-    size_t k = hash & (s_idSlots - 1);
-    for (;;) {
-        IdEntry &e = s_idTable[k];
-        if (e.length == 0 || (e.hash == hash && e.length == length && std::memcmp(s_idNames + e.name, id, length) == 0))
-            return &e;
-        k = (k + 1) & (s_idSlots - 1);
-    }
-}
-
-bool growIdTable()
-{
-    const size_t slots = s_idSlots == 0 ? 1024 : 2 * s_idSlots;
-    IdEntry *table = new (std::nothrow) IdEntry[slots]();
-    if (table == nullptr)
-        return false;
-    IdEntry *old = s_idTable;
-    const size_t oldSlots = s_idSlots;
-    s_idTable = table;
-    s_idSlots = slots;
-    for (size_t k = 0; k < oldSlots; ++k)
-        if (old[k].length != 0)
-            *idSlotFor(s_idNames + old[k].name, old[k].length, old[k].hash) = old[k];
-    delete[] old;
-    return true;
-}
-
-// Enters the first element that carries the id.
-void indexId(const char *id, uint32_t offset)
-{
-    const size_t length = std::strlen(id);
-    if (length == 0 || s_idIndexFull)
-        return;
-    if (2 * (s_idCount + 1) > s_idSlots && !growIdTable()) {
-        s_idIndexFull = true;
-        return;
-    }
-    const uint32_t hash = idHash(id, length);
-    IdEntry *e = idSlotFor(id, length, hash);
-    if (e->length != 0)
-        return;   // a later element with the same id
-    if (s_idNamesUsed + length > s_idNamesRoom) {
-        const size_t room = 2 * (s_idNamesRoom + length) + 4096;
-        char *names = new (std::nothrow) char[room];
-        if (names == nullptr) {
-            s_idIndexFull = true;
-            return;
-        }
-        if (s_idNamesUsed != 0)
-            std::memcpy(names, s_idNames, s_idNamesUsed);
-        delete[] s_idNames;
-        s_idNames = names;
-        s_idNamesRoom = room;
-    }
-    std::memcpy(s_idNames + s_idNamesUsed, id, length);
-    *e = IdEntry{hash, offset, s_idNamesUsed, length};
-    s_idNamesUsed += length;
-    ++s_idCount;
-}
-
-mxml_type_t ignoreContent(mxml_node_t *) { return MXML_IGNORE; }
-
-void indexIdsCallback(mxml_node_t *node, mxml_sax_event_t event, void *)
-{
-    if (event != MXML_SAX_ELEMENT_OPEN)
-        return;
-    if (const char *id = mxmlElementGetAttr(node, "id"))
-        indexId(id, SvgSaxElementOffset());
-}
-
-// The offset of the element with the id, or false when no element has it. Builds the index at its first
-// use; false (with the parse abandoned) when the index could not be built.
-bool findIdElement(const char *id, uint32_t *offset)
-{
-    if (!s_idIndexBuilt) {
-        s_idIndexBuilt = true;
-        int32_t go = -1;
-        SvgSaxLoadPlainString(nullptr, strSvgfile_g, ignoreContent, indexIdsCallback, &go, m_filelength);
-        if (s_idIndexFull) {
-            SvgSaxMessage("No room for the index of the element ids!");
-            abandonParse();
-        }
-    }
-    if (s_idIndexFull || s_idSlots == 0)
-        return false;
-    const size_t length = std::strlen(id);
-    const IdEntry *e = idSlotFor(id, length, idHash(id, length));
-    if (e->length == 0)
-        return false;
-    *offset = e->offset;
-    return true;
-}
-
-// Runs one use pass for m_Userefdata over its target's subtree alone, within the bounds on nesting,
-// cycles and re-reading: a bound that is reached fails the parse with its reason.
-// Every pass reads the text the parse recorded, from the offset the id index gives.
-void runUsePass()
+// Runs one use pass for m_Userefdata over its target's subtree alone, for the use element whose "<"
+// stands at useOffset (none: the pass was asked for without one). A use on a reference cycle draws
+// nothing; a bound on nesting or re-reading that is reached fails the parse with its reason. Every pass
+// reads the text the parse recorded, from the offset the index gives.
+void runUsePass(uint32_t useOffset, bool fromUse)
 {
     const char *ref = m_Userefdata;
     if (ref == nullptr || ref[0] == '\0')
         return;
-    for (int k = 0; k < s_useNesting; ++k) {
-        if (std::strcmp(s_useChain[k], ref) == 0)
-            return; // the reference is being read already: a `use` inside its own target
-    }
     uint32_t offset = 0;
-    if (!findIdElement(ref, &offset))
+    if (!SvgFindIdElement(ref, &offset))
         return;   // no element has the id: the use draws nothing
+    if (fromUse && SvgUseIsCyclic(useOffset))
+        return;   // SVG's error: the use would draw itself
     if (s_useNesting >= SvgUseMaxNesting) {
         SvgSaxMessage("Use elements nested more than %d deep!", SvgUseMaxNesting);
         abandonParse();
         return;
     }
-    s_useChain[s_useNesting++] = ref;
+    ++s_useNesting;
     bParseresult_g = -1;
+    const uint32_t depth = doubleparseindex;
     uint32_t read = 0;
     SvgSaxLoadElementAt(offset, mxml_opaque_cb, sax_doubleparse, &bParseresult_g, &read);
+    doubleparseindex = depth;   // a pass stopped inside its target leaves the count of what it opened
     --s_useNesting;
     s_useBytesRead += read + SvgUsePassCharge;
     if (s_useBytesRead > SvgUseReadBudget && (parseresult & SvgErrorInvalidDocument) == 0) {
         SvgSaxMessage("Use elements re-read more than %u MiB!", static_cast<unsigned>(SvgUseReadBudget >> 20));
         abandonParse();
     }
+}
+
+// The steps of an element's open that skip it: inside a subtree being skipped it is counted, and not
+// handed to its parser.
+bool openIsSkipped()
+{
+    if (bIsOutofscopeelement_g != 0)
+        return true;
+    if (s_skipDepth != 0) {
+        ++s_skipDepth;
+        return true;
+    }
+    return false;
+}
+
+// The close of the element called name, in every pass: a close inside a skipped subtree pops nothing
+// (what opened there pushed nothing); an element that pushed its records pops them, and the outermost
+// `g`'s close completes the group piece.
+void closeElement(const char *name)
+{
+    if (s_skipDepth != 0) {
+        --s_skipDepth;
+        return;
+    }
+    if (bIsOutofscopeelement_g != 0) {
+        if (isSkippedName(name))
+            bIsOutofscopeelement_g = 0;
+        return;
+    }
+    if (!pushesRecords(name))
+        return;
+    popBothStacks();
+    if (isGroupName(name) && Groupindex > 0)
+        --Groupindex;
+    completeGroupPieceAtOutermostClose();
 }
 
 // The reset of a parse (everything but the zero-fill of the piece buffer).
@@ -387,7 +289,6 @@ void resetReaderState()
     bIsOutofscopeelement_g = 0;
     doubleparseindex = 0;
     doubleparseindexprev = 0;
-    m_Ispreviouselementuse = 0;
     Transformmatrix = nullptr;
     styledatagroupList = nullptr;
     bIsFirtSvgCoordinate_g = -1;
@@ -396,6 +297,7 @@ void resetReaderState()
     GroupPiece = SvgPieceSlots{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     GroupPiecepathcount = nullptr;
     m_Userefdata = nullptr;
+    m_UseWidth = m_UseHeight = SvgNoUseSize;
     m_SvgViewBoxWidth = m_SvgViewBoxHeight = 0.0f;
     m_SvgAxesScaledApart = 0;
     s_skipDepth = 0;
@@ -404,7 +306,7 @@ void resetReaderState()
     s_openingUseTarget = 0;
     s_useNesting = 0;
     s_useBytesRead = 0;
-    releaseIdIndex();
+    SvgReferencesRelease();
     SvgLookupBudgetReset();
     SvgStyleSheetForget();
 }
@@ -437,7 +339,7 @@ uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength
     if (SvgSaxLastEnding == SvgSaxFault)
         parseresult |= SvgErrorInvalidDocument;
     SvgStyleSheetFinish();
-    releaseIdIndex();   // the use passes are over: the ids' heap room goes back now, not at the next parse
+    SvgReferencesRelease();   // the use passes are over: the index's heap room goes back now, not at the next parse
 
     // A group piece whose outermost `g` never closed (the text ended or broke inside it).
     if (GroupPiece.size != nullptr)
@@ -494,35 +396,15 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
         m_IscommentRead = -1;
         break;
     case MXML_SAX_ELEMENT_OPEN:
-        if (bIsOutofscopeelement_g != 0)
+        if (openIsSkipped())
             break;
-        if (s_skipDepth != 0) {
-            ++s_skipDepth;
-            break;
-        }
-        if (nameIs(name, "use"))
-            m_Ispreviouselementuse = 0;
         s_openingUseTarget = 0;
         if (ParseSVGElements(node) == 0)
             bMainSVGParserresult = 0;
         break;
     case MXML_SAX_ELEMENT_CLOSE:
         bParseresult_g = -1;
-        if (s_skipDepth != 0) {
-            --s_skipDepth;
-            break;
-        }
-        if (isSkippedName(name))
-            bIsOutofscopeelement_g = 0;
-        if (bIsOutofscopeelement_g != 0)
-            break;
-        if (!pushesRecords(name))
-            break;
-        popBothStacks();
-        doubleparseindex = 0;
-        if (isGroupName(name) && Groupindex > 0)
-            --Groupindex;
-        completeGroupPieceAtOutermostClose();
+        closeElement(name);
         break;
     default:
         break;
@@ -533,53 +415,16 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
     if (pieceLimitReached())
         return;
-    // Only the referenced element, its subtree, and the event the resume flag lets through count.
-    const bool handled = mxmlcheckElement(node, "id", m_Userefdata) != nullptr ||
-                         doubleparseindex > doubleparseindexprev || m_Ispreviouselementuse == -1;
-    if (!handled)
-        return;
-    m_Ispreviouselementuse = 0;
-    const char *name = SvgElementName(node);
+    // The pass reads its target's subtree alone: the first element it opens is the target.
     switch (event) {
-    case MXML_SAX_ELEMENT_CLOSE: {
+    case MXML_SAX_ELEMENT_CLOSE:
         --doubleparseindex;
-        // Inside the target, skipped subtrees are skipped as in the main pass: what they opened pushed
-        // nothing, and their closes pop nothing.
-        bool skipped = false;
-        if (s_skipDepth != 0) {
-            --s_skipDepth;
-            skipped = true;
-        } else if (bIsOutofscopeelement_g != 0) {
-            if (isSkippedName(name))
-                bIsOutofscopeelement_g = 0;
-            skipped = true;
-        }
-        if (!skipped) {
-            if (isGroupName(name) && Groupindex > 0)
-                --Groupindex;
-            completeGroupPieceAtOutermostClose();
-            if (pushesRecords(name)) {
-                popBothStacks();
-                if (nameIs(name, "use"))
-                    doubleparseindexprev = temptransform.usedepth;
-            }
-        }
-        if (doubleparseindexprev == doubleparseindex) {
-            // The referenced element has closed: this pass ends here.
-            bParseresult_g = 0;
-            if (!nameIs(name, "use"))
-                m_Ispreviouselementuse = -1;
-        }
+        closeElement(SvgElementName(node));
         break;
-    }
     case MXML_SAX_ELEMENT_OPEN: {
         const bool target = doubleparseindex == doubleparseindexprev;
         ++doubleparseindex;
-        if (s_skipDepth != 0) {
-            ++s_skipDepth;
-            break;
-        }
-        if (bIsOutofscopeelement_g != 0)
+        if (openIsSkipped())
             break;
         s_openingUseTarget = target ? -1 : 0;
         bParseresult_g = ParseSVGElements(node);
@@ -602,7 +447,8 @@ int ParseSVGElements(mxml_node_t *node)
         return -1; // nothing is read before the first svg element
     loadCurrentFromStacks();
 
-    if (nameIs(name, "symbol") && s_openingUseTarget == 0) {
+    // A symbol draws only as a use's target, and not for a use that gave itself no width or height.
+    if (nameIs(name, "symbol") && (s_openingUseTarget == 0 || SvgUseSizeShowsNothing())) {
         s_skipDepth = 1;
         return -1;
     }
@@ -641,28 +487,32 @@ int ParseSVGElements(mxml_node_t *node)
         return parse(node);
     }
     if (nameIs(name, "use")) {
-        // The pass looks for this use's own copy of its reference; the enclosing pass's reference and
-        // use depth come back when it returns.
+        // The pass looks for this use's own copy of its reference, with its own size; the enclosing
+        // pass's reference, size and use depth come back when it returns.
+        const uint32_t useOffset = SvgSaxElementOffset();
         const char *enclosingRef = m_Userefdata;
+        const double enclosingWidth = m_UseWidth;
+        const double enclosingHeight = m_UseHeight;
         const uint32_t enclosingDepth = doubleparseindexprev;
         m_Userefdata = nullptr;
         ParseUseAttributes(node);
         const char *ownRef = m_Userefdata;
         temptransform.usedepth = doubleparseindex;
         doubleparseindexprev = doubleparseindex;
-        if (pushCurrentRecords(name) == 0) {
-            m_Userefdata = enclosingRef;
-            doubleparseindexprev = enclosingDepth;
-            if (ownRef != nullptr)
-                vroxfree(const_cast<char *>(ownRef));
-            return 0;
+        int go = pushCurrentRecords(name);
+        if (go != 0) {
+            runUsePass(useOffset, true);
+            popBothStacks();
+            go = pieceLimitReached() ? 0 : -1;
         }
-        runUsePass();
         m_Userefdata = enclosingRef;
+        m_UseWidth = enclosingWidth;
+        m_UseHeight = enclosingHeight;
         doubleparseindexprev = enclosingDepth;
         if (ownRef != nullptr)
             vroxfree(const_cast<char *>(ownRef));
-        return pieceLimitReached() ? 0 : -1;
+        s_skipDepth = 1;   // what is written inside a use is not drawn: only its target
+        return go;
     }
     if (nameIs(name, "switch"))
         return -1;
@@ -809,9 +659,9 @@ void ClearSvgTransformData(void)
 
 void ClearStyleData(void) { std::memset(&styledatagroup, 0, sizeof styledatagroup); }
 
-void ParseUseElement(void) { runUsePass(); }
+void ParseUseElement(void) { runUsePass(0, false); }
 
-void DoubleParse(const char *) { runUsePass(); }
+void DoubleParse(const char *) { runUsePass(0, false); }
 
 const char *SvgElementName(mxml_node_t *node)
 {

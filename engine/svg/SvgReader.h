@@ -4,8 +4,9 @@
 // A parse resets the reader state, reads the document with the main pass (sax_cb) and fits the drawing
 // to the worksheet. Every `use` element runs a use pass (sax_doubleparse): one more read of the same text,
 // of the subtree of the element whose id the `use` names alone. Elements start from the transform and
-// style on top of the stacks; `g`, `a`, `symbol` and `use` push their own at their open and pop
-// them at their close, in every pass, so the stacks are empty at the end of a well-formed document. An
+// style on top of the stacks; `g`, `a` and `symbol` push their own at their open and pop them at their
+// close, in every pass, and a `use` pushes its own for its pass and pops them when the pass is over, so
+// the stacks are empty at the end of a well-formed document. An
 // outermost `g` is one group piece with everything inside it; every drawable element outside a `g` is a
 // piece of its own.
 //
@@ -15,17 +16,20 @@
 //   - an element of an unlisted name is skipped with its subtree, up to the first close of that name, in
 //     every pass; a `symbol` is skipped with its subtree (counted by depth) unless a use pass was
 //     started for it: it draws only through a use; what is written inside a shape is skipped the same
-//     way (a shape draws no children), and so is an element whose display is none, with all it holds
-//     (ParseElementStyle tells, from the element's style by CSS's cascade); an `a` groups its children as
-//     a `g` does;
-//   - a use pass looks for a copy of its own reference; a nested pass does not change the enclosing
-//     one's, and a `use` without a reference (neither xlink:href nor href, or an empty value of the one
-//     that counts: xlink:href before href) reads nothing;
+//     way (a shape draws no children), and so is what is written inside a `use` (it draws its target
+//     alone), and an element whose display is none, with all it holds (ParseElementStyle tells, from
+//     the element's style by CSS's cascade); an `a` groups its children as a `g` does;
+//   - a use pass looks for a copy of its own reference, with the use's own size; a nested pass does not
+//     change the enclosing one's. The reference is the use's href where it has one (SVG 2's, which
+//     wins), else its xlink:href, and only "#" and an id names an element: a `use` without one reads
+//     nothing;
 //   - a use pass reads its target's subtree alone: an index built at the parse's first use (one plain
-//     load of the whole text) tells where the first element with each id starts;
-//   - use passes nest at most SvgUseMaxNesting deep, never into a reference already being read (a
-//     `use` inside its own referenced subtree draws nothing there), and together re-read at most
-//     SvgUseReadBudget bytes per parse; a parse that reaches one of these bounds fails with its reason;
+//     load of the whole text, SvgReferences.h) tells where the first element with each id starts, and
+//     which uses are on a reference cycle (their target holds them, or holds a use whose target does,
+//     and so on): those draw nothing, as SVG makes them an error;
+//   - use passes nest at most SvgUseMaxNesting deep and together re-read at most SvgUseReadBudget bytes
+//     per parse, each pass charged SvgUsePassCharge bytes more than its target's; a parse that reaches
+//     one of these bounds fails with its reason;
 //   - the gradient look-up passes together read at most SvgLookupReadBudget bytes per parse; class
 //     names charge nothing to it (the style sheet is read once per parse, in a pass of its own);
 //   - the group piece is completed (or rolled back when it holds no path) at the close of the outermost
@@ -107,7 +111,8 @@ void initializeglobalvaraibales(void);
 void ClearSvgTransformData(void);
 // Current style := empty.
 void ClearStyleData(void);
-// Runs a use pass for the reference m_Userefdata over its target's subtree in the recorded text.
+// Runs a use pass for the reference m_Userefdata over its target's subtree in the recorded text, as
+// for a use element on no reference cycle.
 void ParseUseElement(void);
 // The same. The text argument is unused: every pass reads the text the parse recorded.
 void DoubleParse(const char *text);

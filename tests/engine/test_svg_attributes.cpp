@@ -753,41 +753,60 @@ TEST(SvgAttributes, HiddenElementsSetNothingOfTheDrawingsSize)
 
 // ---- viewBox on other elements ---------------------------------------------------------------------------
 
-TEST(SvgAttributes, ViewBoxOfOtherElementsScalesToTheUseSize)
+// Only the root's viewBox and that of a symbol a use shows count: the common handler scales nothing by
+// one, whatever use size stands.
+TEST(SvgAttributes, ViewBoxOfOtherElementsScalesNothing)
 {
-    struct Case {
-        const char *behaviour;
-        double useWidth, useHeight;
-        const char *viewBox;
-        float a, d;
-    } cases[] = {
-        {"no use size: the element keeps its scale", SvgNoUseSize, SvgNoUseSize, "0 0 100 50", 1, 1},
-        {"only a use width: no scale", 400, SvgNoUseSize, "0 0 100 50", 1, 1},
-        {"use size over the box (lengths double)", 400, 100, "0 0 100 50", 2, 1},
-        {"the box's third and fourth numbers are corners", 400, 100, "50 0 150 25", 2, 2},
-        {"a zero-width box gives no scale", 400, 100, "0 0 0 50", 1, 1},
-        {"an empty text does nothing", 400, 100, "", 1, 1},
-        {"each group of four applies", 400, 100, "0 0 100 50 0 0 200 100", 2, 0.5f},
-        {"use sizes of zero scale by zero", 0, 0, "0 0 100 50", 0, 0},
-    };
     const double keepWidth = m_UseWidth, keepHeight = m_UseHeight;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.behaviour);
+    for (double size : {SvgNoUseSize, 400.0, 0.0}) {
+        SCOPED_TRACE(size);
         ResetUnits(kU96, 2, 2);
-        m_UseWidth = c.useWidth;
-        m_UseHeight = c.useHeight;
-        std::string text = c.viewBox;
+        m_UseWidth = m_UseHeight = size;
+        std::string text = "0 0 100 50";
         Parseotherelements("viewBox", &text[0]);
-        EXPECT_FLOAT_EQ(temptransform.a, c.a);
-        EXPECT_FLOAT_EQ(temptransform.d, c.d);
+        EXPECT_EQ(temptransform.a, 1.0f);
+        EXPECT_EQ(temptransform.d, 1.0f);
         EXPECT_EQ(temptransform.e, 0.0f);
     }
     m_UseWidth = keepWidth;
     m_UseHeight = keepHeight;
 }
 
-TEST(SvgAttributes, UseSizesStartAsNoSize)
+// A viewBox value: groups of four numbers, blanks or commas apart, the last group giving the box.
+TEST(SvgAttributes, AViewBoxReadsItsLastGroupOfFour)
 {
+    struct Case {
+        const char *behaviour;
+        const char *value;
+        SvgBox box;
+    } cases[] = {
+        {"four numbers", "5 5 10 20", {5, 5, 10, 20}},
+        {"commas and blanks apart", "1,2 , 3,\t4", {1, 2, 3, 4}},
+        {"negative minimums", "-10 -20 30 40", {-10, -20, 30, 40}},
+        {"the last group of four counts", "0 0 100 50 1 2 3 4", {1, 2, 3, 4}},
+        {"a number missing is 0", "1 2 3", {1, 2, 3, 0}},
+        {"an empty value is an empty box", "", {0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        std::string text = c.value;
+        SvgBox box = {-1, -1, -1, -1};
+        SvgParseViewBox(&text[0], &box);
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.width, c.box.width);
+        EXPECT_EQ(box.height, c.box.height);
+    }
+}
+
+// Outside every use pass no use size stands: at the start, and after a parse whose use gave one.
+TEST(SvgAttributes, UseSizesStartAsNoSizeAndGoWithTheirUse)
+{
+    EXPECT_EQ(m_UseWidth, SvgNoUseSize);
+    EXPECT_EQ(m_UseHeight, SvgNoUseSize);
+    const std::string document = SvgMillimetreDocument("<symbol id=\"s\"><rect width=\"1\" height=\"1\"/></symbol>"
+                                                       "<use xlink:href=\"#s\" width=\"40\" height=\"30\"/>");
+    PieceBoxesForTest(document);
     EXPECT_EQ(m_UseWidth, SvgNoUseSize);
     EXPECT_EQ(m_UseHeight, SvgNoUseSize);
 }

@@ -55,9 +55,10 @@ std::vector<UseCase> useCases()
         {"a forward reference draws the later element", use("#p") + "<defs>" + P(3, "p") + "</defs>", {{{300, 0}}}},
         {"a forward reference to a drawn element draws it twice", use("#p") + P(3, "p"), {{{300, 0}}, {{300, 0}}}},
         {"a missing reference draws nothing", use("#none") + P(5), {{{500, 0}}}},
-        {"the first character of the reference is passed over unchecked", "<defs>" + P(3, "p") + "</defs>" + use("xp"),
-         {{{300, 0}}}},
-        {"a reference without # loses its first character", "<defs>" + P(3, "pp") + "</defs>" + use("pp") + P(5),
+        {"a reference that is not #id draws nothing", "<defs>" + P(3, "p") + "</defs>" + use("xp") + P(5),
+         {{{500, 0}}}},
+        {"a reference without # draws nothing", "<defs>" + P(3, "pp") + "</defs>" + use("pp") + P(5), {{{500, 0}}}},
+        {"a reference into another file draws nothing", "<defs>" + P(3, "p") + "</defs>" + use("other.svg#p") + P(5),
          {{{500, 0}}}},
         {"an empty reference draws nothing", "<defs>" + P(3, "") + "</defs>" + use("") + use("#") + P(5), {{{500, 0}}}},
         {"a use without a reference does not repeat the last one",
@@ -89,10 +90,29 @@ std::vector<UseCase> useCases()
         {"a nested use of a missing reference leaves the transforms balanced",
          "<defs><g id=\"g1\">" + use("#none", "x=\"50\"") + P(7) + "</g></defs>" + use("#g1", "x=\"10\"") + P(9),
          {{{1700, 0}}, {{900, 0}}}},
-        {"a use inside its own referenced element ends", "<g id=\"a\">" + P(5) + use("#a") + "</g>", {{{500, 0}, {500, 0}}}},
-        {"two uses referencing each other end",
+        // A use whose target holds it, or uses that refer to each other, draw nothing (SVG's error); a use
+        // of such a target from outside draws what the target draws without them.
+        {"a use inside its own referenced element draws nothing", "<g id=\"a\">" + P(5) + use("#a", "x=\"20\"") + "</g>",
+         {{{500, 0}}}},
+        {"a use of itself draws nothing", "<use id=\"u\" xlink:href=\"#u\"/>" + P(5), {{{500, 0}}}},
+        {"two uses referencing each other draw nothing",
          "<defs><g id=\"a\">" + use("#b") + P(5) + "</g><g id=\"b\">" + use("#a") + P(6) + "</g></defs>" + use("#a"),
-         {{{600, 0}, {500, 0}}}},
+         {{{500, 0}}}},
+        {"a cycle of three uses draws nothing of itself",
+         "<g id=\"a\">" + P(1) + use("#b") + "</g><g id=\"b\">" + P(2) + use("#c") + "</g><g id=\"c\">" + P(3) +
+             use("#a") + "</g>",
+         {{{100, 0}}, {{200, 0}}, {{300, 0}}}},
+        {"a use of an element holding a cycle draws the element",
+         "<defs><g id=\"a\">" + P(5) + use("#a") + "</g></defs>" + use("#a", "x=\"10\""), {{{1500, 0}}}},
+        {"two uses of one target are no cycle", "<defs>" + P(3, "p") + "<g id=\"t\">" + use("#p") + use("#p", "x=\"1\"") +
+                                                    "</g></defs>" + use("#t") + use("#t", "x=\"10\""),
+         {{{300, 0}, {400, 0}}, {{1300, 0}, {1400, 0}}}},
+        // The children of a use are not drawn, only its target.
+        {"a child written inside a use is drawn once, as the target",
+         "<use xlink:href=\"#c\" x=\"20\">" + P(3, "c") + "</use>", {{{2300, 0}}}},
+        {"the other children of a use are not drawn", "<defs>" + P(3, "p") + "</defs><use xlink:href=\"#p\">" + P(7) +
+                                                          "<g>" + P(8) + "</g></use>" + P(9),
+         {{{300, 0}}, {{900, 0}}}},
         {"a chain of uses within the nesting bound draws", chain(6), {{{300, 0}}}},
         {"a chain of 12 uses draws", chain(12) + P(5), {{{300, 0}}, {{500, 0}}}},
     };
@@ -100,18 +120,19 @@ std::vector<UseCase> useCases()
 
 TEST(UsePass, ReferencesAndTranslations)
 {
+    // Each case on its own: one that fails does not hide the next.
     for (const UseCase &c : useCases()) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument(c.body));
         testing::internal::GetCapturedStderr();
-        ASSERT_EQ(o.result, 0u);
-        ASSERT_EQ(o.problem, "");
-        ASSERT_EQ(o.pieces.count, c.pieces.size());
-        for (size_t k = 0; k < c.pieces.size(); ++k) {
+        EXPECT_EQ(o.result, 0u);
+        EXPECT_EQ(o.problem, "");
+        EXPECT_EQ(o.pieces.count, c.pieces.size());
+        for (size_t k = 0; k < c.pieces.size() && k < o.pieces.pieces.size(); ++k) {
             const DecodedPiece &pc = o.pieces.pieces[k];
-            ASSERT_EQ(pc.paths.size(), c.pieces[k].size()) << "piece " << k;
-            for (size_t p = 0; p < pc.paths.size(); ++p) {
+            EXPECT_EQ(pc.paths.size(), c.pieces[k].size()) << "piece " << k;
+            for (size_t p = 0; p < pc.paths.size() && p < c.pieces[k].size(); ++p) {
                 EXPECT_EQ(pc.paths[p].startX, c.pieces[k][p].first) << "piece " << k << " path " << p;
                 EXPECT_EQ(pc.paths[p].startY, c.pieces[k][p].second) << "piece " << k << " path " << p;
             }
@@ -264,9 +285,11 @@ TEST(UsePass, DrawsWhatTheDocumentDraws)
          "<g transform=\"translate(20)\"><symbol><symbol/>" + P(3) + "</symbol>" + P(4) + "</g>", 0, {{{2400, 0}}}},
         {"a use with a plain href draws its target", "<defs>" + P(3, "p") + "</defs>" + P(5) + "<use href=\"#p\"/>", 0,
          {{{500, 0}}, {{300, 0}}}},
-        {"xlink:href wins over href, whatever the order",
+        {"href wins over xlink:href, whatever the order",
          "<defs>" + P(3, "p") + P(4, "q") + "</defs><use href=\"#q\" xlink:href=\"#p\"/><use xlink:href=\"#p\" href=\"#q\"/>",
-         0, {{{300, 0}}, {{300, 0}}}},
+         0, {{{400, 0}}, {{400, 0}}}},
+        {"an empty href wins over xlink:href and names nothing",
+         "<defs>" + P(3, "p") + "</defs><use href=\"\" xlink:href=\"#p\"/>", 0, {}},
     };
     for (const DrawCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +316,66 @@ TEST(UsePass, DrawsWhatTheDocumentDraws)
         }
         EXPECT_EQ(Transformmatrix, nullptr);
         EXPECT_EQ(styledatagroupList, nullptr);
+    }
+}
+
+// A use of a symbol with a viewBox shows the viewBox in the use's own size, as preserveAspectRatio says
+// (xMidYMid meet by default): scaled by size / viewBox size and moved by -min; without a size, the
+// use's size is 100% of the root's viewBox. The size is that use's own and goes with it; no other
+// element's viewBox scales anything.
+TEST(UsePass, ASymbolsViewBoxFitsItsUsesSize)
+{
+    auto symbol = [](const std::string &attributes, const std::string &shape) {
+        return "<symbol id=\"s\" " + attributes + ">" + shape + "</symbol>";
+    };
+    const std::string box5 = "<rect x=\"5\" y=\"5\" width=\"10\" height=\"10\"/>";
+    const std::string box20 = "<rect x=\"20\" y=\"20\" width=\"10\" height=\"10\"/>";
+    const std::string tall = "<rect x=\"0\" y=\"0\" width=\"10\" height=\"20\"/>";
+    const std::string use20 = "<use xlink:href=\"#s\" x=\"50\" y=\"50\" width=\"20\" height=\"20\"/>";
+    struct Case {
+        const char *behaviour;
+        std::string body;
+        std::vector<SvgPieceBox> pieces;
+    } cases[] = {
+        {"scaled by size over viewBox and moved by its minimum", symbol("viewBox=\"5 5 10 10\"", box5) + use20,
+         {{5000, 5000, 2000, 2000, 1}}},
+        {"a minimum beyond the size mirrors nothing", symbol("viewBox=\"20 20 10 10\"", box20) + use20,
+         {{5000, 5000, 2000, 2000, 1}}},
+        {"another aspect is met and centred", symbol("viewBox=\"0 0 10 20\"", tall) + use20,
+         {{5500, 5000, 1000, 2000, 1}}},
+        {"xMinYMin aligns it at the start", symbol("viewBox=\"0 0 10 20\" preserveAspectRatio=\"xMinYMin\"", tall) + use20,
+         {{5000, 5000, 1000, 2000, 1}}},
+        {"none stretches it", symbol("viewBox=\"0 0 10 20\" preserveAspectRatio=\"none\"", tall) + use20,
+         {{5000, 5000, 2000, 2000, 1}}},
+        {"slice fills the size", symbol("viewBox=\"0 0 10 20\" preserveAspectRatio=\"xMidYMid slice\"", tall) + use20,
+         {{5000, 4000, 2000, 4000, 1}}},
+        {"a use without a size takes the root's viewBox", symbol("viewBox=\"0 0 10 10\"", box5) +
+                                                               "<use xlink:href=\"#s\"/>",
+         {{5000, 5000, 10000, 10000, 1}}},
+        {"a use of half the root's width in percent", symbol("viewBox=\"0 0 10 10\"", box5) +
+                                                          "<use xlink:href=\"#s\" width=\"50%\" height=\"50%\"/>",
+         {{2500, 2500, 5000, 5000, 1}}},
+        {"a symbol without a viewBox keeps its scale", symbol("", box5) + use20, {{5500, 5500, 1000, 1000, 1}}},
+        {"a use of no width draws nothing", symbol("viewBox=\"0 0 10 10\"", box5) +
+                                                "<use xlink:href=\"#s\" width=\"0\" height=\"20\"/>" + box20,
+         {{2000, 2000, 1000, 1000, 1}}},
+        {"the use's size does not stay for a later viewBox",
+         symbol("viewBox=\"0 0 10 10\"", box5) + "<use xlink:href=\"#s\" width=\"40\" height=\"40\"/>" +
+             "<g viewBox=\"0 0 10 10\"><rect x=\"60\" y=\"60\" width=\"5\" height=\"5\"/></g>",
+         {{2000, 2000, 4000, 4000, 1}, {6000, 6000, 500, 500, 1}}},
+        {"a use's size does not scale a g", "<g id=\"g\" viewBox=\"0 0 10 10\">" + box5 +
+                                                "</g><use xlink:href=\"#g\" x=\"50\" width=\"40\" height=\"40\"/>",
+         {{500, 500, 1000, 1000, 1}, {5500, 500, 1000, 1000, 1}}},
+        {"a viewBox on a shape scales nothing", "<rect viewBox=\"0 0 1 1\" x=\"5\" y=\"5\" width=\"10\" height=\"10\"/>",
+         {{500, 500, 1000, 1000, 1}}},
+        {"a nested use of the symbol takes its own size",
+         symbol("viewBox=\"0 0 10 10\"", box5) + "<defs><g id=\"t\"><use xlink:href=\"#s\" width=\"20\" height=\"20\"/></g></defs>" +
+             "<use xlink:href=\"#t\" x=\"50\" width=\"60\" height=\"60\"/>",
+         {{6000, 1000, 2000, 2000, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(PieceBoxesForTest(SvgMillimetreDocument(c.body)), c.pieces);
     }
 }
 
@@ -337,9 +420,11 @@ namespace {
 // Random documents of g, symbol, defs, path and use elements, each read twice: as written, and with
 // every use replaced by a copy of the element it names, the use's transform and translation written
 // into the copy's transform (into each child's of a symbol, which draws only through a use). Both must
-// give the same pieces: a use draws what the document would draw with its target in its place. A use
-// whose reference is being read already, or that would nest more than SvgUseMaxNesting passes, stands
-// for nothing.
+// give the same pieces: a use draws what the document would draw with its target in its place, and
+// nothing of what is written inside it. A use names its target by href where it has one, else by
+// xlink:href, and only as "#id". A use on a reference cycle (its target holds it, or holds a use whose
+// target does, and so on; a use's own children do not count), or that would nest more than
+// SvgUseMaxNesting passes, stands for nothing.
 struct DocNode {
     std::string tag;
     std::vector<std::pair<std::string, std::string>> attrs;
@@ -382,13 +467,49 @@ struct RandomDocument {
             n.titled = next(10) < 2;
         const int index = (int)nodes.size();
         nodes.push_back(n);
-        if (n.tag == "g" || n.tag == "symbol" || n.tag == "defs") {
-            for (uint32_t k = next(5); k > 0; --k) {
-                const int kid = make(depth + 1, inDefs || n.tag == "defs");
-                nodes[index].kids.push_back(kid);
-            }
+        // A use holds children now and then: they are not drawn (none is a defs, as below a defs).
+        const uint32_t kids = n.tag == "use" ? (next(10) < 2 ? 1 + next(2) : 0) : n.tag == "path" ? 0 : next(5);
+        for (uint32_t k = kids; k > 0; --k) {
+            const int kid = make(depth + 1, inDefs || n.tag == "defs" || n.tag == "use");
+            nodes[index].kids.push_back(kid);
         }
         return index;
+    }
+
+    // The node a use names, or -1.
+    int targetOf(const DocNode &n) const
+    {
+        const std::string href = attr(n, "href").empty() ? attr(n, "xlink:href") : attr(n, "href");
+        if (href.size() < 2 || href[0] != '#')
+            return -1;
+        const auto found = ids.find(href.substr(1));
+        return found == ids.end() ? -1 : found->second;
+    }
+
+    // Whether the use at index reaches itself: from its target along what each element holds (a use's
+    // children are not drawn) and each use's target.
+    bool onCycle(int index) const
+    {
+        std::vector<bool> seen(nodes.size(), false);
+        std::vector<int> todo;
+        if (targetOf(nodes[index]) >= 0)
+            todo.push_back(targetOf(nodes[index]));
+        while (!todo.empty()) {
+            const int v = todo.back();
+            todo.pop_back();
+            if (v == index)
+                return true;
+            if (seen[v])
+                continue;
+            seen[v] = true;
+            if (nodes[v].tag == "use") {
+                if (targetOf(nodes[v]) >= 0)
+                    todo.push_back(targetOf(nodes[v]));
+            } else {
+                todo.insert(todo.end(), nodes[v].kids.begin(), nodes[v].kids.end());
+            }
+        }
+        return false;
     }
 
     void build()
@@ -405,8 +526,16 @@ struct RandomDocument {
         for (DocNode &n : nodes) {
             if (n.tag != "use")
                 continue;
-            n.attrs.push_back({"xlink:href", !names.empty() && next(10) < 9 ? "#" + names[next((uint32_t)names.size())]
-                                                                            : "#missing"});
+            auto reference = [&]() -> std::string {
+                const uint32_t r = next(20);
+                if (names.empty() || r < 2)
+                    return "#missing";
+                const std::string name = names[next((uint32_t)names.size())];
+                return r == 2 ? name : "#" + name;   // without "#" it names nothing
+            };
+            n.attrs.push_back({"xlink:href", reference()});
+            if (next(10) < 2)
+                n.attrs.push_back({"href", reference()});   // which wins
             if (next(2))
                 n.attrs.push_back({"x", num(-5, 5)});
             if (next(2))
@@ -444,13 +573,11 @@ struct RandomDocument {
             const std::string around = join(join(prefix, attr(n, "transform")),
                                             "translate(" + (attr(n, "x").empty() ? "0" : attr(n, "x")) + "," +
                                                 (attr(n, "y").empty() ? "0" : attr(n, "y")) + ")");
-            const std::string ref = attr(n, "xlink:href").substr(1);
-            const auto found = ids.find(ref);
-            if (found == ids.end() || std::find(chain.begin(), chain.end(), ref) != chain.end() ||
-                chain.size() >= (size_t)SvgUseMaxNesting)
+            const int target = targetOf(n);
+            if (target < 0 || onCycle(index) || chain.size() >= (size_t)SvgUseMaxNesting)
                 return "";
-            chain.push_back(ref);
-            const std::string s = write(found->second, true, chain, around, true);
+            chain.push_back(attr(nodes[target], "id"));
+            const std::string s = write(target, true, chain, around, true);
             chain.pop_back();
             return s;
         }
@@ -475,10 +602,19 @@ struct RandomDocument {
         s += ">";
         if (n.titled)
             s += "\n<title>t</title>\n";
-        const bool kidsSkipped = skipped || n.tag == "defs" || n.tag == "symbol";
+        const bool kidsSkipped = skipped || n.tag == "defs" || n.tag == "symbol" || n.tag == "use";
         for (int kid : n.kids)
             s += write(kid, expand, chain, "", false, kidsSkipped) + (index % 3 == 0 ? "\n" : "");
         return s + "</" + n.tag + ">";
+    }
+
+    // Whether some use of the document is on a reference cycle.
+    bool holdsACycle() const
+    {
+        for (size_t k = 0; k < nodes.size(); ++k)
+            if (nodes[k].tag == "use" && onCycle((int)k))
+                return true;
+        return false;
     }
 
     std::string text(bool expand) const
@@ -510,6 +646,7 @@ std::string PiecesText(const SvgReadOutcome &o)
 TEST(UsePass, ReadsLikeTheDocumentWithEveryUseExpanded)
 {
     int withUse = 0;
+    int withCycle = 0;
     for (uint64_t seed = 1; seed <= 400; ++seed) {
         const RandomDocument doc(seed);
         const std::string written = doc.text(false);
@@ -517,6 +654,7 @@ TEST(UsePass, ReadsLikeTheDocumentWithEveryUseExpanded)
         if (written == expanded)
             continue;
         ++withUse;
+        withCycle += doc.holdsACycle() ? 1 : 0;
         SCOPED_TRACE(written);
         testing::internal::CaptureStderr();   // passes ending inside defs report the missing close tag
         const std::string got = PiecesText(ReadSvgForTest(written));
@@ -527,4 +665,5 @@ TEST(UsePass, ReadsLikeTheDocumentWithEveryUseExpanded)
         EXPECT_TRUE(balanced);
     }
     EXPECT_GT(withUse, 200);   // the table is not vacuous
+    EXPECT_GT(withCycle, 50);
 }
