@@ -5,14 +5,19 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <QVector>
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qrawfont_p.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
+#include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct GlyphFace::OpenFace {
@@ -51,16 +56,83 @@ FT_Library library()
     return lib;
 }
 
-// A Type 1 face keeps its kerning in the metrics file beside it (name.afm); without one it has none.
-void attachMetrics(FT_Face ft, const QByteArray &file)
+// The metrics file beside a Type 1 font file (name.afm), empty when there is none.
+QByteArray metricsBeside(const QByteArray &file)
 {
     const QFileInfo info(QFile::decodeName(file));
     const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
     for (const char *suffix : {".afm", ".AFM"}) {
         const QString metrics = base + QLatin1String(suffix);
-        if (QFileInfo::exists(metrics) && FT_Attach_File(ft, QFile::encodeName(metrics).constData()) == 0)
-            return;
+        if (QFileInfo::exists(metrics))
+            return QFile::encodeName(metrics);
     }
+    return QByteArray();
+}
+
+// The first value of each object of asked (strings) for every face that fontconfig lists with the
+// string values of having, in fontconfig's order; an absent value is empty. Asks fontconfig's lists
+// in memory, never the font folders.
+QVector<QVector<QByteArray>> facesListed(std::initializer_list<std::pair<const char *, QByteArray>> having,
+                                         std::initializer_list<const char *> asked)
+{
+    QVector<QVector<QByteArray>> faces;
+    const std::unique_ptr<FcPattern, void (*)(FcPattern *)> pattern(FcPatternCreate(), FcPatternDestroy);
+    const std::unique_ptr<FcObjectSet, void (*)(FcObjectSet *)> objects(FcObjectSetCreate(), FcObjectSetDestroy);
+    if (!pattern || !objects)
+        return faces;
+    for (const auto &value : having) {
+        const auto *text = reinterpret_cast<const FcChar8 *>(value.second.constData());
+        if (!FcPatternAddString(pattern.get(), value.first, text))
+            return faces;
+    }
+    for (const char *object : asked)
+        if (!FcObjectSetAdd(objects.get(), object))
+            return faces;
+    const std::unique_ptr<FcFontSet, void (*)(FcFontSet *)> listed(FcFontList(nullptr, pattern.get(), objects.get()),
+                                                                  FcFontSetDestroy);
+    for (int f = 0; listed && f < listed->nfont; ++f) {
+        QVector<QByteArray> face;
+        for (const char *object : asked) {
+            FcChar8 *value = nullptr;
+            FcPatternGetString(listed->fonts[f], object, 0, &value);
+            face.append(QByteArray(reinterpret_cast<const char *>(value)));
+        }
+        faces.append(face);
+    }
+    return faces;
+}
+
+// The files of the other copies of the face in file that fontconfig lists, in its order: Type 1 files
+// of the PostScript name and style that fontconfig gives the file itself. fonts-urw-base35 installs
+// each font twice, once with its .afm beside it and once (in /usr/share/fonts/X11/Type1) without; the
+// toolkit may take either. A file that fontconfig does not know or name has no copies to find.
+QVector<QByteArray> otherCopiesOf(const QByteArray &file)
+{
+    QVector<QByteArray> copies;
+    const QVector<QVector<QByteArray>> self = facesListed({{FC_FILE, file}}, {FC_POSTSCRIPT_NAME, FC_STYLE});
+    if (self.isEmpty() || self[0][0].isEmpty() || self[0][1].isEmpty())
+        return copies;
+    for (const QVector<QByteArray> &copy :
+         facesListed({{FC_POSTSCRIPT_NAME, self[0][0]}, {FC_STYLE, self[0][1]}, {FC_FONTFORMAT, "Type 1"}}, {FC_FILE}))
+        if (copy[0] != file)
+            copies.append(copy[0]);
+    return copies;
+}
+
+// A Type 1 face keeps its kerning in a metrics file: the one beside it (name.afm), else the one beside
+// the first other copy of the face that has one. Without any, the face has no kerning.
+void attachMetrics(FT_Face ft, const QByteArray &file)
+{
+    QByteArray metrics = metricsBeside(file);
+    if (metrics.isEmpty()) {
+        for (const QByteArray &copy : otherCopiesOf(file)) {
+            metrics = metricsBeside(copy);
+            if (!metrics.isEmpty())
+                break;
+        }
+    }
+    if (!metrics.isEmpty())
+        FT_Attach_File(ft, metrics.constData());
 }
 
 std::shared_ptr<GlyphFace::OpenFace> openFace(const QByteArray &file, int index)

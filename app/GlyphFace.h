@@ -3,10 +3,11 @@
 //
 // The toolkit names the face it chose: its file and the face in that file (one face of a collection, a
 // named instance of a variable font). FreeType reads every format a desktop has, Type 1 included (with
-// the kerning of the metrics file beside it, name.afm), and opens a named instance with its variation
-// coordinates. HarfBuzz shapes over the face's tables as FreeType reads them, in the same instance;
-// a face without tables (Type 1) is shaped through FreeType itself. No table of the toolkit's is
-// needed. Outlines come from the font's own data without hinting: loaded at one pixel per font unit
+// the kerning of the metrics file beside it, name.afm, or where it has none, of the one beside another
+// copy of the same face that fontconfig lists, once when the face is opened), and opens a named
+// instance with its variation coordinates. HarfBuzz shapes over the face's tables as FreeType reads
+// them, in the same instance; a face without tables (Type 1) is shaped through FreeType itself. No
+// table of the toolkit's is needed. Outlines come from the font's own data without hinting: loaded at one pixel per font unit
 // and scaled to the font's pixel size as the toolkit scales its own (to 1/64 pixel), so a glyph the
 // font leaves unhinted comes out exactly as the toolkit draws it. A few faces stay open for later
 // layouts (the latest used), with their outlines cached per size.

@@ -7,7 +7,9 @@
 // cluster on its first character's path, no contour that encloses nothing, blanks and missing
 // characters as the single move-to, right to left as one path, the outlines of ordinary text exactly
 // as recorded, and outlines in points whatever the screen's resolution (this file also runs under
-// QT_FONT_DPI=144) and whatever hinting fontconfig asks for (and under hintfull).
+// QT_FONT_DPI=144) and whatever hinting fontconfig asks for (and under hintfull). The Type 1 faces are
+// kerned whichever copy of their file the toolkit picks (their rows also run with the .pfb copies
+// that Debian's font configuration lists).
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 
@@ -22,7 +24,11 @@
 #include <QListWidget>
 #include <QRawFont>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qrawfont_p.h>
 
 #include <hb.h>
 
@@ -252,6 +258,7 @@ const FaceFile kFaceFiles[] = {
     {"Bandal", "Regular", kBandalFile, -1},
     // The toolkit names the family of the Type 1 files by their foundry.
     {"Nimbus Roman [urw]", "Regular", kNimbusRomanOpenTypeFile, -1},
+    {"P052 [urw]", "Italic", "/usr/share/fonts/opentype/urw-base35/P052-Italic.otf", -1},
     {"Inter", "Thin", kInterFile, 0},
     {"Inter", "Regular", kInterFile, -1},
     {"Inter", "Black", kInterFile, 16},
@@ -274,6 +281,14 @@ FaceInFile fileOfFace(const QFont &font72)
         if (raw.familyName() == QLatin1String(face.family) && raw.styleName() == QLatin1String(face.style))
             return {QString::fromLatin1(face.file), face.instance, face.index};
     return {};
+}
+
+// The file the toolkit's font engine draws font72 with: what the layout opens.
+QString toolkitFileOf(const QFont &font72)
+{
+    const QRawFont raw = QRawFont::fromFont(font72);
+    const QFontEngine *engine = raw.isValid() ? QRawFontPrivate::get(raw)->fontEngine : nullptr;
+    return engine ? QFile::decodeName(engine->faceId().filename) : QString();
 }
 
 // The outline of a glyph as HarfBuzz reads it from the font's own data (no hinting; the variations of
@@ -567,6 +582,64 @@ bool samePath(const QPainterPath &a, const QPainterPath &b)
     return true;
 }
 
+// Checks that the pieces of text in font hold exactly the outlines of the glyphs at the places that
+// shaped (hb-shape's output for file, the font's file or its OpenType twin) gives, moved so that the
+// top of the highest lies at y = 0, and that the height is theirs.
+void verifyPlacesAsShaped(const QFont &font, const QString &text, bool rightToLeft, const QString &shaped,
+                          const FaceInFile &file)
+{
+    const QFont font72 = fontAt72Dpi(font);
+    QVERIFY(!file.file.isEmpty());
+    hb_font_t *hbFont = fontOfFile(file);
+    const double scale = double(font72.pixelSize()) / hb_face_get_upem(hb_font_get_face(hbFont));
+
+    // glyph=cluster[@dx,dy]+advance, in visual order.
+    const QRegularExpression glyphForm(QStringLiteral("^(\\d+)=(\\d+)(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)$"));
+    QVector<QVector<QPainterPath>> expected(rightToLeft ? 1 : text.size());
+    QPainterPath drawn;
+    double x = 0;
+    for (const QString &glyph : shaped.mid(1, shaped.size() - 2).split(QLatin1Char('|'))) {
+        const QRegularExpressionMatch m = glyphForm.match(glyph);
+        QVERIFY2(m.hasMatch(), qPrintable(glyph));
+        const QPointF place(x + m.captured(3).toInt() * scale, -m.captured(4).toInt() * scale);
+        for (const QPainterPath &contour : contoursOf(fontOutline(hbFont, m.captured(1).toUInt(), scale).translated(place)))
+            if (!enclosesNothing(contour)) {
+                expected[rightToLeft ? 0 : m.captured(2).toInt()].append(contour);
+                drawn.addPath(contour);
+            }
+        x += m.captured(5).toInt() * scale;
+    }
+    hb_font_destroy(hbFont);
+    const double baseline = -drawn.boundingRect().y();
+    // The points as the layout keeps them (to 1/64 pt), and half a font unit more in a variable font's
+    // instance, whose outlines HarfBuzz and FreeType round differently.
+    const double tolerance = 1.0 / 64 + (file.instance >= 0 ? 0.5 * scale : 0) + 1e-9;
+
+    double height = -1, width = -1;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, rightToLeft, height, width);
+    QCOMPARE(paths.size(), expected.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        QVector<QPainterPath> want;
+        for (const QPainterPath &contour : expected[i])
+            want.append(contour.translated(0, baseline));
+        if (want.isEmpty()) {
+            QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(QStringLiteral("piece %1 is not blank").arg(i)));
+            continue;
+        }
+        const QVector<QPainterPath> own = subpathsOf(paths[i]);
+        QVERIFY2(own.size() == want.size(),
+                 qPrintable(QStringLiteral("piece %1 has %2 contours, hb-shape %3").arg(i).arg(own.size()).arg(want.size())));
+        for (const QPainterPath &contour : own) {
+            const int match = indexOfContour(want, contour, tolerance);
+            QVERIFY2(match >= 0, qPrintable(QStringLiteral("piece %1: a contour at %2,%3 where hb-shape has none")
+                                                .arg(i).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
+            want.remove(match);
+        }
+    }
+    QVERIFY2(qAbs(height - drawn.boundingRect().height()) <= tolerance,
+             qPrintable(QStringLiteral("height %1, hb-shape %2").arg(height).arg(drawn.boundingRect().height())));
+}
+
 } // namespace
 
 class TestGlyphLayout : public QObject
@@ -589,6 +662,10 @@ private slots:
     void missingGlyphBoxesLeftOut();
     void pointsWhateverTheScreen();
     void windowLaysOutItsText();
+    void type1FacesFromTheirFiles_data();
+    void type1FacesFromTheirFiles();
+    void type1MetricsBesideTheFileFirst_data();
+    void type1MetricsBesideTheFileFirst();
 };
 
 void TestGlyphLayout::initTestCase()
@@ -861,6 +938,8 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
     interBlack.setStyleName(QStringLiteral("Black"));
     QFont interThin = testFont("Inter");
     interThin.setStyleName(QStringLiteral("Thin"));
+    QFont p052Italic = testFont("P052 [urw]");
+    p052Italic.setStyleName(QStringLiteral("Italic"));
     const Case cases[] = {
         {"W with a combining acute", testFont("DejaVu Sans"), QString::fromUtf8("W\u0301"), false, "2b"},
         {"o with a combining diaeresis", testFont("DejaVu Sans"), QString::fromUtf8("o\u0308"), false, "4b"},
@@ -885,6 +964,7 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
         {"a text the font lacks", testFont("DejaVu Sans"), QString::fromUtf8("\u65E5\u672C"), false, "bb"},
         {"a Type 1 face (Nimbus Roman)", testFont("Nimbus Roman"), "Hello", false, "12112", 0.5},
         {"kerned capitals in a Type 1 face", testFont("Nimbus Roman", 120), "AVATAR To", false, "??????b??", 0.5},
+        {"kerned capitals in an italic Type 1 face (P052)", p052Italic, "AVATAR To", false, "??????b??", 0.5},
         {"a variable font's named instance (Inter Black)", interBlack, "mmmmm", false, "11111", 0.5},
         {"a variable font's named instance (Inter Thin)", interThin, "Hamburg", false, "???????", 0.5},
         {"Latin in a collection's second face (WenQuanYi Micro Hei Mono)", testFont("WenQuanYi Micro Hei Mono"),
@@ -1054,6 +1134,10 @@ void TestGlyphLayout::placesAsHbShape_data()
     // NimbusRoman-Regular.otf, fonts-urw-base35 20200910-7): the same advances and kerning pairs.
     QTest::newRow("kerned capitals in a Type 1 face")
         << testFont("Nimbus Roman") << "AVATAR" << false << "[34=0+594|55=1+602|34=2+668|53=3+558|34=4+722|51=5+667]";
+    QFont p052Italic = testFont("P052 [urw]");
+    p052Italic.setStyleName(QStringLiteral("Italic"));
+    QTest::newRow("kerned capitals in an italic Type 1 face")
+        << p052Italic << "AVATAR" << false << "[34=0+637|55=1+592|34=2+686|53=3+550|34=4+722|51=5+667]";
     // The second face of a collection: hb-shape --face-index=1 on wqy-microhei.ttc
     // (fonts-wqy-microhei 0.2.0-beta-3.1); its first face has the letters as glyphs 36 to 87, spaced
     // apart as their widths say.
@@ -1069,58 +1153,7 @@ void TestGlyphLayout::placesAsHbShape()
     QFETCH(QString, text);
     QFETCH(bool, rightToLeft);
     QFETCH(QString, shaped);
-
-    const QFont font72 = fontAt72Dpi(font);
-    const FaceInFile file = fileOfFace(font72);
-    QVERIFY(!file.file.isEmpty());
-    hb_font_t *hbFont = fontOfFile(file);
-    const double scale = double(font72.pixelSize()) / hb_face_get_upem(hb_font_get_face(hbFont));
-
-    // glyph=cluster[@dx,dy]+advance, in visual order.
-    const QRegularExpression glyphForm(QStringLiteral("^(\\d+)=(\\d+)(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)$"));
-    QVector<QVector<QPainterPath>> expected(rightToLeft ? 1 : text.size());
-    QPainterPath drawn;
-    double x = 0;
-    for (const QString &glyph : shaped.mid(1, shaped.size() - 2).split(QLatin1Char('|'))) {
-        const QRegularExpressionMatch m = glyphForm.match(glyph);
-        QVERIFY2(m.hasMatch(), qPrintable(glyph));
-        const QPointF place(x + m.captured(3).toInt() * scale, -m.captured(4).toInt() * scale);
-        for (const QPainterPath &contour : contoursOf(fontOutline(hbFont, m.captured(1).toUInt(), scale).translated(place)))
-            if (!enclosesNothing(contour)) {
-                expected[rightToLeft ? 0 : m.captured(2).toInt()].append(contour);
-                drawn.addPath(contour);
-            }
-        x += m.captured(5).toInt() * scale;
-    }
-    hb_font_destroy(hbFont);
-    const double baseline = -drawn.boundingRect().y();
-    // The points as the layout keeps them (to 1/64 pt), and half a font unit more in a variable font's
-    // instance, whose outlines HarfBuzz and FreeType round differently.
-    const double tolerance = 1.0 / 64 + (file.instance >= 0 ? 0.5 * scale : 0) + 1e-9;
-
-    double height = -1, width = -1;
-    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, rightToLeft, height, width);
-    QCOMPARE(paths.size(), expected.size());
-    for (int i = 0; i < paths.size(); ++i) {
-        QVector<QPainterPath> want;
-        for (const QPainterPath &contour : expected[i])
-            want.append(contour.translated(0, baseline));
-        if (want.isEmpty()) {
-            QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(QStringLiteral("piece %1 is not blank").arg(i)));
-            continue;
-        }
-        const QVector<QPainterPath> own = subpathsOf(paths[i]);
-        QVERIFY2(own.size() == want.size(),
-                 qPrintable(QStringLiteral("piece %1 has %2 contours, hb-shape %3").arg(i).arg(own.size()).arg(want.size())));
-        for (const QPainterPath &contour : own) {
-            const int match = indexOfContour(want, contour, tolerance);
-            QVERIFY2(match >= 0, qPrintable(QStringLiteral("piece %1: a contour at %2,%3 where hb-shape has none")
-                                                .arg(i).arg(contour.elementAt(0).x).arg(contour.elementAt(0).y)));
-            want.remove(match);
-        }
-    }
-    QVERIFY2(qAbs(height - drawn.boundingRect().height()) <= tolerance,
-             qPrintable(QStringLiteral("height %1, hb-shape %2").arg(height).arg(drawn.boundingRect().height())));
+    verifyPlacesAsShaped(font, text, rightToLeft, shaped, fileOfFace(fontAt72Dpi(font)));
 }
 
 // A Latin ligature in a left-to-right field is cut letter by letter, format characters (a soft
@@ -1361,6 +1394,92 @@ void TestGlyphLayout::windowLaysOutItsText()
     // The text field running right to left gives one path.
     text->setLayoutDirection(Qt::RightToLeft);
     QCOMPARE(w->makePathData(height, width).size(), 1);
+}
+
+// The URW Type 1 faces are drawn from the file the font set offers: under the test font set the .t1
+// copy, with its .afm beside it; where the font set also lists the folder of Debian's second copies
+// (TEST_TYPE1_COPIES names it: app.test_glyphlayout.x11_type1, as on a Debian desktop), the .pfb
+// there, which has none. That run repeats the layout's rows of these faces (kerned capitals against
+// the OpenType twin): their kerning is found either way.
+void TestGlyphLayout::type1FacesFromTheirFiles_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("name"); // the font file's name without its suffix
+
+    QTest::newRow("Nimbus Roman") << testFont("Nimbus Roman") << "NimbusRoman-Regular";
+    QTest::newRow("Nimbus Roman [urw] at 120 pt") << testFont("Nimbus Roman [urw]", 120) << "NimbusRoman-Regular";
+    QFont p052Italic = testFont("P052 [urw]");
+    p052Italic.setStyleName(QStringLiteral("Italic"));
+    QTest::newRow("P052 [urw] Italic") << p052Italic << "P052-Italic";
+}
+
+void TestGlyphLayout::type1FacesFromTheirFiles()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, name);
+
+    const QString copies = qEnvironmentVariable("TEST_TYPE1_COPIES");
+    const QString expected = copies.isEmpty() ? QStringLiteral("/usr/share/fonts/type1/urw-base35/%1.t1").arg(name)
+                                              : QStringLiteral("%1/%2.pfb").arg(copies, name);
+    const QString file = toolkitFileOf(fontAt72Dpi(font));
+    QCOMPARE(file, expected);
+    const QString metrics = QFileInfo(file).path() + QLatin1Char('/') + name + QStringLiteral(".afm");
+    QCOMPARE(QFileInfo::exists(metrics), copies.isEmpty());
+}
+
+// A Type 1 file's own .afm comes first, before that of another copy of the face: a copy of Nimbus
+// Roman's .pfb under a family name of its own (so that the toolkit draws that family from the copy),
+// its PostScript name and style kept, is placed unkerned with an .afm beside it that has no kerning
+// pairs (hb-shape --features=-kern on the OpenType twin); with none beside it, it takes the kerning of
+// the .afm beside the .t1 copy.
+void TestGlyphLayout::type1MetricsBesideTheFileFirst_data()
+{
+    QTest::addColumn<QString>("family"); // as many letters as "Nimbus Roman", which it replaces
+    QTest::addColumn<bool>("metricsBeside");
+    QTest::addColumn<QString>("shaped");
+
+    QTest::newRow("an .afm without kerning beside the copy")
+        << "Roman Copy A" << true << "[34=0+722|55=1+722|34=2+722|53=3+611|34=4+722|51=5+667]";
+    QTest::newRow("no .afm beside the copy: the other copy's")
+        << "Roman Copy B" << false << "[34=0+594|55=1+602|34=2+668|53=3+558|34=4+722|51=5+667]";
+}
+
+void TestGlyphLayout::type1MetricsBesideTheFileFirst()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, metricsBeside);
+    QFETCH(QString, shaped);
+
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The family and full names stand in the font's clear text, before its encrypted part.
+    QFile original(QStringLiteral("/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QByteArray font = original.readAll();
+    const int encrypted = font.indexOf("eexec");
+    QVERIFY(encrypted > 0 && font.left(encrypted).count("Nimbus Roman") == 2);
+    font.replace(0, encrypted, font.left(encrypted).replace("Nimbus Roman", family.toLatin1()));
+    const QString copy = dir.filePath(QStringLiteral("NimbusRoman-Regular.pfb"));
+    QFile copied(copy);
+    QVERIFY(copied.open(QIODevice::WriteOnly) && copied.write(font) == font.size());
+    copied.close();
+    if (metricsBeside) {
+        QFile afm(QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm"));
+        QVERIFY(afm.open(QIODevice::ReadOnly));
+        QByteArray metrics = afm.readAll();
+        const int from = metrics.indexOf("StartKernData"), to = metrics.indexOf("EndKernData\n");
+        QVERIFY(from > 0 && to > from);
+        metrics.remove(from, to + int(qstrlen("EndKernData\n")) - from);
+        QFile own(dir.filePath(QStringLiteral("NimbusRoman-Regular.afm")));
+        QVERIFY(own.open(QIODevice::WriteOnly) && own.write(metrics) == metrics.size());
+    }
+    const int id = QFontDatabase::addApplicationFont(copy);
+    QVERIFY(id >= 0);
+    const std::shared_ptr<void> added(nullptr, [id](void *) { QFontDatabase::removeApplicationFont(id); });
+
+    const QFont copyFont = testFont(qPrintable(family));
+    QCOMPARE(toolkitFileOf(fontAt72Dpi(copyFont)), copy);
+    verifyPlacesAsShaped(copyFont, "AVATAR", false, shaped, {QString::fromLatin1(kNimbusRomanOpenTypeFile)});
 }
 
 // Not QTEST_MAIN: it would fix fonts at 96 dpi and hide what the screen (or QT_FONT_DPI) says.
