@@ -142,11 +142,12 @@ QPainterPath characterPath(const GlyphFace &face, const WholeLine &line, int i, 
 }
 
 // Which code units of the line belong to a ligature that is cut letter by letter: a cluster of two or
-// more letters of the Latin, Greek or Cyrillic script (format characters such as joiners besides),
-// which the font draws with fewer glyphs than it has letters (fi, ffi as one glyph). In these scripts
-// a letter drawn alone has the shape it has in the ligature, so every letter can still be a piece of
-// its own. Any other ligature (lam-alef, a syllable of conjoining jamo, a conjunct) is a cluster like
-// the others: its letters alone would have other shapes.
+// more letters of the Latin, Greek or Cyrillic script (lettersStandAlone, the shaper's own rule;
+// format characters such as joiners besides), which the font draws with fewer glyphs than it has
+// letters (fi, ffi as one glyph). In these scripts a letter drawn alone has the shape it has in the
+// ligature, so every letter can still be a piece of its own. Any other ligature (lam-alef, a syllable
+// of conjoining jamo, a conjunct) is a cluster like the others: its letters alone would have other
+// shapes.
 QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 {
     QVector<bool> ligature(text.size(), false);
@@ -163,8 +164,7 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
             }
             ++letters;
             splittable = !unit.isMark() && !unit.isSurrogate()
-                && (unit.script() == QChar::Script_Latin || unit.script() == QChar::Script_Greek
-                    || unit.script() == QChar::Script_Cyrillic);
+                && lettersStandAlone(hb_unicode_script(hb_unicode_funcs_get_default(), unit.unicode()));
         }
         // The shaper keeps a hidden glyph, without advance, for each format character: those are no
         // glyphs of the letters.

@@ -108,13 +108,6 @@ bool onlyFormatCharacters(const QString &text, int from, int end)
     return true;
 }
 
-// Whether letters of the script keep, drawn alone, the shape they have in an optional ligature: those
-// of the scripts whose ligatures the layout cuts letter by letter. Spacing turns such ligatures off.
-bool lettersStandAlone(hb_script_t script)
-{
-    return script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC;
-}
-
 // The optional ligatures, off.
 const hb_feature_t kNoOptionalLigatures[] = {
     {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
@@ -124,6 +117,11 @@ const hb_feature_t kNoOptionalLigatures[] = {
 };
 
 } // namespace
+
+bool lettersStandAlone(hb_script_t script)
+{
+    return script == HB_SCRIPT_LATIN || script == HB_SCRIPT_GREEK || script == HB_SCRIPT_CYRILLIC;
+}
 
 int clusterEnd(const QVector<bool> &clusterStart, int first)
 {

@@ -36,6 +36,11 @@ struct ShapedLine {
 // text shaped on one line in face, with spacing (in pixels, points here) after every cluster.
 ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing);
 
+// Whether letters of script (as HarfBuzz reads a character's script) keep, drawn alone, the shape
+// they have in an optional ligature: Latin, Greek and Cyrillic. The layout cuts their ligatures letter
+// by letter, and a spacing that is not 0 turns them off.
+bool lettersStandAlone(hb_script_t script);
+
 // One past the last code unit of the cluster that begins at first: the next cluster's first code
 // unit, or the end of the text.
 int clusterEnd(const QVector<bool> &clusterStart, int first);
