@@ -81,11 +81,6 @@ struct WholeLine {
     QVector<int> glyphCount;  // per code unit: how many glyphs its cluster has, drawn or not
 };
 
-double spacingOf(const QFont &font)
-{
-    return font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
-}
-
 // Whether code unit i is the second half of a surrogate pair: it is drawn, and cut, with the first.
 bool secondHalfOfPair(const QString &text, int i)
 {
@@ -233,12 +228,6 @@ double glyphPosition(const QFont &font, double spacing, const QString &text, int
     if (whole.glyphs[i].isEmpty())
         return 0;
     return whole.glyphs[i].first().place.x();
-}
-
-QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, bool rightToLeft,
-                                     double &height, double &width)
-{
-    return layoutGlyphPaths(font, spacingOf(font), text, rightToLeft, height, width);
 }
 
 QList<QPainterPath> layoutGlyphPaths(const QFont &font, double spacing, const QString &text, bool rightToLeft,

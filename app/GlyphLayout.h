@@ -37,15 +37,13 @@ bool isLoneSurrogate(const QString &text, int i);
 // included, stays as it is.
 QFont fontAt72Dpi(const QFont &font);
 
-// The outlines of text in font (laid out at 72 dpi here), with spacing points after every cluster.
-// rightToLeft gives one path for the whole text. Writes the overall height and width in points: for
-// left to right, width is the right edge of the last character's path (of its cluster's path, for a
-// character drawn with the cluster's first) plus the left edge of the first's, height the tallest box
-// (the whole text's included); for right to left, the whole text's right edge and box height.
+// The outlines of text in font (laid out at 72 dpi here), with spacing points after every cluster
+// (the value typed; the font's own letter spacing is not read). rightToLeft gives one path for the
+// whole text. Writes the overall height and width in points: for left to right, width is the right
+// edge of the last character's path (of its cluster's path, for a character drawn with the cluster's
+// first) plus the left edge of the first's, height the tallest box (the whole text's included); for
+// right to left, the whole text's right edge and box height.
 QList<QPainterPath> layoutGlyphPaths(const QFont &font, double spacing, const QString &text, bool rightToLeft,
-                                     double &height, double &width);
-// The same with the font's own absolute letter spacing (as the font keeps it, to 1/64 pt).
-QList<QPainterPath> layoutGlyphPaths(const QFont &font, const QString &text, bool rightToLeft,
                                      double &height, double &width);
 
 // The x at which character i of text is added, with spacing points after every cluster: where the

@@ -37,10 +37,11 @@ struct Laid {
     double height = 0;
 };
 
+// The layout as the window asks for it, at its first spacing (0 points).
 Laid layOut(int pointSize)
 {
     Laid laid;
-    laid.paths = layoutGlyphPaths(benchFont(pointSize), kText, false, laid.height, laid.width);
+    laid.paths = layoutGlyphPaths(benchFont(pointSize), 0, kText, false, laid.height, laid.width);
     return laid;
 }
 

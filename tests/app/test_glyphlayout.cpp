@@ -551,22 +551,17 @@ OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, d
 }
 
 
-double absoluteSpacing(const QFont &font)
+// text laid out as the font's design lays it out (harfBuzzLine), with spacing points after every
+// cluster, added at at as QPainterPath::addText adds a text: the first pen position at at.
+QPainterPath designText(const QFont &font72, const QString &text, double spacing, QPointF at = QPointF())
 {
-    return font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
-}
-
-// text laid out as the font's design lays it out (harfBuzzLine), added at at as QPainterPath::addText
-// adds a text: the first pen position at at.
-QPainterPath designText(const QFont &font72, const QString &text, QPointF at = QPointF())
-{
-    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, absoluteSpacing(font72)).atBaseline.translated(at);
+    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing).atBaseline.translated(at);
 }
 
 // The places of the glyphs of text in that layout, one per code unit for the texts used here.
-QVector<QPointF> penPositions(const QFont &font72, const QString &text)
+QVector<QPointF> penPositions(const QFont &font72, const QString &text, double spacing)
 {
-    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, absoluteSpacing(font72)).pens;
+    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing).pens;
 }
 
 // Whether two paths draw the same contours in the same order, their points within kTolerance (a
@@ -616,7 +611,7 @@ void verifyPlacesAsShaped(const QFont &font, const QString &text, bool rightToLe
     const double tolerance = 1.0 / 64 + (file.instance >= 0 ? 0.5 * scale : 0) + 1e-9;
 
     double height = -1, width = -1;
-    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, rightToLeft, height, width);
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, rightToLeft, height, width);
     QCOMPARE(paths.size(), expected.size());
     for (int i = 0; i < paths.size(); ++i) {
         QVector<QPainterPath> want;
@@ -686,6 +681,7 @@ void TestGlyphLayout::layoutTable()
         QString text;
         bool rightToLeft;
         const char *blanks;    // one letter per code unit: b for a blank path, x for an outline
+        double spacing = 0;    // points after every cluster
     };
     const Case cases[] = {
         {"a single character sits at 0", testFont("DejaVu Sans"), "A", false, "x"},
@@ -695,7 +691,7 @@ void TestGlyphLayout::layoutTable()
         {"a trailing blank: the width is the first left edge", testFont("Liberation Sans"), "AB ", false, "xxb"},
         {"a leading blank: the first left edge is 0", testFont("DejaVu Sans"), " A", false, "bx"},
         {"a first glyph left of its origin, then a blank", testFont("DejaVu Sans"), "j ", false, "xb"},
-        {"letter spacing carries over", testFont("DejaVu Sans", 72, 10), "AVB", false, "xxx"},
+        {"letter spacing carries over", testFont("DejaVu Sans"), "AVB", false, "xxx", 10},
         {"a small size", testFont("DejaVu Serif", 36), "Wave", false, "xxxx"},
         {"a missing character is a blank", testFont("DejaVu Sans"), QString::fromUtf8("A\u4e00B"), false, "xbx"},
         {"an empty text", testFont("DejaVu Sans"), "", false, ""},
@@ -705,12 +701,12 @@ void TestGlyphLayout::layoutTable()
     for (const Case &c : cases) {
         const QFont font72 = fontAt72Dpi(c.font);
         double height = -1, width = -1;
-        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.text, c.rightToLeft, height, width);
+        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.spacing, c.text, c.rightToLeft, height, width);
         QVERIFY2(paths.size() == int(qstrlen(c.blanks)), c.behaviour);
 
-        const QRectF box = designText(font72, c.text).boundingRect();
+        const QRectF box = designText(font72, c.text, c.spacing).boundingRect();
         if (c.rightToLeft) {
-            QVERIFY2(samePath(paths[0], designText(font72, c.text, QPointF(0, -box.y()))), c.behaviour);
+            QVERIFY2(samePath(paths[0], designText(font72, c.text, c.spacing, QPointF(0, -box.y()))), c.behaviour);
             QVERIFY2(qAbs(width - (box.x() + box.width())) < kTolerance, c.behaviour);
             QVERIFY2(qAbs(height - box.height()) < kTolerance, c.behaviour);
             continue;
@@ -720,7 +716,7 @@ void TestGlyphLayout::layoutTable()
             continue;
         }
 
-        const QVector<QPointF> pens = penPositions(font72, c.text);
+        const QVector<QPointF> pens = penPositions(font72, c.text, c.spacing);
         double top = 1e9, bottom = -1e9;
         double lastRight = 0, firstLeft = 0;
         for (int i = 0; i < paths.size(); ++i) {
@@ -792,7 +788,7 @@ void TestGlyphLayout::ordinaryTextAsRecorded()
     for (const Case &c : cases) {
         double height = -1, width = -1;
         RecordedLayout &laid = now[QString::fromLatin1(c.behaviour)];
-        for (const QPainterPath &path : layoutGlyphPaths(c.font, c.text, c.rightToLeft, height, width))
+        for (const QPainterPath &path : layoutGlyphPaths(c.font, 0, c.text, c.rightToLeft, height, width))
             laid.paths << pathLine(path);
         laid.extent = extentLine(width, height);
     }
@@ -1185,7 +1181,7 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
     QFETCH(QString, text);
 
     double height = -1, width = -1;
-    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, false, height, width);
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, false, height, width);
     QCOMPARE(paths.size(), text.size());
     for (int i = 0; i < text.size(); ++i) {
         const QString piece = QStringLiteral("piece %1").arg(i);
@@ -1193,7 +1189,7 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
             QVERIFY2(isSingleMoveToAtOrigin(paths[i]), qPrintable(piece + " is not blank"));
             continue;
         }
-        const QList<QPainterPath> alone = layoutGlyphPaths(font, QString(text[i]), false, height, width);
+        const QList<QPainterPath> alone = layoutGlyphPaths(font, 0, QString(text[i]), false, height, width);
         QCOMPARE(alone.size(), 1);
         const QPainterPath &a = alone[0], &b = paths[i];
         QVERIFY2(!isSingleMoveToAtOrigin(b), qPrintable(piece + " is blank"));
@@ -1207,7 +1203,7 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
                          && qAbs(b.elementAt(e).y - a.elementAt(e).y - shift.y()) < 1e-6,
                      qPrintable(QStringLiteral("%1, element %2: not the letter alone, moved").arg(piece).arg(e)));
         // The text up to it as one path (one path, as a right-to-left field gives).
-        const QList<QPainterPath> prefix = layoutGlyphPaths(font, text.left(i + 1), true, height, width);
+        const QList<QPainterPath> prefix = layoutGlyphPaths(font, 0, text.left(i + 1), true, height, width);
         const double prefixRight = prefix[0].boundingRect().right();
         QVERIFY2(qAbs(b.boundingRect().right() - prefixRight) < 1e-6,
                  qPrintable(QStringLiteral("%1 ends at %2, the text up to it at %3")
@@ -1220,10 +1216,10 @@ void TestGlyphLayout::kernedPairEndsWhereItEndsInThePair()
     const QFont font = testFont("DejaVu Sans");
     const QFont font72 = fontAt72Dpi(font);
     double height = 0, width = 0;
-    const QList<QPainterPath> paths = layoutGlyphPaths(font, "AV", false, height, width);
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, "AV", false, height, width);
     QCOMPARE(paths.size(), 2);
 
-    const QPainterPath pair = designText(font72, "AV");
+    const QPainterPath pair = designText(font72, "AV", 0);
     QVERIFY(qAbs(paths[1].boundingRect().right() - pair.boundingRect().right()) < 1e-9);
 
     // Kerning moved the V: it ends before the full advance of A plus V alone.
@@ -1258,20 +1254,20 @@ void TestGlyphLayout::slantedFacesPlaceAsTheLine()
         font.setStyleName(QString::fromLatin1(c.style));
         const QFont font72 = fontAt72Dpi(font);
         double height = 0, width = 0;
-        const QList<QPainterPath> paths = layoutGlyphPaths(font, c.text, false, height, width);
+        const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, c.text, false, height, width);
         QVERIFY2(paths.size() == 2, c.behaviour);
 
         // The second character alone at its pen position in the line.
-        const QPainterPath whole = designText(font72, c.text);
+        const QPainterPath whole = designText(font72, c.text, 0);
         const double baseline = -whole.boundingRect().y();
         const QPainterPath placed =
-            designText(font72, c.text.mid(1, 1), QPointF(penPositions(font72, c.text)[1].x(), baseline));
+            designText(font72, c.text.mid(1, 1), 0, QPointF(penPositions(font72, c.text, 0)[1].x(), baseline));
         QVERIFY2(samePath(paths[1], placed), c.behaviour);
         const QRectF r = paths[1].boundingRect();
         QVERIFY2(qAbs(r.x() - c.left) < 0.005, qPrintable(QStringLiteral("%1: at %2").arg(c.behaviour).arg(r.x())));
 
         // The prefix rule: the character alone, moved to end where the whole text ends.
-        const QPainterPath alone = designText(font72, c.text.mid(1, 1), QPointF(0, baseline));
+        const QPainterPath alone = designText(font72, c.text.mid(1, 1), 0, QPointF(0, baseline));
         const double prefixLeft = alone.boundingRect().x() + whole.boundingRect().right() - alone.boundingRect().right();
         QVERIFY2(qAbs(prefixLeft - c.prefixLeft) < 0.005, qPrintable(QStringLiteral("%1: the prefix rule at %2")
                                                                           .arg(c.behaviour).arg(prefixLeft)));
@@ -1290,18 +1286,19 @@ void TestGlyphLayout::missingGlyphBoxesLeftOut()
         const char *behaviour;
         QFont font;
         QString text;
+        double spacing = 0; // points after every cluster
     };
     const Case cases[] = {
         {"a missing character between letters", testFont("DejaVu Sans"), QString::fromUtf8("AV\u4e00B")},
         {"a missing character first, in a serif face", testFont("Liberation Serif"), QString::fromUtf8("\u4e00To.")},
         {"a missing character outside the BMP last", testFont("DejaVu Sans"), QString::fromUcs4(U"Wa\U00020000")},
-        {"letter spacing across a missing character", testFont("DejaVu Sans", 72, 10), QString::fromUtf8("A\u4e00V")},
+        {"letter spacing across a missing character", testFont("DejaVu Sans"), QString::fromUtf8("A\u4e00V"), 10},
         {"only missing characters", testFont("DejaVu Sans"), QString::fromUtf8("\u4e00\u4e01")},
     };
     for (const Case &c : cases) {
         double rtlHeight = -1, rtlWidth = -1, height = -1, width = -1;
-        const QList<QPainterPath> rtl = layoutGlyphPaths(c.font, c.text, true, rtlHeight, rtlWidth);
-        const QList<QPainterPath> ltr = layoutGlyphPaths(c.font, c.text, false, height, width);
+        const QList<QPainterPath> rtl = layoutGlyphPaths(c.font, c.spacing, c.text, true, rtlHeight, rtlWidth);
+        const QList<QPainterPath> ltr = layoutGlyphPaths(c.font, c.spacing, c.text, false, height, width);
         QVERIFY2(rtl.size() == 1, c.behaviour);
 
         QPainterPath letters;
@@ -1345,7 +1342,7 @@ void TestGlyphLayout::pointsWhateverTheScreen()
     };
     for (const Case &c : cases) {
         double height = 0, width = 0;
-        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, QString(c.character), false, height, width);
+        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, 0, QString(c.character), false, height, width);
         QVERIFY2(paths.size() == 1, c.behaviour);
 
         QRawFont raw = QRawFont::fromFont(c.font);
@@ -1365,7 +1362,7 @@ void TestGlyphLayout::pointsWhateverTheScreen()
     QPainterPath screen;
     screen.addText(0, 0, testFont("DejaVu Sans"), "A");
     double height = 0, width = 0;
-    const QList<QPainterPath> bound = layoutGlyphPaths(testFont("DejaVu Sans"), "A", false, height, width);
+    const QList<QPainterPath> bound = layoutGlyphPaths(testFont("DejaVu Sans"), 0, "A", false, height, width);
     const double ratio = screen.boundingRect().height() / bound[0].boundingRect().height();
     const double dpi = qEnvironmentVariableIsSet("QT_FONT_DPI") ? qEnvironmentVariableIntValue("QT_FONT_DPI")
                                                                  : QGuiApplication::primaryScreen()->logicalDotsPerInchY();
@@ -1380,15 +1377,15 @@ void TestGlyphLayout::windowLaysOutItsText()
     double height = 0, width = 0;
     const QList<QPainterPath> paths = w->makePathData(height, width);
     double expectedHeight = 0, expectedWidth = 0;
-    QCOMPARE(paths, layoutGlyphPaths(w->curFont, "AV B", false, expectedHeight, expectedWidth));
+    QCOMPARE(paths, layoutGlyphPaths(w->curFont, w->letterSpacingPoints, "AV B", false, expectedHeight, expectedWidth));
     QCOMPARE(height, expectedHeight);
     QCOMPARE(width, expectedWidth);
     QCOMPARE(paths.size(), 4);
 
     // CalcPos places the V as the layout did.
-    const double baseline = -designText(fontAt72Dpi(w->curFont), "AV B").boundingRect().y();
+    const double baseline = -designText(fontAt72Dpi(w->curFont), "AV B", w->letterSpacingPoints).boundingRect().y();
     const double x = w->CalcPos("AV B", 1, paths[0].boundingRect().right(), baseline);
-    QVERIFY(samePath(designText(fontAt72Dpi(w->curFont), "V", QPointF(x, baseline)), paths[1]));
+    QVERIFY(samePath(designText(fontAt72Dpi(w->curFont), "V", w->letterSpacingPoints, QPointF(x, baseline)), paths[1]));
     QCOMPARE(w->CalcPos("AV B", 0, 12.5, baseline), 0.0);
 
     // The text field running right to left gives one path.

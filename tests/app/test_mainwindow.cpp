@@ -490,7 +490,7 @@ void TestMainWindow::pastedSeparatorsBecomeBlanks()
     const QList<QPainterPath> paths = w->makePathData(height, width);
     double typedHeight = 0, typedWidth = 0;
     const QList<QPainterPath> typed =
-        layoutGlyphPaths(w->curFont, shown, false, typedHeight, typedWidth);
+        layoutGlyphPaths(w->curFont, w->letterSpacingPoints, shown, false, typedHeight, typedWidth);
     QCOMPARE(paths, typed);
     QCOMPARE(width, typedWidth);
     int cut = 0;

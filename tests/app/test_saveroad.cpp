@@ -51,7 +51,7 @@ QByteArray contents(const QString &path)
 QByteArray engineText(const QFont &font, const QString &text, QList<QPainterPath> *laidOut = nullptr)
 {
     double height = 0, width = 0;
-    const QList<QPainterPath> paths = layoutGlyphPaths(font, text, false, height, width);
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, false, height, width);
     if (laidOut)
         *laidOut = paths;
     QPen pen;
@@ -351,7 +351,7 @@ void TestSaveRoad::canvas()
 
     // The real "j ": a canvas the generator writes with its view box.
     double height = 0, width = 0;
-    const QList<QPainterPath> paths = layoutGlyphPaths(testFont("DejaVu Sans"), "j ", false, height, width);
+    const QList<QPainterPath> paths = layoutGlyphPaths(testFont("DejaVu Sans"), 0, "j ", false, height, width);
     QVERIFY(width < 0);
     const QSize size = svgCanvasSize(paths, width, height);
     QVERIFY(size.width() > paths[0].boundingRect().right());
@@ -458,16 +458,17 @@ void TestSaveRoad::glyphNumbersAsTheCLibraryWritesThem()
         const char *behaviour;
         QFont font;
         QString text;
+        double spacing = 0; // points after every cluster
     };
     const Case cases[] = {
         {"a sans serif at 72 pt", testFont("DejaVu Sans"), "Hello Morvanta"},
         {"a serif at 999 pt", testFont("DejaVu Serif", 999), "Wave"},
-        {"spaced at 36 pt", testFont("Liberation Sans", 36, 3.5), "Quorvel 1234"},
+        {"spaced at 36 pt", testFont("Liberation Sans", 36), "Quorvel 1234", 3.5},
     };
     int ties = 0;
     for (const Case &c : cases) {
         double height = 0, width = 0;
-        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.text, false, height, width);
+        const QList<QPainterPath> paths = layoutGlyphPaths(c.font, c.spacing, c.text, false, height, width);
         const QStringList ds = documentDs(glyphDocument(paths, svgCanvasSize(paths, width, height), "t.ktd",
                                                         QPen(), QBrush()));
         QVERIFY2(ds.size() == paths.size(), c.behaviour);
@@ -741,7 +742,7 @@ void TestSaveRoad::exportWritesOnlyAWholeImage()
     double height = 0, width = 0;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(72);
-    const QList<QPainterPath> paths = layoutGlyphPaths(font, "Hi", false, height, width);
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, "Hi", false, height, width);
     const QByteArray old = "old contents";
     for (const Case &c : cases) {
         QTemporaryDir dir;

@@ -157,7 +157,8 @@ void TestTTFtoKTD_Util::laidOutTextWithBlanks()
     QFETCH(int, pointSize);
     QFETCH(bool, fits);
     double height = 0, width = 0;
-    const QList<QPainterPath> paths = layoutGlyphPaths(testFont("DejaVu Sans", pointSize), text, false, height, width);
+    const QList<QPainterPath> paths =
+        layoutGlyphPaths(testFont("DejaVu Sans", pointSize), 0, text, false, height, width);
     QRectF drawn;
     for (const QPainterPath &path : paths)
         if (path.elementCount() > 1)

@@ -19,13 +19,11 @@ QPainterPath blankPath()
     return path;
 }
 
-QFont testFont(const char *family, int pointSize, double spacing)
+QFont testFont(const char *family, int pointSize)
 {
     QFont font(QString::fromLatin1(family));
     font.setPointSize(pointSize);
     font.setStyleStrategy(QFont::NoFontMerging);
-    if (spacing != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return font;
 }
 

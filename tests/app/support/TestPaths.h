@@ -12,8 +12,8 @@ QPainterPath boxPath(double x0, double y0, double x1, double y1);
 // What a blank lays out as: one move-to at the origin.
 QPainterPath blankPath();
 
-// family at pointSize, no font merging, with an absolute letter spacing in points when not 0.
-QFont testFont(const char *family, int pointSize = 72, double spacing = 0);
+// family at pointSize, no font merging (the layout takes its spacing as an argument, not from the font).
+QFont testFont(const char *family, int pointSize = 72);
 
 // Font files outside the fixed font set, where their Debian packages install them.
 extern const char kLohitDevanagariFile[]; // fonts-lohit-deva: family "Lohit Devanagari"
