@@ -10,6 +10,7 @@
 #include "ktd/MatMemory.h"
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgReader.h"
+#include "svg/SvgTransform.h"
 
 static_assert(KtdParseErrorMask == SvgErrorMask && KtdParsePieceBufferFull == SvgErrorBufferFull &&
                   KtdParseTooManyPieces == SvgErrorTooManyPieces && KtdParseNoPieces == SvgErrorNoPieces &&
@@ -34,23 +35,20 @@ alignas(16) unsigned char SvgFilePieceBuff[SvgFilePieceBuffSize];
 // Pieces the walkers may deliver: the count of the last successful SVGParse, 0 after any other parse.
 uint32_t walkablePieceCount = 0;
 
-// The worksheet height of the current mat: the 12-inch sheet unless the mat data says the large one.
-// Without mat data (SVGParse before any conversion) it is the 12-inch sheet, as for fresh mat data.
-uint32_t worksheetHeight()
-{
-    if (GlobalCurMatData == nullptr || Is12inchMatMode() == -1)
-        return CutAreaHeight12inch001mm;
-    return CutAreaHeightLarge001mm;
-}
-
-// Runs the reader over the text into the piece buffer; answers its result word.
+// Runs the reader over the text into the piece buffer and fits the drawing to its mat: the 12-inch
+// worksheet when the drawing fits it as it is, else the large mat's (unscaled where it fits there, else
+// scaled down into it). The writer then takes the large layout for a drawing taller than the 12-inch
+// worksheet. Answers the reader's result word.
 uint32_t parseIntoPieceBuffer(const char *svg, int32_t length)
 {
     walkablePieceCount = 0;
     SvgFilePieceBuffPtr = nullptr;
     SvgPieceBufferOwnSet(SvgFilePieceBuff, SvgFilePieceBuffSize);
-    return ParseSAX_SVGFile(svg, SvgFilePieceBuff, length, SvgFilePieceBuffSize, CutAreaWidth001mm,
-                            worksheetHeight());
+    SvgReadDocument(svg, SvgFilePieceBuff, length, SvgFilePieceBuffSize);
+    const FRect twelveInch = {0.0f, 0.0f, static_cast<float>(CutAreaWidth001mm),
+                              static_cast<float>(CutAreaHeight12inch001mm)};
+    const uint32_t height = SvgDrawingFitsWorksheet(twelveInch) ? CutAreaHeight12inch001mm : CutAreaHeightLarge001mm;
+    return SvgFitToWorksheet(CutAreaWidth001mm, height);
 }
 
 bool parseFailed(uint32_t result) { return (result & SvgErrorMask) != 0; }

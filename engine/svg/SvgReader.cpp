@@ -353,6 +353,11 @@ uint32_t ParseSAX_SVGFile(const char *svgText, void *pieceBuf, int32_t textLengt
                           uint32_t worksheetWidth, uint32_t worksheetHeight)
 {
     SvgReadDocument(svgText, pieceBuf, textLength, pieceBufLength);
+    return SvgFitToWorksheet(worksheetWidth, worksheetHeight);
+}
+
+uint32_t SvgFitToWorksheet(uint32_t worksheetWidth, uint32_t worksheetHeight)
+{
     if (Noofpieces == nullptr)
         return parseresult;
     if (*Noofpieces == 0)

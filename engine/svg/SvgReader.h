@@ -73,6 +73,11 @@ uint32_t ParseSAX_SVGFile(const char *svgText, void *pieceBuf, int32_t textLengt
 // left them (int32, not centred). Answers parseresult as it stands.
 uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength, uint32_t pieceBufLength);
 
+// The fit of the drawing SvgReadDocument read into the worksheet (0, 0, worksheetWidth,
+// worksheetHeight): ParseSAX_SVGFile is the two in turn. Answers parseresult, with SvgErrorNoPieces where
+// the drawing has no piece; a failed parse is not fitted.
+uint32_t SvgFitToWorksheet(uint32_t worksheetWidth, uint32_t worksheetHeight);
+
 // ---- Passes and dispatch ---------------------------------------------------------------------------------
 
 // Main pass callback; stopFlag is &bMainSVGParserresult.

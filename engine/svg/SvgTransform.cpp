@@ -374,26 +374,51 @@ int TransformDatatoTopLeftCorner(uint32_t *first, int count)
     return MapPiece<CornerWalk>(first, count, svgpiecebufferptr, &temptransform);
 }
 
+namespace {
+
+// The drawing's extent as the fit measures it: its bounds (the origin where no point of this parse
+// started them: they would be an earlier parse's), each side of at most one unit taken as one.
+void MeasureDrawing(float &width, float &height)
+{
+    const bool unset = bIsFirtSvgCoordinate_g == -1;
+    width = unset ? 0.0f : m_SvgCoordinateMaxX - m_SvgCoordinateMinX;
+    height = unset ? 0.0f : m_SvgCoordinateMaxY - m_SvgCoordinateMinY;
+    if (width >= 0.0f && width <= 1.0f)
+        width = 1.0f;
+    if (height >= 0.0f && height <= 1.0f)
+        height = 1.0f;
+}
+
+// The room of the worksheet: its width less one unit, its full height.
+void WorksheetRoom(FRect worksheet, float &fitW, float &fitH)
+{
+    fitW = (worksheet.right - worksheet.left) - 1.0f;
+    fitH = worksheet.bottom - worksheet.top;
+}
+
+}  // namespace
+
+bool SvgDrawingFitsWorksheet(FRect worksheet)
+{
+    float width, height, fitW, fitH;
+    MeasureDrawing(width, height);
+    WorksheetRoom(worksheet, fitW, fitH);
+    return !(width > fitW || height > fitH);
+}
+
 int ScaleRegionsToWorksheet(FRect worksheet)
 {
     scale = {1.0f, 1.0f};
-    // Bounds that no point of this parse has started would be an earlier parse's: take the origin.
     if (bIsFirtSvgCoordinate_g == -1)
         m_SvgCoordinateMinX = m_SvgCoordinateMinY = m_SvgCoordinateMaxX = m_SvgCoordinateMaxY = 0.0f;
     const float minX = m_SvgCoordinateMinX;
     const float minY = m_SvgCoordinateMinY;
-    m_SvgCoordinateWidth = m_SvgCoordinateMaxX - minX;
-    m_SvgCoordinateHeight = m_SvgCoordinateMaxY - minY;
-    if (m_SvgCoordinateWidth >= 0.0f && m_SvgCoordinateWidth <= 1.0f)
-        m_SvgCoordinateWidth = 1.0f;
-    if (m_SvgCoordinateHeight >= 0.0f && m_SvgCoordinateHeight <= 1.0f)
-        m_SvgCoordinateHeight = 1.0f;
+    MeasureDrawing(m_SvgCoordinateWidth, m_SvgCoordinateHeight);
     const float width = m_SvgCoordinateWidth;
     const float height = m_SvgCoordinateHeight;
 
-    // The width room is the worksheet width less one unit, the height room its full height.
-    const float fitW = (worksheet.right - worksheet.left) - 1.0f;
-    const float fitH = worksheet.bottom - worksheet.top;
+    float fitW, fitH;
+    WorksheetRoom(worksheet, fitW, fitH);
     if (width > fitW || height > fitH) {
         const float ratio = width / height;
         double newW, newH;

@@ -20,10 +20,13 @@
 // conversion when the current style has a dash pattern. -1, or 0 when the dash conversion answered 0.
 int UpdateTransformvalues(uint32_t *first, int count);
 
-// Fits the drawing into the worksheet rectangle (the conversion passes 0, 0, 29667, 29880). -1, or 0
+// Fits the drawing into the worksheet rectangle (the conversion passes 0, 0, 29667 and 29880 or 60360). -1, or 0
 // when a piece holds a group type other than 0 and 1 (SvgErrorNoPieces is then set in parseresult).
 // The drawing bounds keep the extent that was fitted (unset bounds read as the origin).
 int ScaleRegionsToWorksheet(FRect worksheet);
+
+// Whether the fit into the worksheet would leave the drawing as it is (moved only, not scaled).
+bool SvgDrawingFitsWorksheet(FRect worksheet);
 
 // Maps the int32 points of count path records from first through the current transform, rounding each,
 // and makes the piece rectangle this piece's alone. -1, or 0 for a group type other than 0 and 1

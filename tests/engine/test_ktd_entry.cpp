@@ -16,6 +16,7 @@
 #include "ktd/ComPieceMatLib.h"
 #include "ktd/KtdEntry.h"
 #include "ktd/KtdIdentity.h"
+#include "svg/SvgPieceBuffer.h"
 
 namespace {
 
@@ -143,17 +144,56 @@ TEST(KtdEntry, ThreeHundredPiecesConvert)
     EXPECT_EQ(r.image.pieceCount, 300u);
 }
 
-TEST(KtdEntry, DrawingTallerThanTheWorksheetIsScaledDownAndConverts)
+// The mat follows the drawing: one that fits the 12-inch worksheet (29667 x 29880) stays on it as it
+// is; any other is fitted into the large mat's (29667 x 60360), unscaled where it fits there, else
+// scaled down uniformly to fit it, and written in the large layout where it ends up taller than the
+// 12-inch worksheet. A drawing wider than both is scaled to their common width, as before.
+TEST(KtdEntry, TheMatIsTheOneTheDrawingFits)
 {
-    // 2000 points high is about 705 mm: twice the worksheet.
-    const Output o = convert(appDocument(100, 2000, {"M0,0 L100,0 L100,2000 L0,2000 z"}));
-    ASSERT_NE(o.length, 0u);
-    const ktdread::Result r = readBack(o);
-    ASSERT_TRUE(r.ok()) << r.report();
-    EXPECT_FALSE(r.image.large);
-    EXPECT_LE(r.image.pieces[0].height, 29880);
-    EXPECT_NEAR(r.image.pieces[0].height, 29880, 2.0);
-    EXPECT_NEAR(r.image.pieces[0].width, 29880 / 20.0, 2.0) << "scaled uniformly";
+    struct Case {
+        const char *behaviour;
+        double width, height;   // points
+        bool large;
+        bool reduced;
+        double pieceWidth, pieceHeight;   // 0.01 mm
+    } cases[] = {
+        {"a drawing within the 12-inch worksheet stays on it", 800, 800, false, false, 800 * kUnit, 800 * kUnit},
+        {"the 12-inch worksheet's full height stays on it", 100, 29880 / kUnit, false, false, 100 * kUnit, 29880},
+        {"taller than the 12-inch worksheet: the large mat, unscaled", 100, 1000, true, false, 100 * kUnit,
+         1000 * kUnit},
+        {"as tall as the large mat: unscaled", 100, 60360 / kUnit, true, false, 100 * kUnit, 60360},
+        {"taller than the large mat: scaled down into it", 100, 2000, true, true, 60360 / 20.0, 60360},
+        {"too wide and tall: scaled to the width, on the large mat", 1000, 1100, true, true, 29666,
+         29666 * 1.1},
+        {"wider than the worksheet: scaled to its width on the 12-inch mat", 2000, 100, false, true, 29666,
+         29666 / 20.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const std::string svg = appDocument(c.width, c.height,
+                                            {"M0,0 L" + std::to_string(c.width) + ",0 L" + std::to_string(c.width) +
+                                             "," + std::to_string(c.height) + " L0," + std::to_string(c.height) + " z"});
+        Output o;
+        uint32_t word = 0;
+        o.length = CreateKTDDataWithResult(svg.data(), svg.size(), o.bytes.get(), KtdImageCapacity, "TTF0001", 7,
+                                           &word);
+        ASSERT_NE(o.length, 0u);
+        const ktdread::Result r = readBack(o);
+        ASSERT_TRUE(r.ok()) << r.report();
+        EXPECT_EQ(r.image.large, c.large);
+        EXPECT_EQ((word & SvgResultReducedToFit) != 0, c.reduced);
+        ASSERT_EQ(r.image.pieceCount, 1u);
+        EXPECT_NEAR(r.image.pieces[0].width, c.pieceWidth, 2.0);
+        EXPECT_NEAR(r.image.pieces[0].height, c.pieceHeight, 2.0);
+        // The step-by-step parse fits the drawing the same way: its one piece is centred on its middle.
+        uint32_t count = 0;
+        ASSERT_EQ(SVGParse(svg.data(), static_cast<int32_t>(svg.size()), &count), 0);
+        uint32_t centre[2] = {0, 0};
+        ASSERT_EQ(GetSVGPieceCentralCoordinate(0, centre), 0);
+        float y = 0.0f;
+        std::memcpy(&y, &centre[1], sizeof y);
+        EXPECT_NEAR(y, c.pieceHeight / 2, 2.0);
+    }
 }
 
 TEST(KtdEntry, PieceBoxesAndCentresFollowThePathCoordinates)

@@ -179,6 +179,38 @@ TEST_F(Svg2Ktd, ConvertsAndNamesThePieceFileAfterTheOutput)
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(n.image.shortName.data()), 8), std::string("AB\0\0\0\0\0\0", 8));
 }
 
+// A document taller than the 12-inch worksheet, as the application writes a capital at 999 pt (327.1 mm
+// high), is cut at its own size on the large mat; one within the 12-inch worksheet stays on it.
+TEST_F(Svg2Ktd, CutsATallDrawingAtItsSizeOnTheLargeMat)
+{
+    struct Case {
+        const char *behaviour;
+        double width, height;   // mm
+        bool large;
+    } cases[] = {
+        {"327.1 mm high: the large mat", 240.95, 327.1, true},
+        {"298.8 mm high: the 12-inch mat", 240.95, 298.8, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const double w = c.width * 72 / 25.4, h = c.height * 72 / 25.4;   // points
+        char doc[400];
+        std::snprintf(doc, sizeof doc,
+                      "<svg width=\"%gmm\" height=\"%gmm\" viewBox=\"0 0 %g %g\"><path d=\"M0,0 L%g,0 L%g,%g L0,%g z\"/></svg>",
+                      c.width, c.height, w, h, w, w, h, h);
+        writeFile(dir + "/tall.svg", doc);
+        const ToolRun r = runTool({dir + "/tall.svg", dir + "/tall.ktd"}, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string image = readFile(dir + "/tall.ktd");
+        const ktdread::Result k = ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.data()), image.size());
+        ASSERT_TRUE(k.ok()) << k.report();
+        EXPECT_EQ(k.image.large, c.large);
+        ASSERT_EQ(k.image.pieceCount, 1u);
+        EXPECT_NEAR(k.image.pieces[0].height, c.height * 100, 2.0);
+        EXPECT_NEAR(k.image.pieces[0].width, c.width * 100, 2.0);
+    }
+}
+
 TEST_F(Svg2Ktd, FailuresExitWithTheirCodesAndLeaveTheOldFile)
 {
     writeFile(dir + "/old.ktd", "previous contents");
