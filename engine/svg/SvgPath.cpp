@@ -255,119 +255,6 @@ float RotatePoint(FPoint point, float angle)
     return static_cast<float>(std::tan(angle * 3.141592653589793 / -180.0)) * point.y + point.x;
 }
 
-// ---- Normalisation of the d text -------------------------------------------------------------------------
-
-namespace {
-
-// Character classes of the rewrite, looked up by byte.
-enum : unsigned char {
-    kPlain = 0,         // digits, points, signs other than "-", anything else: copied as they stand
-    kSeparator = 1,     // " ", ",", "\n", "\t", "\r": all become blanks
-    kSpacedLetter = 2,  // every ASCII letter but the exponent mark "e"
-    kMinus = 3,         // "-": a blank before it
-    kExponent = 4,      // "e": takes the blanks next to it away
-};
-
-struct CharClasses {
-    unsigned char of[256] = {};
-    constexpr CharClasses()
-    {
-        for (int c = 'A'; c <= 'Z'; ++c)
-            of[c] = kSpacedLetter;
-        for (int c = 'a'; c <= 'z'; ++c)
-            of[c] = kSpacedLetter;
-        of[static_cast<unsigned char>('e')] = kExponent;
-        of[static_cast<unsigned char>('-')] = kMinus;
-        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>(',')] =
-            of[static_cast<unsigned char>('\n')] = of[static_cast<unsigned char>('\t')] =
-                of[static_cast<unsigned char>('\r')] = kSeparator;
-    }
-};
-constexpr CharClasses kClasses;
-
-inline unsigned char classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
-
-} // namespace
-
-size_t SvgPathWorkSize(size_t length)
-{
-    // Every character can gain two blanks at most ("-" one before it; a letter one on each side), and one
-    // blank is appended: 3n + 1 characters and the terminator. (The result itself has at most one blank
-    // before each character and one at the end; the working copy keeps the size of the step-by-step
-    // rewrite, since the arena use of a path depends on it.)
-    return 3 * length + 2;
-}
-
-namespace {
-
-// The one-pass rewrite below; with Write false it only counts the characters it would write.
-template <bool Write>
-size_t normalizePathData(const char *value, size_t n, char *t)
-{
-    size_t w = 0;
-    auto put = [&](char ch) {
-        if (Write)
-            t[w] = ch;
-        ++w;
-    };
-    // The rewrite is a fixed sequence of whole-text replacements:
-    //   1-3. separators become blanks, every "-" gets a blank before it, and one left-to-right pass turns
-    //        each "  " into " " (a run of k blanks becomes (k + 1) / 2 blanks);
-    //   4.   every letter but "e" is set between blanks (one blank between two letters in a row);
-    //   5.   one blank is appended;
-    //   6-7. "e " -> "e", then " e" -> "e" (no blank that the first keeps sits next to one it drops);
-    //   8.   blank runs become one blank.
-    // It is done here in one pass over the text. What the replacements leave of a run of blanks depends
-    // only on its length after step 3 and on the characters on its two sides, so each run is decided when
-    // the character after it arrives:
-    //   - a run of r blanks from the text stays as one blank unless the "e"s beside it take them all:
-    //     r > [left is "e"] + [right is "e"];
-    //   - two characters with no blank between them get one from step 4 when either is a letter, and lose
-    //     it in steps 6-7 when either is an "e";
-    //   - the end run (the text's last run and the appended blank) stays unless the text ends in an "e"
-    //     with no blank after it.
-    size_t k = 0;                  // separators (and the blank of a "-") since the last character
-    unsigned char left = kPlain;   // class of the last character written (plain before the first)
-    size_t i = 0;
-    while (i < n) {
-        const char c = value[i++];
-        const unsigned char cls = classOf(c);
-        if (cls == kSeparator) {
-            ++k;
-            continue;
-        }
-        if (cls == kMinus)
-            ++k;
-        const size_t exps = static_cast<size_t>(left == kExponent) + static_cast<size_t>(cls == kExponent);
-        if (k > 0) {
-            if ((k + 1) / 2 > exps)
-                put(' ');
-            k = 0;
-        } else if (w > 0 && (cls == kSpacedLetter || left == kSpacedLetter) && exps == 0) {
-            put(' ');
-        }
-        put(c);
-        left = cls;
-        if (cls != kPlain)
-            continue;
-        // The rest of a run of plain characters (the digits and points of a number) goes as it stands:
-        // no replacement applies inside it.
-        while (i < n && classOf(value[i]) == kPlain)
-            put(value[i++]);
-    }
-    if (!(k == 0 && left == kExponent))
-        put(' ');
-    if (Write)
-        t[w] = '\0';
-    return w;
-}
-
-} // namespace
-
-size_t SvgPathNormalize(const char *value, size_t n, char *t) { return normalizePathData<true>(value, n, t); }
-
-size_t SvgPathNormalizedLength(const char *value, size_t n) { return normalizePathData<false>(value, n, nullptr); }
-
 // ---- Numbers and flags of path data -------------------------------------------------------------------
 
 namespace {
@@ -805,35 +692,12 @@ int scanPathData(const char *t, size_t n, char &prev, Run run)
     return -1;
 }
 
-// Whether the d text has an exponent mark.
-bool hasExponentMark(const char *value, size_t length)
-{
-    return std::memchr(value, 'e', length) != nullptr || std::memchr(value, 'E', length) != nullptr;
-}
-
 // Handles the `d` attribute (value index idx of node): opens the own piece outside a group piece and
-// scans the text where it stands. The room a path's data takes in the work area is kept as it has
-// always been, so that what fits the area, and the bounds the README names, stay as they were: a block
-// of SvgPathWorkSize bytes while the data is read, or where that does not fit and the data has exponent
-// marks, one of its normalised length (else the parse fails); the node's value is released before the
-// block. -1 done (also when nothing could be read), 0 when the piece buffer is full, and 0 when the
-// arena has no room for that block (the parse abandoned with its message).
+// scans the text where it stands (the node's value is released after the scan). -1 done (also when
+// nothing could be read), 0 when the piece buffer is full.
 int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
 {
     const size_t length = std::strlen(value);
-    const size_t room = SvgPathWorkSize(length);
-    char *work = room <= static_cast<size_t>(INT32_MAX) ? static_cast<char *>(vroxmalloc(static_cast<int>(room))) : nullptr;
-    if (work == nullptr && hasExponentMark(value, length)) {
-        const size_t exact = SvgPathNormalizedLength(value, length) + 1;
-        work = exact <= static_cast<size_t>(INT32_MAX) ? static_cast<char *>(vroxmalloc(static_cast<int>(exact)))
-                                                       : nullptr;
-        if (work == nullptr) {
-            SvgSaxMessage("No room in the work area for the path data of <%s>!", mxmlGetElement(node));
-            SvgAbandonParse();
-            return 0;
-        }
-    }
-
     int ok = -1;
     if (!p.pieceOpened) {
         p.pieceOpened = true;
@@ -856,7 +720,6 @@ int readPathData(PathParse &p, mxml_node_t *node, int idx, char *value)
         ok = scanPathData(value, length, p.prev, run);
     }
     SvgNodeAttrRelease(node, idx);
-    vroxfree(work);
     return ok;
 }
 

@@ -65,20 +65,6 @@ float RotatePoint(FPoint point, float angle);
 
 // ---- Path data -------------------------------------------------------------------------------------
 
-// Bytes the reader sets aside in the work area while it reads a `d` text of length bytes (three times
-// the length and two; where the area has no room for that and the text has exponent marks, the
-// normalised length and one, SvgPathNormalizedLength): the room a path's data has always taken.
-size_t SvgPathWorkSize(size_t length);
-
-// The normalised form of the length bytes at value (separators to blanks, a blank before every "-",
-// every letter but "e" between single blanks, exponents joined, blank runs collapsed, a blank at the
-// end), written into work (SvgPathWorkSize(length) bytes, apart from value) and terminated; answers its
-// length: the text whose size the reader's room for path data is measured by.
-size_t SvgPathNormalize(const char *value, size_t length, char *work);
-
-// The length SvgPathNormalize answers for the same text, without writing it.
-size_t SvgPathNormalizedLength(const char *value, size_t length);
-
 // One argument of a path command: its characters in the d text and its value (a number, or a flag as
 // 0 or 1).
 struct SvgPathField {
@@ -106,6 +92,5 @@ int SvgPathScan(const char *value, size_t length, SvgPathTake take, void *contex
 
 // Parses a `path` element (a node of the reader's loader): the `d` attribute into path records, every
 // other attribute through the common attribute handler. -1 when the element was handled (also when it
-// drew nothing), 0 when the piece buffer is full, the transform step failed, or the parse was abandoned
-// for want of room for the path data's working copy: the pass stops then.
+// drew nothing), 0 when the piece buffer is full or the transform step failed: the pass stops then.
 int ParsePathAttributes(mxml_node_t *node);

@@ -166,6 +166,24 @@ void SaxBufClear(SaxBuf &b)
     b.data[0] = '\0';
 }
 
+// A buffer that a long text or value grew beyond this gives its room back once what it held was handed
+// on: the arena is shared by the texts, the values and the elements' copies of them, and a long text
+// would otherwise keep from a long value later the room it no longer needs.
+constexpr uint32_t kBufKeep = 64 * 1024;
+
+void SaxBufRelax(SaxBuf &b)
+{
+    if (b.size <= kBufKeep)
+        return;
+    char *small = static_cast<char *>(vroxRealloc(b.data, kBufStart));
+    if (!small)
+        return;   // it keeps its room
+    b.data = small;
+    b.size = kBufStart;
+    b.len = 0;
+    b.data[0] = '\0';
+}
+
 // Doubles the buffer's room.
 bool SaxBufGrow(SaxBuf &b)
 {
@@ -798,6 +816,7 @@ Step ReadOpenTag(SaxLoad &L, int c)
         mxmlDelete(node);
         return Step::Fault;
     }
+    SaxBufRelax(L.avalue);
     Emit(L, node, MXML_SAX_ELEMENT_OPEN);
     if (empty)
         return CloseElement(L, node);

@@ -387,6 +387,96 @@ TEST(KtdEntry, StepwiseParseAndWalkers)
     EXPECT_NE(GetSVGPieceBuff(0, &data, &size), 0);
 }
 
+namespace {
+
+// Rules ".c0{fill:black}.c1{...}..." of at least bytes bytes.
+std::string rulesOf(size_t bytes)
+{
+    std::string sheet;
+    for (int k = 0; sheet.size() < bytes; ++k)
+        sheet += ".c" + std::to_string(k) + "{fill:black}";
+    return sheet;
+}
+
+// Path data of at least bytes bytes, lines between points written with six decimals, or as exponents.
+std::string pathDataOf(size_t bytes, bool exponents)
+{
+    std::string d = "M0 0";
+    char point[64];
+    for (int k = 0; d.size() < bytes; ++k) {
+        if (exponents)
+            std::snprintf(point, sizeof point, " L%d.123456e-1 %d.654321e-1", k % 900, (k * 7) % 900);
+        else
+            std::snprintf(point, sizeof point, " L%d.123456 %d.654321", k % 90, (k * 7) % 90);
+        d += point;
+    }
+    return d + " Z";
+}
+
+} // namespace
+
+// The work area's bounds as the README states them: the style sheet, the class names and a path's data
+// take no room of one another's (the sheet lives outside the work area), exponents in a path's data
+// cost nothing more, a value has about 478 KB and a text about 524 KB, and a value read after a long
+// text (a style sheet is one from the first element that names a class) has less: about 327 KB after
+// one of more than 32 KB, 261 KB after 131 KB, 222 KB after 262 KB. Documents just beyond are refused
+// with the loader's reason.
+TEST(KtdEntry, DocumentsWithinTheStatedBoundsConvert)
+{
+    const std::string head = "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">";
+    std::string names;
+    for (int k = 0; names.size() < 200000; ++k)
+        names += " n" + std::to_string(k);
+    auto desc = [](size_t bytes) { return "<desc>" + std::string(bytes, 'x') + "</desc>"; };
+    auto path = [](size_t bytes, const char *attributes = "") {
+        return std::string("<path ") + attributes + " d=\"" + pathDataOf(bytes, false) + "\"/>";
+    };
+    const std::string rect = "<rect class=\"c1\" width=\"9\" height=\"9\"/>";
+    struct Case {
+        const char *behaviour;
+        std::string body;
+        bool converts;
+    } cases[] = {
+        {"a style sheet of 400 KB", "<style>" + rulesOf(400000) + "</style>" + rect, true},
+        {"a style sheet of 500 KB", "<style>" + rulesOf(500000) + "</style>" + rect, true},
+        {"a sheet of 200 KB beside a class attribute of 200 KB",
+         "<style>" + rulesOf(200000) + "</style><rect class=\"c1" + names + "\" width=\"9\" height=\"9\"/>", true},
+        {"a path with a class and 450 KB of data", "<style>.c{fill:black}</style>" + path(450000, "class=\"c\""), true},
+        {"a path of 450 KB of data in exponents", "<path d=\"" + pathDataOf(450000, true) + "\"/>", true},
+        {"a path of 475 KB", path(475000), true},
+        {"a path of 485 KB is refused", path(485000), false},
+        {"a text of 520 KB", desc(520000) + rect, true},
+        {"a text of 530 KB is refused", desc(530000) + rect, false},
+        {"a path of 475 KB after a text of 30 KB", desc(30000) + path(475000), true},
+        {"a path of 320 KB after a text of 100 KB", desc(100000) + path(320000), true},
+        {"a path of 340 KB after a text of 100 KB is refused", desc(100000) + path(340000), false},
+        {"a path of 255 KB after a text of 250 KB", desc(250000) + path(255000), true},
+        {"a path of 215 KB after a sheet of 500 KB", "<style>" + rulesOf(500000) + "</style>" + path(215000, "class=\"c1\""),
+         true},
+        {"a path of 235 KB after a sheet of 500 KB is refused",
+         "<style>" + rulesOf(500000) + "</style>" + path(235000, "class=\"c1\""), false},
+        {"a path of 470 KB before a text of 500 KB", path(470000) + desc(500000), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        Output o;
+        uint32_t word = 0;
+        const std::string svg = head + c.body + "</svg>";
+        testing::internal::CaptureStderr();
+        o.length = CreateKTDDataWithResult(svg.data(), svg.size(), o.bytes.get(), KtdImageCapacity, "T", 1, &word);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.converts) {
+            EXPECT_NE(o.length, 0u) << err;
+            EXPECT_EQ(word & KtdParseErrorMask, 0u) << err;
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(o.length, 0u);
+            EXPECT_NE(word & KtdParseNotReadWhole, 0u);
+            EXPECT_EQ(err.rfind("mxml: Unable to ", 0), 0u) << err;
+        }
+    }
+}
+
 // Texts crafted to make the reader's work grow faster than the text: each must end well within a bound
 // far above what it takes (the benchmark bench_createktd measures them).
 TEST(KtdEntry, HostileDocumentsEndInBoundedTime)

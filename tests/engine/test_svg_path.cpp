@@ -1,5 +1,5 @@
-// Path data and elliptical arcs: the d-text normalisation against a literal rewrite, the arc cubics
-// against the ellipse they must follow, and the records that path data becomes in the piece buffer.
+// Path data and elliptical arcs: the numbers and commands of the d text, the arc cubics against the
+// ellipse they must follow, and the records that path data becomes in the piece buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,131 +19,6 @@
 #include "svg/SvgPieceBuffer.h"
 
 namespace {
-
-// ---- Normalisation ----------------------------------------------------------------------------------
-
-// The rewrite spelt out step by step as replacements over the whole text, each left to right without
-// rescanning its own output, and the letter pass by insertion.
-void replaceAll(std::string &s, const std::string &from, const std::string &to)
-{
-    for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
-        s.replace(pos, from.size(), to);
-}
-
-std::string literalNormalise(std::string s)
-{
-    for (const char *sep : {",", "\n", "\t", "\r"})
-        replaceAll(s, sep, " ");
-    replaceAll(s, "-", " -");
-    replaceAll(s, "  ", " ");
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        const bool letter = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && c != 'e';
-        if (!letter)
-            continue;
-        if (i > 0 && s[i - 1] != ' ') {
-            s.insert(i, " ");
-            ++i;
-        }
-        if (i + 1 < s.size() && s[i + 1] != ' ')
-            s.insert(i + 1, " ");
-    }
-    s += " ";
-    replaceAll(s, "e ", "e");
-    replaceAll(s, " e", "e");
-    while (s.find("  ") != std::string::npos)
-        replaceAll(s, "  ", " ");
-    return s;
-}
-
-std::string normalise(const std::string &in)
-{
-    std::vector<char> work(SvgPathWorkSize(in.size()), '\x7f');
-    const size_t n = SvgPathNormalize(in.data(), in.size(), work.data());
-    EXPECT_LT(n, work.size());
-    EXPECT_EQ(work[n], '\0');
-    return std::string(work.data(), n);
-}
-
-struct NormaliseCase {
-    const char *name;
-    const char *in;
-    const char *out;
-};
-
-const NormaliseCase kNormaliseCases[] = {
-    {"commas and letters are set apart", "M10,20L30,40", "M 10 20 L 30 40 "},
-    {"an empty text becomes one blank", "", " "},
-    {"every minus starts a number", "M1-1-1-1-1", "M 1 -1 -1 -1 -1 "},
-    {"a lower-case exponent stays joined", "M1e-5 1.5e-05", "M 1e-5 1.5e-05 "},
-    {"an upper-case exponent is split off like a letter", "L1E5", "L 1 E 5 "},
-    {"tabs, newlines and returns are separators", "M\t0\n0\r,1", "M 0 0 1 "},
-    {"letters in a row each stand alone", "MLZ", "M L Z "},
-    {"blank runs collapse, a leading blank stays", "  M   0    0  ", " M 0 0 "},
-    {"numbers written together stay one field", "M0.5.5", "M 0.5.5 "},
-    {"a letter before an e keeps the e joined to it", "Me", "Me"},
-};
-
-TEST(SvgPathNormalize, MatchesTheLiteralRewrite)
-{
-    for (const NormaliseCase &c : kNormaliseCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(normalise(c.in), c.out);
-        EXPECT_EQ(literalNormalise(c.in), c.out);
-    }
-}
-
-TEST(SvgPathNormalize, AgreesWithTheLiteralRewriteOnMixedTexts)
-{
-    // Texts built from the characters the passes react to; the working copy never overflows (the
-    // vector's guard bytes and the sanitizer build see to that) and the result is the literal one.
-    struct Alphabet {
-        const char *behaviour;
-        std::string chars;
-        int longest;
-    } alphabets[] = {
-        {"letters, signs, exponents and separators", "Mm0e-.,E zZ1\tLa5", 40},
-        {"blank runs of every length next to exponents and letters", "e e  e   -,,\n\r\t 1L", 60},
-        {"every character class, plain bytes beyond ASCII too", std::string("0123456789.+-eEMmLlHhVvCcSsQqTtAaZz#x ,\n\t\r") + "\xC3\xA9\x7F", 120},
-    };
-    uint32_t seed = 12345;
-    for (const Alphabet &a : alphabets) {
-        for (int round = 0; round < 4000; ++round) {
-            std::string s;
-            const int len = round % a.longest;
-            for (int k = 0; k < len; ++k) {
-                seed = seed * 1103515245u + 12345u;
-                s += a.chars[(seed >> 16) % a.chars.size()];
-            }
-            SCOPED_TRACE(a.behaviour + (": \"" + s + "\""));
-            ASSERT_EQ(normalise(s), literalNormalise(s));
-        }
-    }
-}
-
-TEST(SvgPathNormalize, WorstCaseGrowthFitsTheWorkingCopy)
-{
-    auto repeat = [](const std::string &unit, int times) {
-        std::string s;
-        for (int k = 0; k < times; ++k)
-            s += unit;
-        return s;
-    };
-    struct Growth {
-        const char *name;
-        std::string text;
-    };
-    const Growth cases[] = {
-        {"relative moves by minus one", "M0 0h" + repeat("-1", 1500)},
-        {"letters only", repeat("L", 3000)},
-        {"minus and letters alternating", repeat("L-", 1500)},
-        {"minus signs only", repeat("-", 3000)},
-    };
-    for (const Growth &g : cases) {
-        SCOPED_TRACE(g.name);
-        EXPECT_EQ(normalise(g.text), literalNormalise(g.text));
-    }
-}
 
 // ---- Numbers -----------------------------------------------------------------------------------------
 
@@ -1027,19 +902,22 @@ TEST(ParsePathAttributes, ArbitraryPathDataKeepsTheBufferSound)
     }
 }
 
-TEST(ParsePathAttributes, AWorkingCopyTheArenaCannotHoldIsDoneWithout)
+TEST(ParsePathAttributes, ALongDTextIsReadWhereItStands)
 {
-    // The working copy of this d would need more than the whole arena: a text without exponents is read
-    // where it stands, and the next element still draws.
-    std::string d = "M 0 0";
-    while (d.size() < 350000)
-        d += " L 1 1";
-    const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<path d=\"" + d + "\"/><path d=\"M 3 0 L 5 5\"/>"));
-    ASSERT_EQ(o.result, 0u);
-    ASSERT_EQ(o.problem, "");
-    ASSERT_EQ(o.pieces.count, 2u);
-    EXPECT_EQ(o.pieces.pieces[0].paths.at(0).startX, 0);
-    EXPECT_EQ(o.pieces.pieces[1].paths.at(0).startX, 300);
+    // A d text takes no room beyond the loader's copy of it: one of 350 KB (three times it would be more
+    // than the whole work area), with exponents or without, is read, and the next element still draws.
+    for (const char *step : {" L 1 1", " L 1e0 10e-1"}) {
+        SCOPED_TRACE(step);
+        std::string d = "M 0 0";
+        while (d.size() < 350000)
+            d += step;
+        const SvgReadOutcome o = ReadSvgForTest(SvgMillimetreDocument("<path d=\"" + d + "\"/><path d=\"M 3 0 L 5 5\"/>"));
+        ASSERT_EQ(o.result, 0u);
+        ASSERT_EQ(o.problem, "");
+        ASSERT_EQ(o.pieces.count, 2u);
+        EXPECT_EQ(o.pieces.pieces[0].paths.at(0).startX, 0);
+        EXPECT_EQ(o.pieces.pieces[1].paths.at(0).startX, 300);
+    }
 }
 
 TEST(ParsePathAttributes, AFullBufferStopsThePassWithTheError)
