@@ -233,7 +233,8 @@ void runUsePass(uint32_t useOffset, bool fromUse)
     --s_useNesting;
     s_useBytesRead += read + SvgUsePassCharge;
     if (s_useBytesRead > SvgUseReadBudget && (parseresult & SvgErrorInvalidDocument) == 0) {
-        SvgSaxMessage("Use elements re-read more than %u MiB!", static_cast<unsigned>(SvgUseReadBudget >> 20));
+        SvgSaxMessage("Use elements re-read more than %u MiB, each counting its target's bytes and %u more!",
+                      static_cast<unsigned>(SvgUseReadBudget >> 20), static_cast<unsigned>(SvgUsePassCharge));
         abandonParse();
     }
 }
@@ -465,8 +466,9 @@ int ParseSVGElements(mxml_node_t *node)
             ++nsvgcount;
             return -1;
         }
-        beginSkip(name);
-        parseresult |= SvgErrorNoPieces;
+        // One drawing per document: a second one inside it, or beside it, is not cut in part.
+        SvgSaxMessage("A second svg element <%s>: a document is read as one drawing!", mxmlGetElement(node));
+        abandonParse();
         return 0;
     }
     int (*const parse)(mxml_node_t *) = shapeParser(name);

@@ -337,6 +337,11 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
         {"301 rects", drawing(rects301), 1, 0, "svg2ktd: conversion failed: more than 300 pieces\n"},
         {"a drawing whose one rect is inside defs", drawing("<defs>" + rectAt(0) + "</defs>"), 1, 0,
          "svg2ktd: conversion failed: nothing to cut\n"},
+        {"a second svg element, named as written", drawing(rectAt(0) + "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\">" +
+                                                             rectAt(20) + "</s:svg>"),
+         1, 0,
+         "mxml: A second svg element <s:svg>: a document is read as one drawing!\nsvg2ktd: "
+         "conversion failed: " + kNotWhole},
         {"an entity an Illustrator header declares",
          "<!DOCTYPE svg [<!ENTITY ns_extend \"http://ns.adobe.com/Extensibility/1.0/\">]>"
          "<svg xmlns:x=\"&ns_extend;\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">" + rectAt(0) + "</svg>",

@@ -229,14 +229,23 @@ TEST(UsePass, TheReReadingBoundsHoldOnlyHostileDocuments)
         fanOut += "<g id=\"g" + std::to_string(level) + "\">" + use(below) + use(below) + use(below) + use(below) + "</g>";
     }
     fanOut = P(5) + fanOut + "</defs>" + use("#g10");
+    std::string emptyGroupUses = "<defs><g id=\"e\"></g></defs>";
+    for (int k = 0; k < 16500; ++k)
+        emptyGroupUses += "<use xlink:href=\"#e\"/>";
+    const std::string budgetMessage = "mxml: Use elements re-read more than " + std::to_string(SvgUseReadBudget >> 20) +
+                                      " MiB, each counting its target's bytes and " +
+                                      std::to_string(SvgUsePassCharge) + " more!\n";
     const UseReadCase cases[] = {
         {"200 uses in 107 KB draw 200 pieces", manyUses, 0, 201, ""},
         {"a chain of 9 uses each drawn draws 10 pieces", drawnChain, 0, 10, ""},
         {"a chain at the nesting bound draws", chain(SvgUseMaxNesting - 1), 0, 1, ""},
         {"a chain beyond the nesting bound fails", P(5) + chain(SvgUseMaxNesting), SvgErrorInvalidDocument, 0,
          "mxml: Use elements nested more than " + std::to_string(SvgUseMaxNesting) + " deep!\n"},
-        {"uses fanning out beyond the re-read budget fail", fanOut, SvgErrorInvalidDocument, 0,
-         "mxml: Use elements re-read more than " + std::to_string(SvgUseReadBudget >> 20) + " MiB!\n"},
+        {"uses fanning out beyond the re-read budget fail", fanOut, SvgErrorInvalidDocument, 0, budgetMessage},
+        // Each pass counts 512 bytes beside its target's: 16,500 uses of an empty group re-read 180 KB of
+        // targets and are charged 8.4 MiB.
+        {"16,500 uses of an empty group are charged for their passes", P(5) + emptyGroupUses, SvgErrorInvalidDocument, 0,
+         budgetMessage},
     };
     ExpectUseReads(cases);
 }
