@@ -1,9 +1,9 @@
 // CreateKTDData on SVG texts shaped like the application's: one word, 50 characters, and 300 glyph paths
 // (the piece limit); and on hostile texts built here, whose time must stay bounded: elements with
-// thousands of attributes (once re-read by a pass for every class name), groups nested a million deep,
-// style texts of short comments, class look-ups by the thousand, class names of 100 KB, rules by the
-// ten thousand, cascades of classed groups, and uses re-reading long texts, heavy targets or fanning
-// out. Reports bytes of SVG text per second.
+// thousands of attributes (refused at their 129th), groups nested a million deep, style texts of short
+// comments, class look-ups by the thousand, class names of 100 KB, rules by the ten thousand, cascades
+// of classed groups, and uses re-reading long texts, heavy targets or fanning out. Reports bytes of SVG
+// text per second.
 //
 // Beside it, where the toolkit is built, the yardstick: QSvgRenderer loading the same texts (reading the
 // XML and turning every path into a painter path), so that the two times come from one run. For

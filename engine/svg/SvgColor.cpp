@@ -82,9 +82,6 @@ char gradationref[SvgGradationRefSize] = {};
 
 namespace {
 
-// The node that carries the searched id during a gradient pass event, else null; nothing reads it.
-mxml_node_t *m_classgradationparentnode = nullptr;
-
 // Work buffers of the colour readers (terminator included).
 constexpr int kRgbFieldSize = 8;
 constexpr int kHexSize = 8;
@@ -182,7 +179,6 @@ void GradientPassEvent(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag
 {
     const char *id = AttributeValue(node, "id");
     const bool referenced = id != nullptr && strcmp(id, m_gradientlink) == 0;
-    m_classgradationparentnode = referenced ? node : nullptr;
     if (event != MXML_SAX_ELEMENT_OPEN || (!referenced && m_gradientlink_Classflag != -1))
         return;
     m_gradientlink_Classflag = -1;
@@ -219,7 +215,6 @@ uint32_t GradientColour(const char *text)
 
     m_gradationColor = 0;
     StringCopy(m_gradientlink, SvgGradientLinkSize, id);
-    m_isgradationflag = -1;
     m_Classgradationresult = -1;
     ParseClassandLinearGradation(strSvgfile_g);
     --s_chainDepth;
@@ -294,7 +289,7 @@ void ParseClassandLinearGradation(const char *text)
 
 void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
-    if (node != nullptr && m_isgradationflag == -1)
+    if (node != nullptr)
         GradientPassEvent(node, event, stopFlag);
 }
 

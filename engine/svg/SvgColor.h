@@ -1,8 +1,7 @@
 // Colours and gradients of the SVG reader (the classes of elements are looked up in the document's
 // style sheet, svg/SvgStyleSheet.h).
 //
-// Gradients: the gradient pass (m_isgradationflag -1), a full re-read of the document text with the SAX
-// callback ParseClassandLinearGradation_Callback and the stop flag m_Classgradationresult, follows a
+// Gradients: the gradient pass, a full re-read of the document text with the SAX callback ParseClassandLinearGradation_Callback and the stop flag m_Classgradationresult, follows a
 // url(#id) paint to the element with that id and answers the colour of the first stop it meets from
 // there; a gradient that refers to another with xlink:href runs a further pass for that one, at most
 // SvgGradientMaxChain deep and never into a gradient already on the chain.
@@ -38,12 +37,11 @@ extern char gradationref[SvgGradationRefSize];    // built by ParseLineargradati
 
 // ---- The shared pass ------------------------------------------------------------------------------------
 
-// Runs one pass over the document with the shared callback: the caller has set m_gradientlink,
-// m_isgradationflag and the stop flag (-1); m_gradientlink_Classflag is cleared here.
+// Runs one gradient pass over the document: the caller has set m_gradientlink and the stop flag (-1);
+// m_gradientlink_Classflag is cleared here.
 void ParseClassandLinearGradation(const char *text);
 
-// SAX callback of the gradient pass (user data: the stop flag), acting on element-open events; it does
-// nothing while m_isgradationflag is not -1.
+// SAX callback of the gradient pass (user data: the stop flag), acting on element-open events.
 void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
 
 // ---- Colours --------------------------------------------------------------------------------------------

@@ -40,7 +40,6 @@ double m_UseWidth = SvgNoUseSize;
 double m_UseHeight = SvgNoUseSize;
 
 char m_gradientlink[SvgGradientLinkSize] = {};
-int32_t m_isgradationflag = 0;
 int32_t m_gradientlink_Classflag = 0;
 
 namespace {

@@ -121,7 +121,7 @@ extern char m_Outofscopeelement[SvgOutofscopeNameSize];
 extern uint32_t doubleparseindex;      // depth counter of the use passes (reset 0)
 extern uint32_t doubleparseindexprev;  // depth counter at the `use` that started the running pass (reset 0)
 
-// ---- Use references (reset at every parse) --------------------------------------------------------------
+// ---- Use references (reset at every parse) -------------------------------------------------------------
 
 // The id that the running use pass looks for (an arena copy the `use` element owns; null outside).
 extern const char *m_Userefdata;
@@ -131,11 +131,10 @@ constexpr double SvgNoUseSize = -100.0;
 extern double m_UseWidth;
 extern double m_UseHeight;
 
-// ---- Class and gradient pass state ---------------------------------------------------------------------
+// ---- Gradient pass state -------------------------------------------------------------------------------
 
 constexpr int SvgGradientLinkSize = 64;
-extern char m_gradientlink[SvgGradientLinkSize];   // the class name or gradient id looked for
-extern int32_t m_isgradationflag;                   // -1 in gradient mode, 0 in class mode
+extern char m_gradientlink[SvgGradientLinkSize];   // the gradient id looked for
 extern int32_t m_gradientlink_Classflag;            // -1 once the referenced element was met
 
 // Every gradient reference reads the whole document once more, so a crafted text (many references,

@@ -334,10 +334,10 @@ uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength
     temptransform = kIdentity;
     ClearStyleData();
 
-    SvgSaxLoadString(nullptr, strSvgfile_g, mxml_opaque_cb, sax_cb, &bMainSVGParserresult, m_filelength);
     // A text the main pass could not read to its end (not well-formed, cut short, an element beyond the
     // loader's bounds) is never converted in part; the loader has said why.
-    if (SvgSaxLastEnding == SvgSaxFault)
+    if (SvgSaxLoadString(nullptr, strSvgfile_g, mxml_opaque_cb, sax_cb, &bMainSVGParserresult, m_filelength) ==
+        SvgSaxFault)
         parseresult |= SvgErrorInvalidDocument;
     SvgStyleSheetFinish();
     SvgReferencesRelease();   // the use passes are over: the index's heap room goes back now, not at the next parse

@@ -22,7 +22,6 @@
 #include "memory/newmalloc.h"
 #include "svg/SvgNumber.h"
 
-SvgSaxEnding SvgSaxLastEnding = SvgSaxEndOfText;
 int32_t m_Isfirsttimeloadstring = -1;
 int32_t Inputfilelength = 0;
 const char *bufferstartpointer = nullptr;
@@ -946,7 +945,7 @@ Step ReadMarkup(SaxLoad &L)
 // The end of the load. At the end of the text an element still open, the root among them, is a fault
 // (the text was cut short); at a stop the load ends where it was asked to, and nothing is reported. Then
 // what is still open goes.
-mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
+SvgSaxEnding FinishLoad(SaxLoad &L, SvgSaxEnding ending)
 {
     if (L.readTo)
         *L.readTo = L.in.pos;
@@ -958,8 +957,6 @@ mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
             SvgSaxMessage("Missing close tag </%s> under parent <%s>!", NameOrNull(L.parent), NameOrNull(above));
         ending = SvgSaxFault;
     }
-    SvgSaxLastEnding = ending;
-    mxml_node_t *const answer = ending == SvgSaxFault ? nullptr : L.top;
     mxml_node_t *highest = nullptr;
     for (mxml_node_t *n = L.parent; n && n != L.top; n = mxmlGetParent(n)) {
         ShadowFree(n);
@@ -975,7 +972,7 @@ mxml_node_t *FinishLoad(SaxLoad &L, SvgSaxEnding ending)
         SaxBufFree(L.aname);
         SaxBufFree(L.avalue);
     }
-    return answer;
+    return ending;
 }
 
 struct RunningLoad {
@@ -992,31 +989,26 @@ struct InnermostLoad {
 // One load: from offset of the recorded text on (the whole text, or one element), with or without
 // shadows. readTo, when given, receives where the load ended reading; a load refused or without a text
 // to read leaves it as it is.
-mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+SvgSaxEnding LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
                       mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length, uint32_t offset, bool oneElement,
                       bool shadows, uint32_t *readTo)
 {
     if (s_runningLoads > SvgSaxMaxNestedLoads) {
         SvgSaxMessage("Loads nested more than %d deep!", SvgSaxMaxNestedLoads);
-        SvgSaxLastEnding = SvgSaxFault;
         s_everyLoadEnds = true;
-        return nullptr;
+        return SvgSaxFault;
     }
     if (s_runningLoads == 0)
         s_everyLoadEnds = false;
-    else if (s_everyLoadEnds) {
-        SvgSaxLastEnding = SvgSaxFault;
-        return nullptr;
-    }
+    else if (s_everyLoadEnds)
+        return SvgSaxFault;
     if (m_Isfirsttimeloadstring == -1 || s_runningLoads == 0) {
         bufferstartpointer = text;
         Inputfilelength = length;
         m_Isfirsttimeloadstring = 0;
     }
-    if (!bufferstartpointer) {
-        SvgSaxLastEnding = SvgSaxEndOfText;
-        return top;
-    }
+    if (!bufferstartpointer)
+        return SvgSaxEndOfText;
     RunningLoad running;
 
     SaxLoad L(s_work);
@@ -1044,8 +1036,7 @@ mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCall
             SaxBufFree(L.text);
             SaxBufFree(L.aname);
             SaxBufFree(L.avalue);
-            SvgSaxLastEnding = SvgSaxFault;
-            return nullptr;
+            return SvgSaxFault;
         }
     } else {
         SaxBufClear(L.text);
@@ -1079,23 +1070,23 @@ mxml_node_t *LoadText(mxml_node_t *top, const char *text, mxml_type_t (*typeCall
 
 }  // namespace
 
-mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+SvgSaxEnding SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
                               mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length)
 {
     return LoadText(top, text, typeCallback, saxCallback, stopFlag, length, 0, false, true, nullptr);
 }
 
-mxml_node_t *SvgSaxLoadPlainString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+SvgSaxEnding SvgSaxLoadPlainString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
                                    mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length)
 {
     return LoadText(top, text, typeCallback, saxCallback, stopFlag, length, 0, false, false, nullptr);
 }
 
-mxml_node_t *SvgSaxLoadElementAt(uint32_t offset, mxml_type_t (*typeCallback)(mxml_node_t *), mxml_sax_cb_t saxCallback,
+SvgSaxEnding SvgSaxLoadElementAt(uint32_t offset, mxml_type_t (*typeCallback)(mxml_node_t *), mxml_sax_cb_t saxCallback,
                                  void *stopFlag, uint32_t *bytesRead)
 {
     uint32_t end = offset;
-    mxml_node_t *answer = LoadText(nullptr, bufferstartpointer, typeCallback, saxCallback, stopFlag, Inputfilelength,
+    const SvgSaxEnding answer = LoadText(nullptr, bufferstartpointer, typeCallback, saxCallback, stopFlag, Inputfilelength,
                                    offset, true, true, &end);
     if (bytesRead)
         *bytesRead = end > offset ? end - offset : 0;

@@ -20,15 +20,15 @@
 // outlives its close event: callbacks must not keep nodes.
 //
 // Faults end the load with one message on standard error ("mxml: <text>"), every node loaded so far
-// deleted and a null answer: an unknown or bad entity, a mismatched close tag, text ending inside a
-// tag, comment, CDATA section or directive, a bad byte sequence, a duplicate attribute, an element with
-// more than SvgSaxMaxAttributes attributes, arena exhaustion, and an element still open at the end of
-// the text ("Missing close tag </%s> under parent <%s>!", the root element too). A fault of a nested load
-// ends every load around it as a fault too (without a second message and without handing on a further
-// event): the text of the parse was not read whole. A stop is no fault:
-// whatever is still open then is deleted without a word. Loads nest at most SvgSaxMaxNestedLoads deep
-// inside the outermost one; a deeper call is refused with a message and reads nothing. How each load
-// ended is kept in SvgSaxLastEnding.
+// deleted and SvgSaxFault as the answer: an unknown or bad entity, a mismatched close tag, text ending
+// inside a tag, comment, CDATA section or directive, a bad byte sequence, a duplicate attribute, an
+// element with more than SvgSaxMaxAttributes attributes, arena exhaustion, and an element still open at
+// the end of the text ("Missing close tag </%s> under parent <%s>!", or "Missing close tag </%s> of the
+// root element!"). A fault of a nested load ends every load around it as a fault too (without a second
+// message and without handing on a further event): the text of the parse was not read whole. A stop is
+// no fault: whatever is still open then is deleted without a word. Loads nest at most
+// SvgSaxMaxNestedLoads deep inside the outermost one; a deeper call is refused with a message and reads
+// nothing. Every load answers how it ended.
 #pragma once
 
 #include <cstdint>
@@ -50,10 +50,6 @@ enum SvgSaxEnding : int32_t {
     SvgSaxStopped = 1,     // the stop flag ended it after an element close
     SvgSaxFault = 2,       // a fault (or a load refused): its message is on standard error
 };
-// How the last load to end ended. A nested load ends before the load it runs in, so right after a call
-// returns this tells how that call's own load ended.
-extern SvgSaxEnding SvgSaxLastEnding;
-
 // -1: the next load records the text start and length (the reader sets it at every parse start).
 extern int32_t m_Isfirsttimeloadstring;
 // The recorded text of the running parse.
@@ -69,22 +65,22 @@ void SvgSaxMessage(const char *format, ...) __attribute__((format(printf, 1, 2))
 
 // Loads length bytes of text (or up to its first NUL) with SAX events. top: the parent of the top-level
 // nodes, or null. typeCallback gives the node type of an element's text content (MXML_NO_CALLBACK:
-// text words; mxml_opaque_cb: one opaque node per run of text). stopFlag may be null. Answers top, or
-// null (also after a fault). The length is taken as an unsigned 32-bit count.
-mxml_node_t *SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+// text words; mxml_opaque_cb: one opaque node per run of text). stopFlag may be null. Answers how the
+// load ended. The length is taken as an unsigned 32-bit count.
+SvgSaxEnding SvgSaxLoadString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
                               mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length);
 
 // SvgSaxLoadString whose elements carry no arena shadow of their attributes (SvgNodeAttrCount answers 0;
 // the library's own attributes are there): a pass that only looks at attributes takes no arena room
 // for them.
-mxml_node_t *SvgSaxLoadPlainString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
+SvgSaxEnding SvgSaxLoadPlainString(mxml_node_t *top, const char *text, mxml_type_t (*typeCallback)(mxml_node_t *),
                                    mxml_sax_cb_t saxCallback, void *stopFlag, int32_t length);
 
 // Loads the one element whose "<" stands at offset of the recorded text, with its subtree, as
 // SvgSaxLoadString would read it there, and ends after its close (a stop, reported as such), or earlier
 // by the stop flag or a fault. bytesRead, when given, receives the bytes it read. Runs only inside a
 // load of the parse, which has recorded the text.
-mxml_node_t *SvgSaxLoadElementAt(uint32_t offset, mxml_type_t (*typeCallback)(mxml_node_t *), mxml_sax_cb_t saxCallback,
+SvgSaxEnding SvgSaxLoadElementAt(uint32_t offset, mxml_type_t (*typeCallback)(mxml_node_t *), mxml_sax_cb_t saxCallback,
                                  void *stopFlag, uint32_t *bytesRead);
 
 // The offset in the recorded text of the "<" of the element whose open event the innermost running load

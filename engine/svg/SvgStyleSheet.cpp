@@ -342,8 +342,8 @@ void SheetRead()
     s_sheetRoomFailed = false;
     s_textOpen = false;
     s_sheetWanted = 0;
-    SvgSaxLoadPlainString(nullptr, strSvgfile_g, SheetContentType, SheetCallback, nullptr, m_filelength);
-    if (SvgSaxLastEnding == SvgSaxFault)
+    if (SvgSaxLoadPlainString(nullptr, strSvgfile_g, SheetContentType, SheetCallback, nullptr, m_filelength) ==
+        SvgSaxFault)
         return;   // the loader has said why, and every load of the parse ends: the parse fails
     if (s_textOpen && !s_sheetRoomFailed && !SheetAppend("", 1))
         s_sheetRoomFailed = true;

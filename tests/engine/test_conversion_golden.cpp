@@ -814,9 +814,10 @@ std::string LoaderEvents(const std::string &text, mxml_type_t (*typeCallback)(mx
     m_Isfirsttimeloadstring = -1;
     g_eventCount = 0;
     int32_t go = -1;
-    mxml_node_t *answer =
-        SvgSaxLoadString(nullptr, text.c_str(), typeCallback, RecordEvent, &go, static_cast<int32_t>(text.size()));
-    g_events.addWord(answer == nullptr ? 0 : 1);
+    SvgSaxLoadString(nullptr, text.c_str(), typeCallback, RecordEvent, &go, static_cast<int32_t>(text.size()));
+    // The word the load's node answer filled when the loader answered a node: with no top node given it
+    // was null whatever the ending (the messages tell a fault), and the recorded lines keep it.
+    g_events.addWord(0);
     g_events.addWord(freesizeget());
     return std::to_string(g_eventCount) + ":" + g_events.hex().substr(0, 32);
 }

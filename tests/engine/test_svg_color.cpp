@@ -366,7 +366,6 @@ TEST(SvgColor, GradientReferencesGiveTheirStopColour)
         testing::internal::CaptureStderr();
         EXPECT_EQ(Colour(c.url), c.expected);
         EXPECT_EQ(testing::internal::GetCapturedStderr().find("nested"), std::string::npos);
-        EXPECT_EQ(m_isgradationflag, -1);
     }
     EndDocument();
 }

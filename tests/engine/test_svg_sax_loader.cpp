@@ -80,6 +80,7 @@ std::vector<char> Exact(const std::string &text) { return std::vector<char>(text
 struct LoadResult {
     std::string events;
     std::string messages;
+    SvgSaxEnding ending;
 };
 
 LoadResult Load(const std::string &text, int32_t length, mxml_type_t (*typeCallback)(mxml_node_t *) = mxml_opaque_cb,
@@ -93,9 +94,10 @@ LoadResult Load(const std::string &text, int32_t length, mxml_type_t (*typeCallb
     g_stopAtOpen = stopAtOpen;
     int32_t stop = -1;
     testing::internal::CaptureStderr();
-    SvgSaxLoadString(nullptr, exact.empty() ? "" : exact.data(), typeCallback, Record, &stop, length);
+    const SvgSaxEnding ending = SvgSaxLoadString(nullptr, exact.empty() ? "" : exact.data(), typeCallback, Record, &stop,
+                                                 length);
     std::string messages = testing::internal::GetCapturedStderr();
-    return {g_log, messages};
+    return {g_log, messages, ending};
 }
 
 int32_t Len(const std::string &s) { return (int32_t)s.size(); }
@@ -212,9 +214,9 @@ TEST(SvgSaxLoader, EventStreamsAndMessagesByTable)
     }
 }
 
-// How a load ended, which the reader asks right after the call: at the end of the text with every
-// element closed, by its stop flag, or by a fault.
-TEST(SvgSaxLoader, HowALoadEndedIsKept)
+// How a load ended, its answer: at the end of the text with every element closed, by its stop flag, or
+// by a fault.
+TEST(SvgSaxLoader, ALoadAnswersHowItEnded)
 {
     const struct {
         const char *behaviour;
@@ -231,11 +233,8 @@ TEST(SvgSaxLoader, HowALoadEndedIsKept)
         {"text ending inside a tag", "<a><b c=\"1", "", SvgSaxFault},
         {"the root left open at the end", "<a><b/>", "", SvgSaxFault},
     };
-    for (const auto &c : cases) {
-        SvgSaxLastEnding = c.ending == SvgSaxFault ? SvgSaxEndOfText : SvgSaxFault;
-        Load(c.text, Len(c.text), mxml_opaque_cb, c.stopAtOpen);
-        EXPECT_EQ(SvgSaxLastEnding, c.ending) << c.behaviour;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(Load(c.text, Len(c.text), mxml_opaque_cb, c.stopAtOpen).ending, c.ending) << c.behaviour;
 }
 
 TEST(SvgSaxLoader, WordModeWithoutTypeCallback)
@@ -390,9 +389,9 @@ TEST(SvgSaxLoader, NestedPassRereadsTheRecordedTextAndTheOuterPassGoesOn)
     std::vector<char> exact = Exact(text);
     int32_t stop = -1;
     testing::internal::CaptureStderr();
-    SvgSaxLoadString(nullptr, exact.data(), mxml_opaque_cb, RecordOuter, &stop, Len(text));
+    const SvgSaxEnding ending = SvgSaxLoadString(nullptr, exact.data(), mxml_opaque_cb, RecordOuter, &stop, Len(text));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the nested pass ended by its stop";
-    EXPECT_EQ(SvgSaxLastEnding, SvgSaxEndOfText) << "the outer pass's own ending";
+    EXPECT_EQ(ending, SvgSaxEndOfText) << "the outer pass's own ending";
     EXPECT_EQ(g_log, "open a @-\nopen p @a\nopen r @p\nclose r @p\nopen q @p\nclose q @p\nclose p @a\nopen use @a\n"
                      "  open a @-\n  open p @a\n  open r @p\n  close r @p\n"
                      "close use @a\nopen z @a\nclose z @a\nclose a @-\n");
@@ -408,10 +407,10 @@ TEST(SvgSaxLoader, NestingIsBoundedAndEveryLevelUnwinds)
     const char text[] = "<a><use/></a>";
     int32_t stop = -1;
     testing::internal::CaptureStderr();
-    SvgSaxLoadString(nullptr, text, mxml_opaque_cb, NestForever, &stop, (int32_t)strlen(text));
+    const SvgSaxEnding ending = SvgSaxLoadString(nullptr, text, mxml_opaque_cb, NestForever, &stop, (int32_t)strlen(text));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "mxml: Loads nested more than " + std::to_string(SvgSaxMaxNestedLoads) + " deep!\n");
-    EXPECT_EQ(SvgSaxLastEnding, SvgSaxFault) << "the refused load ends every load around it";
+    EXPECT_EQ(ending, SvgSaxFault) << "the refused load ends every load around it";
     // The outermost load and SvgSaxMaxNestedLoads nested ones each met the use; the next was refused.
     EXPECT_EQ(g_nestLevels, SvgSaxMaxNestedLoads + 1);
     EXPECT_EQ(mallocmain, nullptr);
@@ -452,7 +451,7 @@ TEST(SvgSaxLoader, ArenaExhaustionEndsTheLoadWithAMessage)
         g_log.clear();
         g_prefix.clear();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(SvgSaxLoadString(nullptr, text.c_str(), mxml_opaque_cb, Record, nullptr, Len(text)), nullptr);
+        EXPECT_EQ(SvgSaxLoadString(nullptr, text.c_str(), mxml_opaque_cb, Record, nullptr, Len(text)), SvgSaxFault);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
         EXPECT_EQ(g_log, "");
     }
