@@ -31,26 +31,39 @@ const char *SkipString(const char *p, const char *end)
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Where the declaration that begins at p ends: at the first ";" outside brackets, strings and comments,
-// or at end.
-const char *DeclarationEnd(const char *p, const char *end)
+// The first character from p on, outside strings and comments, at which ends(at) holds (it sees every
+// such character in turn), or end.
+template <typename Ends>
+const char *FirstOutsideStrings(const char *p, const char *end, Ends ends)
 {
-    int nesting = 0;
     while (p < end) {
         const char *past = SvgCssSkipStringOrComment(p, end);
         if (past != p) {
             p = past;
             continue;
         }
-        if (*p == '(' || *p == '[' || *p == '{')
-            ++nesting;
-        else if ((*p == ')' || *p == ']' || *p == '}') && nesting > 0)
-            --nesting;
-        else if (*p == ';' && nesting == 0)
+        if (ends(p))
             return p;
         ++p;
     }
     return end;
+}
+
+// Where the declaration that begins at p ends: at the first ";" outside brackets, strings and comments,
+// or at end.
+const char *DeclarationEnd(const char *p, const char *end)
+{
+    int nesting = 0;
+    return FirstOutsideStrings(p, end, [&nesting](const char *at) {
+        const char c = *at;
+        if (c == '(' || c == '[' || c == '{')
+            ++nesting;
+        else if ((c == ')' || c == ']' || c == '}') && nesting > 0)
+            --nesting;
+        else if (c == ';' && nesting == 0)
+            return true;
+        return false;
+    });
 }
 
 // Where the value from..to ends without its "!important": at the "!" that it and blanks and comments
@@ -58,16 +71,11 @@ const char *DeclarationEnd(const char *p, const char *end)
 const char *ImportantAt(const char *from, const char *to)
 {
     const char *bang = nullptr;
-    for (const char *p = from; p < to;) {
-        const char *past = SvgCssSkipStringOrComment(p, to);
-        if (past != p) {
-            p = past;
-            continue;
-        }
-        if (*p == '!')
-            bang = p;
-        ++p;
-    }
+    FirstOutsideStrings(from, to, [&bang](const char *at) {
+        if (*at == '!')
+            bang = at;
+        return false;
+    });
     if (bang == nullptr)
         return to;
     const char *word = SvgCssSkipSpace(bang + 1, to);
@@ -132,19 +140,13 @@ const char *SvgCssSkipStringOrComment(const char *p, const char *end)
 const char *SvgCssBlockEnd(const char *p, const char *end)
 {
     int depth = 1;
-    while (p < end) {
-        const char *past = SvgCssSkipStringOrComment(p, end);
-        if (past != p) {
-            p = past;
-            continue;
-        }
-        if (*p == '{')
+    return FirstOutsideStrings(p, end, [&depth](const char *at) {
+        if (*at == '{')
             ++depth;
-        else if (*p == '}' && --depth == 0)
-            return p;
-        ++p;
-    }
-    return end;
+        else if (*at == '}' && --depth == 0)
+            return true;
+        return false;
+    });
 }
 
 void SvgCssEachDeclaration(const char *from, const char *to, SvgCssDeclarationTake take, void *context)
@@ -184,11 +186,7 @@ bool SvgCssMediaListMatches(const char *from, const char *to)
         return true;   // no query: every medium
     while (p < to) {
         // One query, up to its ",": [only | not] type [and ...], or features alone.
-        const char *queryEnd = p;
-        while (queryEnd < to && *queryEnd != ',') {
-            const char *past = SvgCssSkipStringOrComment(queryEnd, to);
-            queryEnd = past != queryEnd ? past : queryEnd + 1;
-        }
+        const char *queryEnd = FirstOutsideStrings(p, to, [](const char *at) { return *at == ','; });
         bool negated = false;
         bool screen = false;
         const char *q = SvgCssSkipSpace(p, queryEnd);

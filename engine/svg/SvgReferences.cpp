@@ -13,6 +13,7 @@
 
 #include <mxml.h>
 
+#include "memory/HeapBlock.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgGroupUse.h"
 #include "svg/SvgReader.h"
@@ -59,23 +60,11 @@ size_t s_openCount = 0;
 size_t s_openRoom = 0;
 uint32_t s_depth = 0;
 
-// Gives the block of used elements room for one more (twice its room when it has none left); false when
-// the system heap has none.
+// Room on the system heap for one more element of the block.
 template <typename T>
 bool RoomForOneMore(T *&block, size_t &room, size_t used)
 {
-    if (used < room)
-        return true;
-    const size_t grown = room == 0 ? 256 : 2 * room;
-    T *bigger = new (std::nothrow) T[grown];
-    if (bigger == nullptr)
-        return false;
-    if (used > 0)
-        std::memcpy(bigger, block, used * sizeof(T));
-    delete[] block;
-    block = bigger;
-    room = grown;
-    return true;
+    return GrowHeapBlock(block, room, used, static_cast<uint64_t>(used) + 1, 256, SIZE_MAX / sizeof(T));
 }
 
 uint32_t IdHash(const char *text, size_t length)
@@ -117,17 +106,9 @@ bool GrowIdTable()
 // Appends length bytes to the pool; answers their place, or false when there is no room.
 bool PoolAdd(const char *text, size_t length, size_t *at)
 {
-    if (s_idNamesUsed + length > s_idNamesRoom) {
-        const size_t room = 2 * (s_idNamesRoom + length) + 4096;
-        char *names = new (std::nothrow) char[room];
-        if (names == nullptr)
-            return false;
-        if (s_idNamesUsed != 0)
-            std::memcpy(names, s_idNames, s_idNamesUsed);
-        delete[] s_idNames;
-        s_idNames = names;
-        s_idNamesRoom = room;
-    }
+    if (!GrowHeapBlock(s_idNames, s_idNamesRoom, s_idNamesUsed, static_cast<uint64_t>(s_idNamesUsed) + length, 4096,
+                       SIZE_MAX))
+        return false;
     std::memcpy(s_idNames + s_idNamesUsed, text, length);
     *at = s_idNamesUsed;
     s_idNamesUsed += length;

@@ -19,6 +19,7 @@
 #include <new>
 
 #include "memory/EngineAssert.h"
+#include "memory/HeapBlock.h"
 #include "svg/SvgCss.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgReader.h"
@@ -53,26 +54,11 @@ static_assert(SvgStylePropertyCount <= 8, "a digest's masks hold a bit per prope
 
 // ---- Reading the texts -----------------------------------------------------------------------------
 
-// Gives the block of used elements room for need at least (twice its room, when that is more); false
-// when the system heap has none.
+// Room on the system heap for the sheet or the index: at most a GiB of either.
 template <typename T>
 bool GrowBlock(T *&block, uint32_t &room, uint32_t used, uint64_t need)
 {
-    if (need <= room)
-        return true;
-    const uint64_t twice = 2 * static_cast<uint64_t>(room);
-    const uint64_t wanted = twice > need ? twice : need < 64 ? 64 : need;
-    if (wanted > 0x40000000u)
-        return false;
-    T *grown = new (std::nothrow) T[wanted];
-    if (grown == nullptr)
-        return false;
-    if (used > 0)
-        std::memcpy(grown, block, used * sizeof(T));
-    delete[] block;
-    block = grown;
-    room = static_cast<uint32_t>(wanted);
-    return true;
+    return GrowHeapBlock(block, room, used, need, 64, 0x40000000u);
 }
 
 // Appends n bytes to the sheet; false when there is no room for them.
