@@ -364,10 +364,10 @@ int ParseElementStyle(mxml_node_t *node)
         }
     }
     SvgSheetDeclarations sheet;
-    if (classes != nullptr)
+    if (classes != nullptr) {
         SvgStyleSheetMatch(classes, &sheet);
-    if (classes != nullptr)
         ApplyClassRules(sheet, false);
+    }
     if (style != nullptr)
         ApplyDeclarations(style, false);
     if (classes != nullptr)

@@ -58,9 +58,6 @@ void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
     });
 }
 
-// A shape is not drawn when its fill and its stroke are both exactly "none", or when it is hidden.
-bool NotDrawn() { return SvgStyleDrawsNothing(); }
-
 // Whether a width, height or radius as written (its plain number) gives the shape a size: a size that is
 // zero, negative or missing (its plain number stays 0) makes the shape draw nothing.
 bool HasSize(float plain) { return plain > 0.0f; }
@@ -335,7 +332,7 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
     if (!o.opened)
         return -1;
     // Points that all coincide (a single pair too) outline nothing.
-    if (!moves || NotDrawn() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
+    if (!moves || SvgStyleDrawsNothing() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
         DropShape(o);
         return -1;
     }
@@ -388,7 +385,7 @@ int ParseLineAttributes(mxml_node_t *node)
     };
     ReadAttributes(node, geometry, 4);
     // A line of no length outlines nothing.
-    if (NotDrawn() || (from.x == to.x && from.y == to.y))
+    if (SvgStyleDrawsNothing() || (from.x == to.x && from.y == to.y))
         return -1;
     ShapeOutput o;
     if (!OpenShape(o, PathSegFlagsOpenPath, 1, from) || !AddLine(to))
@@ -406,7 +403,7 @@ int ParseRectangleAttributes(mxml_node_t *node)
         {"rx", SvgAxisX, &rx, &rxPlain},    {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 6);
-    if (NotDrawn() || !HasSize(wPlain) || !HasSize(hPlain))
+    if (SvgStyleDrawsNothing() || !HasSize(wPlain) || !HasSize(hPlain))
         return -1;
 
     uint32_t a = 0, b = 0;
@@ -454,7 +451,7 @@ int ParseCircleAttributes(mxml_node_t *node)
         {"r", SvgAxisDiagonal, &r, &rPlain},
     };
     ReadAttributes(node, geometry, 3);
-    if (NotDrawn() || !HasSize(rPlain))
+    if (SvgStyleDrawsNothing() || !HasSize(rPlain))
         return -1;
     FPoint p[13];
     const float ry = SvgLengthOnY(r);
@@ -481,7 +478,7 @@ int ParseEllipseAttributes(mxml_node_t *node)
         {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 4);
-    if (NotDrawn() || !HasSize(rxPlain) || !HasSize(ryPlain))
+    if (SvgStyleDrawsNothing() || !HasSize(rxPlain) || !HasSize(ryPlain))
         return -1;
     FPoint p[13];
     Ellipse2Bezier(centre, p[0], p[1], p[2], p[3], p[4], rx, ry, p[5], p[6], p[7], p[8], p[9], p[10], p[11]);
