@@ -6,9 +6,9 @@
 // fits the drawing to the worksheet. Every element starts from the transform and style on top of the
 // two stacks; `g`, `symbol` and `use` push their own so that their descendants inherit them.
 //
-// Values noted "not reset" carry over from one parse to the next in the same run. The piece buffer's
-// cursor and the result word live with the piece buffer (svg/SvgPieceBuffer.h); the loader's own state
-// lives with the loader (svg/SvgSaxLoader.h).
+// Every conversion starts from the same state, whatever the run converted before it: nothing one parse
+// sets carries over into the next. The piece buffer's cursor and the result word live with the piece
+// buffer (svg/SvgPieceBuffer.h); the loader's own state lives with the loader (svg/SvgSaxLoader.h).
 #pragma once
 
 #include <cstdint>
@@ -89,10 +89,11 @@ constexpr double SvgDpiUnitsInkscape = 2540.0 / 90.0;      // 28.22222222222222
 constexpr double SvgDpiUnitsIllustrator = 2540.0 / 72.0;   // 35.27777777777778
 extern double m_dpiunits;
 
-// Hundredths of a millimetre per user unit along x and y; set by the first `svg` element (not reset).
+// Hundredths of a millimetre per user unit along x and y; set by the first `svg` element (reset: one
+// pixel's size, 2540/96).
 extern FPoint SvgUnitMultiplier;
-// Picture size from the `svg` element's width and height, 0.01 mm (not reset); the base of percentages
-// where the element has no viewBox.
+// Picture size from the `svg` element's width and height, 0.01 mm (reset 0: a root without them has no
+// size); the base of percentages where the element has no viewBox.
 extern float m_SvgPictureWidth;
 extern float m_SvgPictureHeight;
 // Width and height of the first `svg` element's viewBox in user units, 0 when it has none (set by that
@@ -113,7 +114,7 @@ extern int32_t Groupindex;             // nesting depth of `g` elements (reset 0
 extern int32_t m_IsGroupIndexFlag;     // -1 while the elements read belong to a group piece (reset 0)
 extern int32_t b_IsFirstgelement;      // -1 from an outermost `g` open until its piece opens (reset 0)
 extern int32_t bIsOutofscopeelement_g; // -1 while a subtree of an unlisted element is skipped (reset 0)
-// Name of the element whose subtree is skipped (not reset); room for 49 characters.
+// Name of the element whose subtree is skipped (reset empty); room for 49 characters.
 constexpr int SvgOutofscopeNameSize = 50;
 extern char m_Outofscopeelement[SvgOutofscopeNameSize];
 // The depth counters are as wide as an element's depth can be: an 8-bit counter wrapped at 256 levels and

@@ -312,6 +312,29 @@ void resetReaderState()
     SvgStyleSheetForget();
 }
 
+// The reset at the start of a conversion: the reset of a parse, and everything else one conversion
+// sets (the root's size and multipliers, the pixel size, the current records, the skipped name, the
+// gradient look-up, the bounds and trackers), so that no conversion reads what an earlier one left.
+void resetConversionState()
+{
+    resetReaderState();
+    m_dpiunits = SvgDpiUnitsDefault;
+    temptransform = kIdentity;
+    transformstructinputs = kIdentity;
+    ClearStyleData();
+    SvgUnitMultiplier = FPoint{static_cast<float>(SvgDpiUnitsDefault), static_cast<float>(SvgDpiUnitsDefault)};
+    m_SvgPictureWidth = m_SvgPictureHeight = 0.0f;
+    m_Outofscopeelement[0] = '\0';
+    s_outofscopeLength = 0;
+    m_gradientlink[0] = '\0';
+    m_gradientlink_Classflag = 0;
+    m_gradationColor = 0;
+    gradationref[0] = '\0';
+    m_SvgCoordinateMinX = m_SvgCoordinateMinY = m_SvgCoordinateMaxX = m_SvgCoordinateMaxY = 0.0f;
+    m_PieceRect = bezierregion = rectbounds = FRect{0.0f, 0.0f, 0.0f, 0.0f};
+    m_IsPiecePointflag = m_IsFirstBezierPoint = m_IsFirstPathRectRegion = -1;
+}
+
 } // namespace
 
 // ---- Entry point ---------------------------------------------------------------------------------------
@@ -319,8 +342,7 @@ void resetReaderState()
 uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength, uint32_t pieceBufLength)
 {
     HeapReset(0);
-    resetReaderState();
-    m_dpiunits = SvgDpiUnitsDefault;
+    resetConversionState();
     if (pieceBuf == nullptr || pieceBufLength < 4 || (reinterpret_cast<uintptr_t>(pieceBuf) & 3u) != 0) {
         Svgpiecebufferstartaddress = svgpiecebufferptr = Noofpieces = nullptr;
         m_piecebufferlength = 0;
@@ -331,8 +353,6 @@ uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength
     // A negative length or a missing text reads as an empty document.
     strSvgfile_g = svgText != nullptr ? svgText : "";
     m_filelength = svgText != nullptr && textLength > 0 ? textLength : 0;
-    temptransform = kIdentity;
-    ClearStyleData();
 
     // A text the main pass could not read to its end (not well-formed, cut short, an element beyond the
     // loader's bounds) is never converted in part; the loader has said why.

@@ -4,8 +4,8 @@
 // The corpus: the SVG fixtures, the fuzz seed corpus, and documents made by a seeded generator (paths
 // with every command and number form, arcs, shapes, groups, use, symbols, transforms, units, styles,
 // classes, gradients, dashes, entities, comments and CDATA, plus cut and damaged texts and texts long
-// enough to exhaust the reader's arena). For each document, in one fixed order (some reader values carry
-// over from one conversion to the next), one line of goldens/conversion_golden.txt holds:
+// enough to exhaust the reader's arena). For each document, in one fixed order (every conversion starts
+// from the same state, whatever ran before it), one line of goldens/conversion_golden.txt holds:
 //   - the KTD image of CreateKTDData: its length and SHA-256;
 //   - ParseSAX_SVGFile on the conversion's worksheet into a buffer filled with 0xA5 beforehand: the
 //     result word and the SHA-256 of the whole buffer (what the zero-fill and the writers left);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,7 @@
 
 #include "InputText.h"
 #include "KtdReader.h"
+#include "ktd/KtdEngine.h"
 #include "svg/SvgReader.h"
 
 namespace {
@@ -639,4 +642,79 @@ TEST_F(Svg2Ktd, ReadsIntoATextThatHoldsAnEarlierInput)
             EXPECT_EQ(text.size, 0u) << c.behaviour << ": nothing of the earlier input is left";
         }
     }
+}
+
+// Every conversion starts from the same state, whatever the process converted before it: each document
+// converted after any other in one process gives the bytes the driver writes for it alone, in a process of
+// its own (or fails as it does alone). The documents set what a conversion keeps: a root size, a use's
+// size, Inkscape's pixel, a root whose axes are scaled apart, a style sheet, and a document cut short
+// inside a group.
+TEST_F(Svg2Ktd, EachDocumentOfARunConvertsAsItDoesAlone)
+{
+    const std::string ns = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    const std::string square = "<rect x=\"30mm\" width=\"5mm\" height=\"5mm\"/>";
+    struct Doc {
+        const char *name;
+        std::string text;
+        std::vector<ktdread::Point> sizes;   // the pieces' width and height alone, 0.01 mm (none: refused)
+    };
+    const std::vector<Doc> docs = {
+        {"rootsize", ns + " width=\"200mm\" height=\"100mm\"><rect width=\"20mm\" height=\"10mm\"/></svg>", {{2000, 1000}}},
+        // Alone, the root has no size to take a share of.
+        {"percent", ns + "><rect width=\"50%\" height=\"50%\"/>" + square + "</svg>", {{0, 0}, {500, 500}}},
+        // Alone, the use has no size and the root none to lend it: the symbol keeps its 10 px.
+        {"symbol", ns + "><symbol id=\"s\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></symbol>"
+                        "<use href=\"#s\"/>" + square + "</svg>", {{265, 265}, {500, 500}}},
+        {"sizeduse", ns + " width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><symbol id=\"s\" viewBox=\"0 0 10 10\">"
+                          "<rect width=\"10\" height=\"10\"/></symbol><use href=\"#s\" width=\"40\" height=\"20\"/></svg>",
+         {{2000, 2000}}},
+        {"inkscape", "<!-- Inkscape -->" + ns + "><rect width=\"90\" height=\"45\"/></svg>", {{2540, 1270}}},
+        {"apart", ns + " width=\"100mm\" height=\"50mm\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"none\">"
+                       "<circle cx=\"50\" cy=\"50\" r=\"10\"/></svg>", {{2000, 1000}}},
+        {"sheet", ns + "><style>.h{fill:none;stroke:none}</style><rect class=\"h\" width=\"50mm\" height=\"50mm\"/>" +
+                      square + "</svg>", {{500, 500}}},
+        {"nosheet", ns + "><rect class=\"h\" width=\"10mm\" height=\"10mm\"/></svg>", {{1000, 1000}}},
+        {"cutshort", ns + " width=\"10mm\" height=\"10mm\"><g transform=\"scale(3)\"><rect width=\"10\" height=\"10\"/>", {}},
+    };
+    struct Alone {
+        bool converted;
+        std::string bytes;
+    };
+    std::vector<Alone> alone;
+    for (const Doc &d : docs) {
+        SCOPED_TRACE(d.name);
+        writeFile(dir + "/" + d.name + ".svg", d.text);
+        const ToolRun r = runTool({dir + "/" + d.name + ".svg", dir + "/" + d.name + ".ktd"}, dir);
+        alone.push_back({r.status == 0, r.status == 0 ? readFile(dir + "/" + d.name + ".ktd") : std::string()});
+        ASSERT_EQ(r.status, d.sizes.empty() ? 1 : 0) << r.err;
+        if (d.sizes.empty())
+            continue;
+        const std::string &image = alone.back().bytes;
+        const ktdread::Result k = ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(image.data()), image.size());
+        ASSERT_TRUE(k.ok()) << k.report();
+        ASSERT_EQ(k.image.pieces.size(), d.sizes.size());
+        for (size_t i = 0; i < d.sizes.size(); ++i) {
+            EXPECT_EQ(k.image.pieces[i].width, d.sizes[i].x) << "piece " << i;
+            EXPECT_EQ(k.image.pieces[i].height, d.sizes[i].y) << "piece " << i;
+        }
+    }
+
+    SetParameters(KtdAppContentsID, KtdAppMachineID, KtdAppMachineVer);
+    std::unique_ptr<unsigned char[]> out(new unsigned char[KtdImageCapacity]);
+    auto convertInRun = [&](size_t k) {
+        const Doc &d = docs[k];
+        const uint64_t n = CreateKTDData(d.text.data(), d.text.size(), out.get(), KtdImageCapacity, d.name,
+                                         static_cast<int32_t>(std::strlen(d.name)));
+        const std::string bytes(reinterpret_cast<const char *>(out.get()), static_cast<size_t>(n));
+        EXPECT_EQ(n != 0, alone[k].converted) << d.name;
+        EXPECT_TRUE(bytes == alone[k].bytes) << d.name << " differs from its conversion alone";
+    };
+    testing::internal::CaptureStderr();   // the document cut short says why it is refused
+    for (size_t before = 0; before < docs.size(); ++before)
+        for (size_t k = 0; k < docs.size(); ++k) {
+            SCOPED_TRACE(std::string("after ") + docs[before].name);
+            convertInRun(before);
+            convertInRun(k);
+        }
+    testing::internal::GetCapturedStderr();
 }
