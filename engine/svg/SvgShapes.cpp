@@ -58,9 +58,10 @@ void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
     });
 }
 
-// Whether a width, height or radius as written (its plain number) gives the shape a size: a size that is
-// zero, negative or missing (its plain number stays 0) makes the shape draw nothing.
-bool HasSize(float plain) { return plain > 0.0f; }
+// Whether a width, height or radius gives the shape a size: one that is zero, negative or missing as
+// written (its plain number stays 0) makes the shape draw nothing, and so does one that resolves to
+// nothing (a share of a root without a size).
+bool HasSize(float plain, float resolved) { return plain > 0.0f && resolved != 0.0f; }
 
 // ---- Output ----------------------------------------------------------------------------------------
 
@@ -403,7 +404,7 @@ int ParseRectangleAttributes(mxml_node_t *node)
         {"rx", SvgAxisX, &rx, &rxPlain},    {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 6);
-    if (SvgStyleDrawsNothing() || !HasSize(wPlain) || !HasSize(hPlain))
+    if (SvgStyleDrawsNothing() || !HasSize(wPlain, w) || !HasSize(hPlain, h))
         return -1;
 
     uint32_t a = 0, b = 0;
@@ -451,7 +452,7 @@ int ParseCircleAttributes(mxml_node_t *node)
         {"r", SvgAxisDiagonal, &r, &rPlain},
     };
     ReadAttributes(node, geometry, 3);
-    if (SvgStyleDrawsNothing() || !HasSize(rPlain))
+    if (SvgStyleDrawsNothing() || !HasSize(rPlain, r))
         return -1;
     FPoint p[13];
     const float ry = SvgLengthOnY(r);
@@ -478,7 +479,7 @@ int ParseEllipseAttributes(mxml_node_t *node)
         {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 4);
-    if (SvgStyleDrawsNothing() || !HasSize(rxPlain) || !HasSize(ryPlain))
+    if (SvgStyleDrawsNothing() || !HasSize(rxPlain, rx) || !HasSize(ryPlain, ry))
         return -1;
     FPoint p[13];
     Ellipse2Bezier(centre, p[0], p[1], p[2], p[3], p[4], rx, ry, p[5], p[6], p[7], p[8], p[9], p[10], p[11]);

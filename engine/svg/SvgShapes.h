@@ -8,9 +8,10 @@
 // Invariants the parsers keep:
 //   - a shape whose fill and stroke are both "none" leaves no bytes and no count behind (a polyline also
 //     when its stroke is "#ffffffff"); so does a shape that outlines nothing: a rect whose width or
-//     height, a circle whose radius, an ellipse whose rx or ry is zero, negative or missing, a rect with
-//     a negative radius, a line of no length, a points list without a complete pair or whose points all
-//     coincide. Such a shape counts in no bounds either;
+//     height, a circle whose radius, an ellipse whose rx or ry is zero, negative or missing as written,
+//     or nothing once resolved (a share of a root without a size), a rect with a negative radius, a line
+//     of no length, a points list without a complete pair or whose points all coincide. Such a shape
+//     counts in no bounds either;
 //   - a piece count changes only with a path that stays: the group piece enters the count with its first
 //     path and leaves it when that path is taken back;
 //   - a rect's rx and ry are each at most half its width and height (one given alone stands for both

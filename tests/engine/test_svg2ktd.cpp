@@ -660,8 +660,8 @@ TEST_F(Svg2Ktd, EachDocumentOfARunConvertsAsItDoesAlone)
     };
     const std::vector<Doc> docs = {
         {"rootsize", ns + " width=\"200mm\" height=\"100mm\"><rect width=\"20mm\" height=\"10mm\"/></svg>", {{2000, 1000}}},
-        // Alone, the root has no size to take a share of.
-        {"percent", ns + "><rect width=\"50%\" height=\"50%\"/>" + square + "</svg>", {{0, 0}, {500, 500}}},
+        // Alone, the root has no size to take a share of: the rect of half of it is no piece.
+        {"percent", ns + "><rect width=\"50%\" height=\"50%\"/>" + square + "</svg>", {{500, 500}}},
         // Alone, the use has no size and the root none to lend it: the symbol keeps its 10 px.
         {"symbol", ns + "><symbol id=\"s\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></symbol>"
                         "<use href=\"#s\"/>" + square + "</svg>", {{265, 265}, {500, 500}}},

@@ -281,6 +281,36 @@ TEST(SvgShapes, ShapesThatDrawNothingAreNoPieceAndCountNowhere)
     }
 }
 
+// A size that is positive as written but nothing once resolved, a share of a root that has no size, is
+// no size: the shape is no piece, and a drawing of nothing else has nothing to cut.
+TEST(SvgShapes, ShapesOfNoSizeOnceResolvedAreNoPiece)
+{
+    // The root has neither a size nor a viewBox; the square beside each shape is 5 mm in absolute units.
+    const std::string root = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
+    const std::string square = "<rect x=\"40mm\" y=\"30mm\" width=\"5mm\" height=\"5mm\"/>";
+    struct Case {
+        const char *behaviour;
+        std::string shape;
+    } cases[] = {
+        {"a rect of half the root's width and height", "<rect width=\"50%\" height=\"50%\"/>"},
+        {"a rect of half the root's height", "<rect x=\"-9mm\" width=\"10mm\" height=\"50%\"/>"},
+        {"a rect of half the root's width", "<rect y=\"80mm\" width=\"50%\" height=\"10mm\"/>"},
+        {"a rounded rect of percentages", "<rect width=\"50%\" height=\"50%\" rx=\"2mm\"/>"},
+        {"a circle of a tenth of the root's diagonal", "<circle cx=\"90mm\" cy=\"90mm\" r=\"10%\"/>"},
+        {"an ellipse of percentages", "<ellipse cx=\"-50mm\" rx=\"10%\" ry=\"20%\"/>"},
+        {"an ellipse of a percentage wide", "<ellipse cx=\"-50mm\" rx=\"10%\" ry=\"4mm\"/>"},
+    };
+    for (const Case &c : cases) {
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(std::string(c.behaviour) + (grouped ? " in a group with the square" : " beside the square"));
+            const std::string body = grouped ? "<g>" + c.shape + square + "</g>" : c.shape + square;
+            EXPECT_EQ(CutPiecesForTest(root + body + "</svg>"), (std::vector<SvgCutPiece>{{500, 500, 1}}));
+        }
+        SCOPED_TRACE(std::string(c.behaviour) + " alone");
+        EXPECT_EQ(ReadSvgForTest(root + c.shape + "</svg>", true).result, SvgErrorNoPieces);
+    }
+}
+
 TEST(SvgShapes, GroupOfShapesKeepsColourZero)
 {
     const SvgReadOutcome o =
