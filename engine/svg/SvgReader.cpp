@@ -314,7 +314,8 @@ void resetReaderState()
 
 // The reset at the start of a conversion: the reset of a parse, and everything else one conversion
 // sets (the root's size and multipliers, the pixel size, the current records, the skipped name, the
-// gradient look-up, the bounds and trackers), so that no conversion reads what an earlier one left.
+// gradient look-up, the bounds and trackers, the last fit), so that no conversion reads what an
+// earlier one left.
 void resetConversionState()
 {
     resetReaderState();
@@ -333,6 +334,7 @@ void resetConversionState()
     m_SvgCoordinateMinX = m_SvgCoordinateMinY = m_SvgCoordinateMaxX = m_SvgCoordinateMaxY = 0.0f;
     m_PieceRect = bezierregion = rectbounds = FRect{0.0f, 0.0f, 0.0f, 0.0f};
     m_IsPiecePointflag = m_IsFirstBezierPoint = m_IsFirstPathRectRegion = -1;
+    SvgFitForget();
 }
 
 } // namespace

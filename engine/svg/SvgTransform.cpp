@@ -13,7 +13,7 @@
 
 namespace {
 
-// What the last fit did (all 0 before the first fit of the run).
+// What the fit of the running parse did (all 0 until it fits).
 FPoint scale = {0.0f, 0.0f};
 FPoint center = {0.0f, 0.0f};
 // The drawing's extent as the last fit took it.
@@ -476,6 +476,12 @@ int ScaleRegionsToWorksheet(FRect worksheet)
         piece = next;
     }
     return -1;
+}
+
+void SvgFitForget(void)
+{
+    scale = center = FPoint{0.0f, 0.0f};
+    m_SvgCoordinateWidth = m_SvgCoordinateHeight = 0.0f;
 }
 
 void getcentercoordinatesandscale(float offset[2], float scaleOut[2])

@@ -33,8 +33,12 @@ bool SvgDrawingFitsWorksheet(FRect worksheet);
 // (SvgErrorNoPieces set; the rest of the piece is left unmapped).
 int TransformDatatoTopLeftCorner(uint32_t *first, int count);
 
-// What the last fit did: an input point p went to scale * p + offset before the piece was re-centred.
+// What the fit of the last parse did: an input point p went to scale * p + offset before the piece was
+// re-centred. All 0 where that parse was not fitted.
 void getcentercoordinatesandscale(float offset[2], float scale[2]);
+// Forgets the last fit (the start of a parse): getcentercoordinatesandscale then answers 0 until the
+// next fit.
+void SvgFitForget(void);
 
 // v > 0: floor(v + 0.5); otherwise -floor(|v| + 0.5).
 double round_d(double v);

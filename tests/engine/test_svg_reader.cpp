@@ -14,6 +14,7 @@
 #include "svg/SvgGlobals.h"
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgReader.h"
+#include "svg/SvgTransform.h"
 
 namespace {
 
@@ -196,6 +197,30 @@ TEST(ParseSAX_SVGFile, WhatOneParseLeavesDoesNotChangeTheNext)
         const SvgReadOutcome again = ReadSvgForTest(app, true);
         EXPECT_EQ(again.result, first.result);
         EXPECT_EQ(writtenBytes(), bytes);
+    }
+}
+
+// What the fit did is the fit of this parse: a parse that is not fitted (nothing to cut, a document
+// not read whole) leaves the offset and scale as they are before any fit, not those of the parse before.
+TEST(ParseSAX_SVGFile, AParseThatIsNotFittedKeepsNoEarlierFit)
+{
+    const std::string wide = "<svg width=\"600mm\" height=\"10mm\" viewBox=\"0 0 600 10\">"
+                             "<rect x=\"5\" y=\"2\" width=\"590\" height=\"5\"/></svg>";
+    for (const std::string &unfitted : {std::string("<svg/>"), std::string("<svg><g>") + kPath1}) {
+        SCOPED_TRACE(unfitted);
+        ASSERT_EQ(ReadSvgForTest(wide, true).result, SvgResultReducedToFit);
+        float offset[2], scale[2];
+        getcentercoordinatesandscale(offset, scale);
+        ASSERT_LT(scale[0], 1.0f);
+        ASSERT_NE(offset[0], 0.0f);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(ReadSvgForTest(unfitted, true).result & SvgErrorMask, 0u);
+        testing::internal::GetCapturedStderr();
+        getcentercoordinatesandscale(offset, scale);
+        EXPECT_EQ(offset[0], 0.0f);
+        EXPECT_EQ(offset[1], 0.0f);
+        EXPECT_EQ(scale[0], 0.0f);
+        EXPECT_EQ(scale[1], 0.0f);
     }
 }
 
