@@ -15,6 +15,7 @@
 #include "geometry/GeoBezier.h"
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
+#include "svg/SvgCss.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgNumber.h"
 #include "svg/SvgPath.h"
@@ -32,14 +33,25 @@ constexpr double kPi = 3.141592653589793;
 // ---- Attributes ------------------------------------------------------------------------------------
 
 // One geometric attribute of an element: its name, its axis and where its length goes. plain, when
-// given, receives the number at the start of the text (units ignored), and keeps its start value when
-// the attribute is absent.
+// given, receives the number at the start of the text (units ignored), -1 for the keyword auto, and
+// keeps its start value when the attribute is absent.
 struct Geometry {
     const char *name;
     int axis;
     float *length;
     float *plain;
 };
+
+// Whether an attribute's text is the keyword auto (in ASCII letters of any case, blanks around it).
+bool IsAuto(const char *text)
+{
+    const char *end = text + strlen(text);
+    while (text < end && SvgCssIsSpace(*text))
+        ++text;
+    while (end > text && SvgCssIsSpace(end[-1]))
+        --end;
+    return SvgCssNameIs(text, static_cast<size_t>(end - text), "auto");
+}
 
 // Reads the element's attributes: the geometric ones into their lengths, every other one to the common
 // attribute handler.
@@ -52,7 +64,7 @@ void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
         if (g == geometry + count)
             return Take::Other;
         if (g->plain != nullptr)
-            *g->plain = SvgAtoff(value);
+            *g->plain = IsAuto(value) ? -1.0f : SvgAtoff(value);
         *g->length = convertunitstopixels(value, g->axis);
         return Take::Used;
     });
@@ -62,6 +74,10 @@ void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
 // written (its plain number stays 0) makes the shape draw nothing, and so does one that resolves to
 // nothing (a share of a root without a size).
 bool HasSize(float plain, float resolved) { return plain > 0.0f && resolved != 0.0f; }
+
+// Whether a radius as written (its plain number, -1 where absent) is no length: missing, auto, or
+// negative, which SVG ignores as an invalid value. Such a radius is left to the other one.
+bool LeftToTheOther(float plain) { return plain < 0.0f; }
 
 // ---- Output ----------------------------------------------------------------------------------------
 
@@ -408,18 +424,12 @@ int ParseRectangleAttributes(mxml_node_t *node)
         return -1;
 
     uint32_t a = 0, b = 0;
-    if (rx != 0.0f || ry != 0.0f) {
-        // A missing radius (absent, or written as exactly -1) takes the other one's value.
-        const bool rxMissing = rxPlain == -1.0f;
-        const bool ryMissing = ryPlain == -1.0f;
-        float RX = rx, RY = ry;
-        if (rxMissing && !ryMissing)
-            RX = SvgLengthOnX(ry);
-        else if (ryMissing && !rxMissing)
-            RY = SvgLengthOnY(rx);
-        // A negative radius is an error in SVG: the element is not drawn.
-        if (RX < 0.0f || RY < 0.0f)
-            return -1;
+    const bool rxLeft = LeftToTheOther(rxPlain);
+    const bool ryLeft = LeftToTheOther(ryPlain);
+    if (!(rxLeft && ryLeft)) {
+        // A radius that is no length takes the other one's value.
+        float RX = rxLeft ? SvgLengthOnX(ry) : rx;
+        float RY = ryLeft ? SvgLengthOnY(rx) : ry;
         // A corner takes at most half the width and half the height: larger radii would make the
         // corners overlap and the outline reach beyond the rect.
         RX = std::fmin(RX, w * 0.5f);
@@ -471,7 +481,7 @@ int ParseEllipseAttributes(mxml_node_t *node)
 {
     FPoint centre = {0.0f, 0.0f};
     float rx = 0.0f, ry = 0.0f;
-    float rxPlain = 0.0f, ryPlain = 0.0f;
+    float rxPlain = -1.0f, ryPlain = -1.0f;
     const Geometry geometry[] = {
         {"cx", SvgAxisX, &centre.x, nullptr},
         {"cy", SvgAxisY, &centre.y, nullptr},
@@ -479,6 +489,14 @@ int ParseEllipseAttributes(mxml_node_t *node)
         {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 4);
+    // A radius that is no length takes the other one (the ellipse is then a circle); both such, none.
+    if (LeftToTheOther(rxPlain) && !LeftToTheOther(ryPlain)) {
+        rx = SvgLengthOnX(ry);
+        rxPlain = ryPlain;
+    } else if (LeftToTheOther(ryPlain) && !LeftToTheOther(rxPlain)) {
+        ry = SvgLengthOnY(rx);
+        ryPlain = rxPlain;
+    }
     if (SvgStyleDrawsNothing() || !HasSize(rxPlain, rx) || !HasSize(ryPlain, ry))
         return -1;
     FPoint p[13];

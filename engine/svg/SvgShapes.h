@@ -8,13 +8,17 @@
 // Invariants the parsers keep:
 //   - a shape whose fill and stroke are both "none" leaves no bytes and no count behind (a polyline also
 //     when its stroke is "#ffffffff"); so does a shape that outlines nothing: a rect whose width or
-//     height, a circle whose radius, an ellipse whose rx or ry is zero, negative or missing as written,
-//     or nothing once resolved (a share of a root without a size), a rect with a negative radius, a line
-//     of no length, a points list without a complete pair or whose points all coincide. Such a shape
-//     counts in no bounds either;
+//     height, or a circle whose radius, is zero, negative or missing as written; an ellipse with a
+//     radius of zero (its own, or the one left to it) or with neither radius a length; any of them
+//     whose size is nothing once resolved (a share of a root without a size); a line of no length; a
+//     points list without a complete pair or whose points all coincide. Such a shape counts in no
+//     bounds either;
 //   - a piece count changes only with a path that stays: the group piece enters the count with its first
 //     path and leaves it when that path is taken back;
-//   - a rect's rx and ry are each at most half its width and height (one given alone stands for both
+//   - a radius of a rect or an ellipse that is no length (missing, auto, or negative, which SVG ignores
+//     as an invalid value) takes the other one, the same length in user space; a rect without either
+//     has square corners;
+//   - a rect's rx and ry are each at most half its width and height (one left to the other takes it
 //     first); a corner whose whole radius is 0 on either axis is square (the plain four-point rect);
 //   - a points list is read in complete pairs only; a last number without a partner is not read.
 #pragma once

@@ -229,10 +229,11 @@ TEST(SvgShapes, ShapesThatDrawNothingAreNoPieceAndCountNowhere)
         {"a circle of radius 0", "<circle cx=\"200\" cy=\"200\" r=\"0\"/>"},
         {"a circle of negative radius", "<circle cx=\"0\" cy=\"0\" r=\"-30\"/>"},
         {"a circle without a radius", "<circle cx=\"-100\" cy=\"0\"/>"},
-        {"an ellipse without ry", "<ellipse cx=\"0\" cy=\"0\" rx=\"20\"/>"},
-        {"an ellipse without rx", "<ellipse cx=\"0\" cy=\"0\" ry=\"20\"/>"},
+        {"an ellipse without radii", "<ellipse cx=\"0\" cy=\"0\"/>"},
         {"an ellipse of rx 0", "<ellipse cx=\"0\" cy=\"0\" rx=\"0\" ry=\"20\"/>"},
-        {"an ellipse of negative ry", "<ellipse cx=\"0\" cy=\"0\" rx=\"20\" ry=\"-20\"/>"},
+        {"an ellipse of ry 0", "<ellipse cx=\"0\" cy=\"0\" rx=\"20\" ry=\"0\"/>"},
+        {"an ellipse of rx 0 and ry left to it", "<ellipse cx=\"0\" cy=\"0\" rx=\"0\"/>"},
+        {"an ellipse of both radii auto", "<ellipse cx=\"0\" cy=\"0\" rx=\"auto\" ry=\"auto\"/>"},
         {"a line of no length", "<line x1=\"-200\" y1=\"5\" x2=\"-200\" y2=\"5\"/>"},
         {"a line without attributes", "<line/>"},
         {"a polyline of one pair", "<polyline points=\"-150 -150\"/>"},
@@ -350,6 +351,10 @@ TEST(SvgShapes, RoundedRectCornersAreArcsOfTheirEllipses)
         {"ry only: both radii are ry, each along its axis", "ry=\"10\"", 10, 8},
         {"rx of -1 counts as missing", "rx=\"-1\" ry=\"10\"", 10, 8},
         {"ry of -1 counts as missing", "rx=\"12\" ry=\"-1\"", 12, 9},
+        {"a negative rx is ignored: ry stands for both", "rx=\"-5\" ry=\"10\"", 10, 8},
+        {"a negative ry in another unit is ignored: rx stands for both", "rx=\"12\" ry=\"-2mm\"", 12, 9},
+        {"rx auto: ry stands for both", "rx=\"auto\" ry=\"10\"", 10, 8},
+        {"ry auto: rx stands for both", "rx=\"12\" ry=\" Auto \"", 12, 9},
         {"rx is at most half the width", "rx=\"120\" ry=\"60\"", 100, 48},
         {"ry is at most half the height", "rx=\"10\" ry=\"200\"", 10, 50},
         {"rx alone stands for both before each is limited", "rx=\"90\"", 90, 50},
@@ -432,7 +437,7 @@ TEST(SvgShapes, RoundedCornersStayWithinTheRect)
     }
 }
 
-TEST(SvgShapes, DegenerateRadiiDrawSquareCornersOrNothing)
+TEST(SvgShapes, DegenerateRadiiDrawSquareCorners)
 {
     const std::string plain = "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\" ";
     struct Case {
@@ -443,9 +448,11 @@ TEST(SvgShapes, DegenerateRadiiDrawSquareCornersOrNothing)
         {"rx 0 and ry 5: square corners", plain + "rx=\"0\" ry=\"5\"/>", 1},
         {"rx 5 and ry 0: square corners", plain + "rx=\"5\" ry=\"0\"/>", 1},
         {"a radius below one unit: square corners", plain + "rx=\"0.9\"/>", 1},
-        {"a negative rx draws nothing", plain + "rx=\"-5\"/>", 0},
-        {"a negative ry draws nothing", plain + "rx=\"5\" ry=\"-5\"/>", 0},
-        {"rx -1 and no ry draws nothing", plain + "rx=\"-1\"/>", 0},
+        {"a negative rx alone is no radius: square corners", plain + "rx=\"-5\"/>", 1},
+        {"rx -1 and no ry: square corners", plain + "rx=\"-1\"/>", 1},
+        {"both radii negative: square corners", plain + "rx=\"-5\" ry=\"-5\"/>", 1},
+        {"both radii auto: square corners", plain + "rx=\"auto\" ry=\"auto\"/>", 1},
+        {"a negative ry beside rx 5: rounded by rx", plain + "rx=\"5\" ry=\"-5\"/>", 8},
         {"a whole radius of 1 at negative fractional corners",
          "<rect x=\"-10.6\" y=\"-10.6\" width=\"20\" height=\"20\" rx=\"1.5\"/>", 8},
         {"a whole radius of 1 at positive fractional corners",
@@ -464,6 +471,58 @@ TEST(SvgShapes, DegenerateRadiiDrawSquareCornersOrNothing)
         EXPECT_EQ(p.groups.size(), (size_t)c.groups);
         for (const DecodedGroup &g : p.groups)
             EXPECT_LE(g.count, 5u);
+    }
+}
+
+// A radius that is no length (missing, auto, or negative, which SVG ignores as an invalid value) is
+// left to the other one: each shape reads as the shape with both radii written out, its cut as big.
+TEST(SvgShapes, RadiiLeftToTheOtherTakeIt)
+{
+    struct Case {
+        const char *behaviour;
+        std::string written, equivalent;
+        SvgCutPiece piece;   // in the millimetre document
+    } cases[] = {
+        {"a rect of a negative rx is the plain rect", "<rect x=\"10\" y=\"10\" width=\"10\" height=\"6\" rx=\"-2\"/>",
+         "<rect x=\"10\" y=\"10\" width=\"10\" height=\"6\"/>", {1000, 600, 1}},
+        {"a rect of a negative ry is rounded by rx", "<rect width=\"10\" height=\"6\" rx=\"2\" ry=\"-2\"/>",
+         "<rect width=\"10\" height=\"6\" rx=\"2\" ry=\"2\"/>", {1000, 600, 1}},
+        {"an ellipse of rx alone is the circle", "<ellipse cx=\"50\" cy=\"50\" rx=\"5\"/>",
+         "<ellipse cx=\"50\" cy=\"50\" rx=\"5\" ry=\"5\"/>", {1000, 1000, 1}},
+        {"an ellipse of ry alone", "<ellipse cx=\"50\" cy=\"50\" ry=\"7\"/>",
+         "<ellipse cx=\"50\" cy=\"50\" rx=\"7\" ry=\"7\"/>", {1400, 1400, 1}},
+        {"an ellipse of rx auto", "<ellipse cx=\"50\" cy=\"50\" rx=\"auto\" ry=\"3\"/>",
+         "<ellipse cx=\"50\" cy=\"50\" rx=\"3\" ry=\"3\"/>", {600, 600, 1}},
+        {"an ellipse of a negative rx", "<ellipse cx=\"50\" cy=\"50\" rx=\"-3\" ry=\"4\"/>",
+         "<ellipse cx=\"50\" cy=\"50\" rx=\"4\" ry=\"4\"/>", {800, 800, 1}},
+        {"an ellipse of a negative ry in another unit", "<ellipse cx=\"50\" cy=\"50\" rx=\"5mm\" ry=\"-1cm\"/>",
+         "<ellipse cx=\"50\" cy=\"50\" rx=\"5mm\" ry=\"5mm\"/>", {3780, 3780, 1}},   // 5 mm is 18.9 user units
+    };
+    // A root whose axes are scaled apart: a radius left to the other is the same length in user space,
+    // measured along its own axis.
+    const std::string apart =
+        "<svg width=\"100mm\" height=\"50mm\" viewBox=\"0 0 100 100\" preserveAspectRatio=\"none\">";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(CutPiecesForTest(SvgMillimetreDocument(c.written)), std::vector<SvgCutPiece>{c.piece});
+        for (const std::string &root : {std::string("<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">"), apart}) {
+            const SvgReadOutcome want = ReadSvgForTest(root + c.equivalent + "</svg>");
+            const SvgReadOutcome got = ReadSvgForTest(root + c.written + "</svg>");
+            ASSERT_EQ(got.result, 0u);
+            ASSERT_EQ(got.problem, "");
+            ASSERT_EQ(want.pieces.count, 1u);
+            ASSERT_EQ(got.pieces.count, 1u);
+            EXPECT_EQ(got.pieces.bytesUsed, want.pieces.bytesUsed);
+            const DecodedPiece &g = got.pieces.pieces[0], &w = want.pieces.pieces[0];
+            EXPECT_EQ(g.width, w.width);
+            EXPECT_EQ(g.height, w.height);
+            ASSERT_EQ(g.paths.size(), w.paths.size());
+            EXPECT_EQ(g.paths[0].startX, w.paths[0].startX);
+            EXPECT_EQ(g.paths[0].startY, w.paths[0].startY);
+            ASSERT_EQ(g.paths[0].groups.size(), w.paths[0].groups.size());
+            for (size_t k = 0; k < w.paths[0].groups.size(); ++k)
+                EXPECT_EQ(g.paths[0].groups[k].coords, w.paths[0].groups[k].coords) << "group " << k;
+        }
     }
 }
 
