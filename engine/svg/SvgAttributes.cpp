@@ -1,10 +1,13 @@
 // Lengths, units, transform lists, style declarations and the cascade.
 #include "svg/SvgAttributes.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cstddef>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "memory/CstringUtil.h"
 #include "svg/SvgColor.h"
@@ -48,6 +51,10 @@ double UnitHundredths(const char *unit)
             return u.hundredths;
     return m_dpiunits;
 }
+
+// A length of value in the unit (two letters, "%" or none, as CutUnit cuts it) along axis: the value of
+// convertunitstopixels for the number and the unit written so.
+float LengthInUnit(double value, const char *unit, int axis);
 
 // A float cut toward zero to an int; NaN gives 0 and values beyond the int range saturate.
 int TruncToInt(double v)
@@ -101,15 +108,6 @@ void ReadField(const char *text, int len, int *pos, char field[SvgListFieldSize]
     *pos += n + 1;
 }
 
-// True when the field at pos begins like a number.
-bool FieldIsNumber(const char *text, int len, int pos)
-{
-    if (pos >= len)
-        return false;
-    char c = text[pos];
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
 // Current transform := current x item (the item acts on points first), in float. The translation
 // sums run (a*e' + e) + c*f' here, unlike multiplytransformdata's (a*e' + c*f') + e.
 void ComposeItem(void)
@@ -134,82 +132,157 @@ void ComposeTranslation(float tx, float ty)
 
 double Radians(float degrees) { return static_cast<double>(degrees) * kPi / 180.0; }
 
-// A transform list, composed into the current transform entry by entry.
-void ParseTransformList(char *value)
+// A number read as a float; one beyond the float range reads as 0, as one that is not finite.
+float PlainFloat(double v) { return std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f; }
+
+// One entry of a transform list as read: its keyword and its numbers, each with the unit written after
+// it (the last two of its letters, or "%", as a length's unit is cut; empty where none is written).
+enum TransformKind { kTranslate, kScale, kRotate, kSkewX, kSkewY, kMatrix };
+struct TransformEntry {
+    TransformKind kind;
+    int count;
+    double value[6];
+    char unit[6][3];
+};
+
+// Reads the entry at t[pos] of the list t of n characters (terminated there) as SVG's grammar reads
+// it: a keyword, blanks, "(", its numbers (read as path data reads them: apart by white space with at
+// most one comma, or by nothing where the next begins with its sign or point), ")" or the end of the
+// list. Answers false at a fault: an unknown keyword, a missing parenthesis, a character that begins no
+// number, a comma too many, a count of numbers the keyword does not take.
+bool ReadTransformEntry(const char *t, size_t n, size_t &pos, TransformEntry &e)
 {
-    int len = PrepareList(value);
-    if (len == 1)
-        return;
-    char key[SvgListFieldSize];
-    char arg[SvgListFieldSize];
-    int pos = 0;
-    while (pos < len - 1) {
-        cleartransformstructinputs();
-        ReadField(value, len, &pos, key);
-        SvgTransformNode &I = transformstructinputs;
-        if (strcmp(key, "translate") == 0) {
-            ReadField(value, len, &pos, arg);
-            I.e = convertunitstopixels(arg, SvgAxisX);
-            // The second number may be left out (it is 0 then); the next field is then an entry.
-            arg[0] = '\0';
-            if (FieldIsNumber(value, len, pos))
-                ReadField(value, len, &pos, arg);
-            I.f = convertunitstopixels(arg, SvgAxisY);
+    static const struct {
+        const char *name;
+        TransformKind kind;
+        int fewest, most;
+    } kKeywords[] = {{"translate", kTranslate, 1, 2}, {"scale", kScale, 1, 2}, {"rotate", kRotate, 1, 3},
+                     {"skewX", kSkewX, 1, 1},         {"skewY", kSkewY, 1, 1}, {"matrix", kMatrix, 6, 6}};
+    size_t k = pos;
+    while (k < n && IsAsciiLetter(t[k]))
+        ++k;
+    const auto *keyword = std::find_if(std::begin(kKeywords), std::end(kKeywords), [&](const auto &w) {
+        return strlen(w.name) == k - pos && memcmp(w.name, t + pos, k - pos) == 0;
+    });
+    if (keyword == std::end(kKeywords))
+        return false;
+    e.kind = keyword->kind;
+    e.count = 0;
+    pos = SvgSkipSpace(t, n, k);
+    if (pos >= n || t[pos] != '(')
+        return false;
+    pos = SvgSkipSpace(t, n, pos + 1);
+    for (;;) {
+        double v;
+        const size_t end = SvgReadNumber(t, n, pos, &v);
+        if (end == pos || e.count == 6)
+            return false;
+        size_t u = end;
+        while (u < n && IsAsciiLetter(t[u]))
+            ++u;
+        if (u == end && u < n && t[u] == '%')
+            ++u;
+        char *unit = e.unit[e.count];
+        const size_t letters = u - end >= 2 ? 2 : (t[end] == '%' && u > end ? 1 : 0);
+        memcpy(unit, t + u - letters, letters);
+        unit[letters] = '\0';
+        e.value[e.count++] = v;
+        pos = SvgSkipSpace(t, n, u);
+        if (pos >= n)
+            break;   // an entry left open at the end of the list
+        if (t[pos] == ')') {
+            ++pos;
+            break;
+        }
+        pos = SvgSkipSeparator(t, n, u);
+    }
+    return e.count >= keyword->fewest && e.count <= keyword->most && (e.kind != kRotate || e.count != 2);
+}
+
+// Composes one entry into the current transform.
+void ComposeEntry(const TransformEntry &e)
+{
+    SvgTransformNode &I = *cleartransformstructinputs();
+    auto length = [&e](int k, int axis) { return LengthInUnit(e.value[k], e.unit[k], axis); };
+    switch (e.kind) {
+    case kTranslate:
+        I.e = length(0, SvgAxisX);
+        // The second number may be left out: it is 0 then.
+        I.f = e.count > 1 ? length(1, SvgAxisY) : LengthInUnit(0.0, "", SvgAxisY);
+        ComposeItem();
+        break;
+    case kScale: {
+        const float sx = PlainFloat(e.value[0]);
+        const float sy = e.count > 1 ? PlainFloat(e.value[1]) : 0.0f;
+        I.a = sx;
+        I.d = sy != 0.0f ? sy : sx;
+        if (sx == 0.0f && sy == 0.0f)
+            I.a = I.d = 1.0f;
+        ComposeItem();
+        break;
+    }
+    case kRotate: {
+        const double r = Radians(PlainFloat(e.value[0]));
+        const float cosv = static_cast<float>(cos(r));
+        const float sinv = static_cast<float>(sin(r));
+        if (e.count == 3) {
+            const float cx = length(1, SvgAxisX);
+            const float cy = length(2, SvgAxisY);
+            ComposeTranslation(cx, cy);
+            cleartransformstructinputs();
+            I.a = cosv, I.b = sinv, I.c = -sinv, I.d = cosv;
             ComposeItem();
-        } else if (strcmp(key, "scale") == 0) {
-            ReadField(value, len, &pos, arg);
-            float sx = SvgAtoff(arg);
-            float sy = 0.0f;
-            if (FieldIsNumber(value, len, pos)) {
-                ReadField(value, len, &pos, arg);
-                sy = SvgAtoff(arg);
-            }
-            I.a = sx;
-            I.d = sy != 0.0f ? sy : sx;
-            if (sx == 0.0f && sy == 0.0f)
-                I.a = I.d = 1.0f;
-            ComposeItem();
-        } else if (strcmp(key, "rotate") == 0) {
-            ReadField(value, len, &pos, arg);
-            double r = Radians(SvgAtoff(arg));
-            float cosv = static_cast<float>(cos(r));
-            float sinv = static_cast<float>(sin(r));
-            if (FieldIsNumber(value, len, pos)) {
-                ReadField(value, len, &pos, arg);
-                float cx = convertunitstopixels(arg, SvgAxisX);
-                ReadField(value, len, &pos, arg);
-                float cy = convertunitstopixels(arg, SvgAxisY);
-                ComposeTranslation(cx, cy);
-                cleartransformstructinputs();
-                I.a = cosv, I.b = sinv, I.c = -sinv, I.d = cosv;
-                ComposeItem();
-                ComposeTranslation(-cx, -cy);
-            } else {
-                I.a = cosv, I.b = sinv, I.c = -sinv, I.d = cosv;
-                ComposeItem();
-            }
-        } else if (strcmp(key, "skewX") == 0) {
-            ReadField(value, len, &pos, arg);
-            I.c = static_cast<float>(tan(Radians(SvgAtoff(arg))));
-            ComposeItem();
-        } else if (strcmp(key, "skewY") == 0) {
-            ReadField(value, len, &pos, arg);
-            I.b = static_cast<float>(tan(Radians(SvgAtoff(arg))));
-            ComposeItem();
-        } else if (strcmp(key, "matrix") == 0) {
-            float *abcd[4] = {&I.a, &I.b, &I.c, &I.d};
-            for (float *v : abcd) {
-                ReadField(value, len, &pos, arg);
-                *v = SvgAtoff(arg);
-            }
-            ReadField(value, len, &pos, arg);
-            I.e = convertunitstopixels(arg, SvgAxisX);
-            ReadField(value, len, &pos, arg);
-            I.f = convertunitstopixels(arg, SvgAxisY);
+            ComposeTranslation(-cx, -cy);
+        } else {
+            I.a = cosv, I.b = sinv, I.c = -sinv, I.d = cosv;
             ComposeItem();
         }
-        // Any other field is passed over; the next one is read as a keyword.
+        break;
     }
+    case kSkewX:
+        I.c = static_cast<float>(tan(Radians(PlainFloat(e.value[0]))));
+        ComposeItem();
+        break;
+    case kSkewY:
+        I.b = static_cast<float>(tan(Radians(PlainFloat(e.value[0]))));
+        ComposeItem();
+        break;
+    case kMatrix:
+        I.a = PlainFloat(e.value[0]);
+        I.b = PlainFloat(e.value[1]);
+        I.c = PlainFloat(e.value[2]);
+        I.d = PlainFloat(e.value[3]);
+        I.e = length(4, SvgAxisX);
+        I.f = length(5, SvgAxisY);
+        ComposeItem();
+        break;
+    }
+}
+
+// Reads the list t of n characters entry by entry (entries apart by white space with at most one
+// comma, or by nothing), composing each into the current transform when compose is set. False at the
+// first fault.
+bool ReadTransformList(const char *t, size_t n, bool compose)
+{
+    size_t pos = SvgSkipSpace(t, n, 0);
+    while (pos < n) {
+        TransformEntry e;
+        if (!ReadTransformEntry(t, n, pos, e))
+            return false;
+        if (compose)
+            ComposeEntry(e);
+        pos = SvgSkipSeparator(t, n, pos);
+    }
+    return true;
+}
+
+// A transform list, composed into the current transform entry by entry (the first acting on points
+// last). A list in error is none at all, as SVG renderers draw the element untransformed.
+void ParseTransformList(const char *value)
+{
+    const size_t n = strlen(value);
+    if (ReadTransformList(value, n, false))
+        ReadTransformList(value, n, true);
 }
 
 // The four numbers of a viewBox value (edited in place): groups of four, the last group gives the box.
@@ -529,7 +602,13 @@ float convertunitstopixels(char *text, int axis)
 {
     char unit[3];
     CutUnit(text, unit);
-    double value = SvgAtof(text);
+    return LengthInUnit(SvgAtof(text), unit, axis);
+}
+
+namespace {
+
+float LengthInUnit(double value, const char *unit, int axis)
+{
     const bool onX = axis == SvgAxisX || axis == SvgAxisDiagonal;
     if (unit[0] == '%') {
         // The extent a percentage is of: the box's along the axis, or its normalised diagonal.
@@ -545,6 +624,8 @@ float convertunitstopixels(char *text, int axis)
     }
     return SvgScaledLength(value, UnitHundredths(unit), onX ? SvgAxisX : SvgAxisY);
 }
+
+}  // namespace
 
 float SvgLengthOnY(float lengthOnX)
 {

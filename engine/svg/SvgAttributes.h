@@ -4,7 +4,8 @@
 // hundredths of a millimetre each) times the axis multiplier that the first `svg` element's width,
 // height and viewBox set; a percentage is a share of the picture size. The attribute handler applies
 // transform lists to the current transform `temptransform` (each entry acting on points before the ones
-// to its left). An element's style goes into the current style `styledatagroup` by CSS's cascade
+// to its left), read as SVG's grammar reads them with the numbers of path data (svg/SvgNumber.h); a
+// list in error applies none of its entries, as renderers draw such an element untransformed. An element's style goes into the current style `styledatagroup` by CSS's cascade
 // (ParseElementStyle), whatever the order of its attributes. Numbers are read in the "C" locale whatever
 // the process locale. Several operations edit the text they are given in place; none lengthens it or
 // writes past a field.

@@ -159,3 +159,17 @@ size_t SvgDecimalEnd(const char *t, size_t n, size_t pos, SvgDecimalForm *form)
         *form = SvgDecimalForm{fraction, exponent};
     return p;
 }
+
+size_t SvgReadOtherNumber(const char *t, size_t n, size_t pos, double *value)
+{
+    const size_t end = SvgDecimalEnd(t, n, pos, nullptr);
+    if (end == pos)
+        return pos;
+    // strtod reads the same number but where "0x" begins a hexadecimal one, which the grammar does not
+    // have: there the number is the 0 before the "x".
+    char *after = nullptr;
+    *value = SvgStrtod(t + pos, &after);
+    if (after != t + end)
+        *value = t[pos] == '-' ? -0.0 : 0.0;
+    return end;
+}

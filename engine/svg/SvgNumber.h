@@ -37,3 +37,43 @@ struct SvgDecimalForm {
 // given) receives how it is written. A number ends where the grammar ends it: "1.8.6" is 1.8 and .6,
 // "1-2" is 1 and -2; an exponent mark without digits after it is not read.
 size_t SvgDecimalEnd(const char *t, size_t n, size_t pos, SvgDecimalForm *form);
+
+// ---- The number lists of path data, points and transform lists ------------------------------------------
+
+// White space between numbers: blank, tab, line feed, carriage return.
+inline bool SvgIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Past the white space at t[pos] of the text t of n characters.
+inline size_t SvgSkipSpace(const char *t, size_t n, size_t pos)
+{
+    while (pos < n && SvgIsSpace(t[pos]))
+        ++pos;
+    return pos;
+}
+
+// Past the separator that may stand between two numbers at t[pos]: white space, at most one comma,
+// white space.
+inline size_t SvgSkipSeparator(const char *t, size_t n, size_t pos)
+{
+    pos = SvgSkipSpace(t, n, pos);
+    if (pos < n && t[pos] == ',')
+        pos = SvgSkipSpace(t, n, pos + 1);
+    return pos;
+}
+
+// SvgReadNumber for a number that the short reader does not take.
+size_t SvgReadOtherNumber(const char *t, size_t n, size_t pos, double *value);
+
+// Reads the number of SVG's grammar at t[pos] of the text t of n characters (terminated there) into
+// *value and answers the position after it; pos, and *value untouched, when no number begins there. A
+// number ends where the grammar ends it ("1.8.6" is 1.8 and .6, "1-2" is 1 and -2), and its value is
+// what strtod reads for exactly those characters in the "C" locale (0 for a value that is not finite).
+inline size_t SvgReadNumber(const char *t, size_t n, size_t pos, double *value)
+{
+    // The common number, short and plain, in one go: SvgReadShortDecimal takes the grammar's numbers
+    // (it stops where the grammar does) of at most 19 digits with small exponents.
+    const char *stop;
+    if (pos < n && SvgReadShortDecimal(t + pos, value, &stop))
+        return static_cast<size_t>(stop - t);
+    return SvgReadOtherNumber(t, n, pos, value);
+}

@@ -259,38 +259,15 @@ float RotatePoint(FPoint point, float angle)
 
 namespace {
 
-// The white space of path data: blank, tab, line feed, carriage return.
-inline bool isPathSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// A number that the short reader does not take (long, hexadecimal-looking, or none at all).
-size_t readOtherNumber(const char *t, size_t n, size_t pos, SvgPathField &field)
-{
-    const size_t end = SvgDecimalEnd(t, n, pos, nullptr);
-    if (end == pos)
-        return pos;
-    field.text = t + pos;
-    field.length = end - pos;
-    // strtod reads the same number but where "0x" begins a hexadecimal one, which path data does not
-    // have: there the number is the 0 before the "x".
-    char *after = nullptr;
-    field.value = SvgStrtod(field.text, &after);
-    if (after != t + end)
-        field.value = field.text[0] == '-' ? -0.0 : 0.0;
-    return end;
-}
-
-// SvgPathReadNumber. The common number, short and plain, in one go: SvgReadShortDecimal takes the
-// grammar's numbers (it stops where the grammar does) of at most 19 digits with small exponents; the
-// text is terminated at n, so it reads nothing beyond.
+// SvgPathReadNumber: the number of the list grammar, with its characters.
 inline size_t readNumber(const char *t, size_t n, size_t pos, SvgPathField &field)
 {
-    const char *stop;
-    if (pos < n && SvgReadShortDecimal(t + pos, &field.value, &stop)) {
+    const size_t end = SvgReadNumber(t, n, pos, &field.value);
+    if (end != pos) {
         field.text = t + pos;
-        field.length = static_cast<size_t>(stop - field.text);
-        return pos + field.length;
+        field.length = end - pos;
     }
-    return readOtherNumber(t, n, pos, field);
+    return end;
 }
 
 } // namespace
@@ -606,24 +583,6 @@ int runCommand(PathParse &p, char cmd, const SvgPathField *f)
     }
 }
 
-// Skips white space from pos; answers where it ends.
-inline size_t skipSpace(const char *t, size_t n, size_t pos)
-{
-    while (pos < n && isPathSpace(t[pos]))
-        ++pos;
-    return pos;
-}
-
-// Skips an optional separator between two arguments from pos (white space, at most one comma, white
-// space); answers where it ends.
-inline size_t skipSeparator(const char *t, size_t n, size_t pos)
-{
-    pos = skipSpace(t, n, pos);
-    if (pos < n && t[pos] == ',')
-        pos = skipSpace(t, n, pos + 1);
-    return pos;
-}
-
 // Reads the flag at t[pos] ("0" or "1", one character) into field; answers the position after it, or pos
 // when no flag stands there.
 size_t readFlag(const char *t, size_t n, size_t pos, SvgPathField &field)
@@ -649,14 +608,14 @@ template <typename Run>
 int scanPathData(const char *t, size_t n, char &prev, Run run)
 {
     SvgPathField f[7];
-    size_t pos = skipSpace(t, n, 0);
+    size_t pos = SvgSkipSpace(t, n, 0);
     if (pos >= n || (t[pos] != 'M' && t[pos] != 'm'))
         return -1;   // no move first: nothing is drawn
     while (pos < n) {
         const char cmd = t[pos];
         if (!isCommandLetter(cmd))
             return -1;
-        pos = skipSpace(t, n, pos + 1);
+        pos = SvgSkipSpace(t, n, pos + 1);
         if (cmd == 'Z' || cmd == 'z') {
             if (!run(cmd, static_cast<const SvgPathField *>(f)))
                 return 0;
@@ -669,7 +628,7 @@ int scanPathData(const char *t, size_t n, char &prev, Run run)
         for (;;) {
             for (int j = 0; j < k; ++j) {
                 if (j > 0)
-                    pos = skipSeparator(t, n, pos);
+                    pos = SvgSkipSeparator(t, n, pos);
                 const size_t end = arc && (j == 3 || j == 4) ? readFlag(t, n, pos, f[j]) : readNumber(t, n, pos, f[j]);
                 if (end == pos)
                     return -1;   // the segment is in fault: it is not drawn, nor anything after it
@@ -679,13 +638,13 @@ int scanPathData(const char *t, size_t n, char &prev, Run run)
                 return 0;
             prev = segment;
             // A further group of arguments repeats the command; else a command letter follows.
-            const size_t next = skipSeparator(t, n, pos);
+            const size_t next = SvgSkipSeparator(t, n, pos);
             if (next < n && beginsNumber(t[next])) {
                 pos = next;
                 segment = cmd == 'M' ? 'L' : cmd == 'm' ? 'l' : cmd;
                 continue;
             }
-            pos = skipSpace(t, n, pos);
+            pos = SvgSkipSpace(t, n, pos);
             break;
         }
     }

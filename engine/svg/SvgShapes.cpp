@@ -247,46 +247,40 @@ int WriteRoundedRect(ShapeOutput &o, float x, float y, float w, float h, uint32_
 
 // ---- Points lists ----------------------------------------------------------------------------------
 
-// Normalises a points text in place (separators to blanks, one blank in every run) and answers it past
-// its leading blank.
-char *NormalisePoints(char *text)
+// The pairs of a points text as SVG's grammar reads them: numbers as path data reads them, apart by
+// white space with at most one comma, or by nothing where the next begins with its sign or point. The
+// list ends at its first fault (a character that begins no number, a comma too many); a last number
+// without its partner is not read. Calls pair(x, y) for each, the numbers as lengths without a unit;
+// stops when it answers 0 (and answers 0 then; else -1).
+template <typename PairFn>
+int ReadPairs(const char *text, PairFn pair)
 {
-    char *out = text;
-    for (const char *in = text; *in != '\0'; ++in) {
-        const char ch = (*in == ',' || *in == '\n' || *in == '\t' || *in == '\r') ? ' ' : *in;
-        if (ch == ' ' && out > text && out[-1] == ' ')
-            continue;
-        *out++ = ch;
+    const size_t n = strlen(text);
+    size_t pos = SvgSkipSpace(text, n, 0);
+    for (;;) {
+        double x, y;
+        size_t end = SvgReadNumber(text, n, pos, &x);
+        if (end == pos)
+            return -1;
+        pos = SvgSkipSeparator(text, n, end);
+        end = SvgReadNumber(text, n, pos, &y);
+        if (end == pos)
+            return -1;
+        pos = SvgSkipSeparator(text, n, end);
+        if (!pair(SvgScaledLength(x, m_dpiunits, SvgAxisX), SvgScaledLength(y, m_dpiunits, SvgAxisY)))
+            return 0;
     }
-    *out = '\0';
-    return text[0] == ' ' ? text + 1 : text;
 }
 
-// Reads the pairs of a normalised points text: an x text that ends at a blank and the y text after it,
-// up to the next blank or the end (empty there: 0). A last number without a blank after it is no pair.
-// The text is cut into its fields in place. Calls pair(x, y) for each; stops when it answers 0.
-template <typename PairFn>
-int ReadPairs(char *text, PairFn pair)
+// Whether a points text holds a complete pair before its first fault.
+bool HoldsAPair(const char *text)
 {
-    const size_t length = strlen(text);
-    size_t p = 0;
-    while (p + 1 < length) {
-        char *xEnd = strchr(text + p, ' ');
-        if (xEnd == nullptr)
-            break;
-        char *yText = xEnd + 1;
-        char *yEnd = strchr(yText, ' ');
-        *xEnd = '\0';
-        if (yEnd != nullptr)
-            *yEnd = '\0';
-        const float x = convertunitstopixels(text + p, SvgAxisX);
-        const float y = convertunitstopixels(yText, SvgAxisY);
-        CheckRegionBounds(x, y);
-        if (!pair(x, y))
-            return 0;
-        p = yEnd != nullptr ? static_cast<size_t>(yEnd - text) + 1 : length + 1;
-    }
-    return -1;
+    bool any = false;
+    ReadPairs(text, [&any](float, float) {
+        any = true;
+        return 0;
+    });
+    return any;
 }
 
 // The polyline and the polygon. -1 go on, 0 stop.
@@ -312,9 +306,9 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
                 (copy = static_cast<char *>(vroxmalloc(static_cast<int>(2 * length)))) != nullptr)
                 memcpy(copy, value, length + 1);
         }
-        char *text = NormalisePoints(copy != nullptr ? copy : value);
+        const char *text = copy != nullptr ? copy : value;
         // A text without a complete pair opens nothing.
-        if (strchr(text, ' ') == nullptr) {
+        if (!HoldsAPair(text)) {
             vroxfree(copy);
             return Take::Used;
         }
@@ -323,6 +317,7 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
         const bool ok = OpenShape(o, polygon ? PathSegFlagsClosedPath : PathSegFlagsOpenPath, 1, first) &&
                         AddUlongdatatoSvgBuffer(PathSegGroupPolyline) &&
                         AddUlongdatapointertoSvgBuffer(&pointCount) && ReadPairs(text, [&](float x, float y) {
+                            CheckRegionBounds(x, y);
                             last = {x, y};
                             if (firstPair) {
                                 firstPair = false;

@@ -20,7 +20,8 @@
 //     has square corners;
 //   - a rect's rx and ry are each at most half its width and height (one left to the other takes it
 //     first); a corner whose whole radius is 0 on either axis is square (the plain four-point rect);
-//   - a points list is read in complete pairs only; a last number without a partner is not read.
+//   - a points list is read with the numbers of path data (svg/SvgNumber.h), in complete pairs only, up
+//     to its first fault; a last number without a partner is not read.
 #pragma once
 
 #include <mxml.h>

@@ -419,13 +419,29 @@ TEST(SvgAttributes, TransformListsComposeInTextualOrder)
         {"rotate followed by an entry takes no centre", "rotate(180) translate(1)", {-1, 0, 0, -1, -2, 0}},
         {"skewX", "skewX(45)", {1, 0, 1, 1, 0, 0}},
         {"skewY", "skewY(45)", {1, 1, 0, 1, 0, 0}},
-        {"an unknown keyword and its numbers are passed over", "foo(1) translate(1,1)", {1, 0, 0, 1, 2, 2}},
-        {"a keyword without its parenthesis", "translate 3 4", {1, 0, 0, 1, 6, 8}},
         {"no blank between entries", "translate(1,2)scale(2)", {2, 0, 0, 2, 2, 4}},
+        {"a comma between entries", "translate(1,2), scale(2)", {2, 0, 0, 2, 2, 4}},
+        {"blanks before the parentheses", "scale (2, 3) translate (1.5, 1)", {2, 0, 0, 3, 6, 6}},
+        {"a sign begins the next number", "scale(1-1)", {1, 0, 0, -1, 0, 0}},
+        {"a sign begins the next number of a matrix", "matrix(1 0 0-1 0 130)", {1, 0, 0, -1, 0, 260}},
+        {"a point begins the next number", "translate(.5.5)", {1, 0, 0, 1, 1, 1}},
+        {"exponents", "translate(1e1 2E1)", {1, 0, 0, 1, 20, 40}},
+        {"a matrix as minifiers write it", "matrix(.32609 0 0 .32609-124.06-136.02)",
+         {0.32609f, 0, 0, 0.32609f, -248.12f, -272.04f}},
+        {"an entry left open at the end of the list", "translate(3 4", {1, 0, 0, 1, 6, 8}},
+        {"an angle's unit is passed over", "rotate(90deg)", {-4.371139e-08f, 1, -1, -4.371139e-08f, 0, 0}},
+        // A list in error is none: SVG renderers draw the element untransformed.
+        {"an unknown keyword: none of the list", "translate(1,1) foo(1)", {1, 0, 0, 1, 0, 0}},
+        {"a keyword without its parentheses: none of the list", "translate 3 4", {1, 0, 0, 1, 0, 0}},
+        {"a second comma: none of the list", "translate(1,,1)", {1, 0, 0, 1, 0, 0}},
+        {"a comma before a parenthesis: none of the list", "translate(1,)", {1, 0, 0, 1, 0, 0}},
+        {"a matrix of four numbers: none of the list", "translate(5) matrix(1 0 0 1)", {1, 0, 0, 1, 0, 0}},
+        {"a rotation of two numbers: none of the list", "rotate(90 5)", {1, 0, 0, 1, 0, 0}},
+        {"a character that begins no number: none of the list", "translate(1 x)", {1, 0, 0, 1, 0, 0}},
         {"an empty list", "", {1, 0, 0, 1, 0, 0}},
         {"a one-character list", "x", {1, 0, 0, 1, 0, 0}},
         {"line breaks and tabs separate", "translate(\n1\t2\r)", {1, 0, 0, 1, 2, 4}},
-        {"a field of 32 characters or more is cut", "translate(1.00000000000000000000000000000000000000009 2)",
+        {"a long number is read whole", "translate(1.00000000000000000000000000000000000000009 2)",
          {1, 0, 0, 1, 2, 4}},
         {"units in a translation", "translate(1in 0)", {1, 0, 0, 1, (float)(2540 / kU96 * 2), 0}},
     };
@@ -441,6 +457,34 @@ TEST(SvgAttributes, TransformListsComposeInTextualOrder)
         EXPECT_NEAR(temptransform.d, c.expected.d, tolerance);
         EXPECT_NEAR(temptransform.e, c.expected.e, 1e-3);
         EXPECT_NEAR(temptransform.f, c.expected.f, 1e-3);
+    }
+}
+
+// Transform lists as minifiers write them, cut as SVG renderers draw them: the pieces' boxes in the
+// drawing, before the fit (one user unit is 1 mm, and a 5 mm square stands beside each shape).
+TEST(SvgAttributes, TransformListsCutWhatTheirGrammarReads)
+{
+    const std::string square = "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>";
+    const SvgPieceBox squareBox = {9000, 9000, 500, 500, 1};
+    struct Case {
+        const char *behaviour;
+        std::string shape;
+        SvgPieceBox box;
+    } cases[] = {
+        {"a rect flipped by a minified matrix",
+         "<rect x=\"10\" y=\"10\" width=\"20\" height=\"10\" transform=\"matrix(1 0 0-1 0 130)\"/>",
+         {1000, 11000, 2000, 1000, 1}},
+        {"a triangle flipped by scale(1-1) and moved back", "<polygon points=\"10,10 30,10 10,20\" "
+                                                          "transform=\"translate(0 100) scale(1-1)\"/>",
+         {1000, 8000, 2000, 1000, 1}},
+        {"a rect scaled and moved by a minified matrix",
+         "<rect width=\"20\" height=\"20\" transform=\"matrix(.5 0 0 .5-1-1)\"/>", {-100, -100, 1000, 1000, 1}},
+        {"a rect moved by translate(.5.5)", "<rect width=\"20\" height=\"20\" transform=\"translate(.5.5)\"/>",
+         {50, 50, 2000, 2000, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(PieceBoxesForTest(SvgMillimetreDocument(c.shape + square)), (std::vector<SvgPieceBox>{c.box, squareBox}));
     }
 }
 

@@ -537,15 +537,20 @@ TEST(SvgShapes, PointsListsReadCompletePairsOnly)
     } cases[] = {
         {"a leading blank", " 5 6 7 8", {5, 6, 7, 8}},
         {"an odd last number of one character is not read", "0 0 1 2 3", {0, 0, 1, 2}},
-        {"an odd last number after a blank pairs with 0", "1 2 3 ", {1, 2, 3, 0}},
+        {"an odd last number and a blank are not read", "0 0 1 2 3 ", {0, 0, 1, 2}},
         {"an odd last number of two characters is not read", "0 0 1 2 33", {0, 0, 1, 2}},
+        {"exponents, and a sign that begins the next number", "1e1,1e1,2e1,1e1,2e1-0", {10, 10, 20, 10, 20, 0}},
+        {"a point that begins the next number", "0.5.5 10.5.5 20 20", {1, 1, 11, 1, 20, 20}},
+        {"the list ends at its first fault", "10 10 20 10 20 20 x 30 30", {10, 10, 20, 10, 20, 20}},
+        {"a second comma is a fault", "1 , 2   3,\n4,, 5 6", {1, 2, 3, 4}},
+        {"a comma before the first number is a fault", ",1 2 3 4", {}},
+        {"a comma at the end is passed over", "1 2 3 4,", {1, 2, 3, 4}},
         {"a single number opens nothing", "5", {}},
         {"a number of several characters alone opens nothing", "55", {}},
         {"blanks only open nothing", "   ", {}},
         {"an empty text opens nothing", "", {}},
         {"commas, line breaks and tabs separate", "1,2\n3\t4\r5 6", {1, 2, 3, 4, 5, 6}},
-        {"runs of separators count once", "1 ,, 2   3,\n4", {1, 2, 3, 4}},
-        {"a number and a blank pair with 0", "1 1 9 ", {1, 1, 9, 0}},
+        {"runs of blanks count once", "1  2 \n 3  4", {1, 2, 3, 4}},
         {"a single pair outlines nothing", "1 2", {}},
         {"negative and fractional numbers", "-1.5 2.25 -3 -4.75", {-2, 2, -3, -5}},
     };
@@ -573,6 +578,28 @@ TEST(SvgShapes, PointsListsReadCompletePairsOnly)
             ASSERT_EQ(p.groups.size(), 1u);
             EXPECT_EQ(p.groups[0].coords, rest);
         }
+    }
+}
+
+// Points lists as minifiers write them, cut as SVG renderers draw them (one user unit is 1 mm, and a
+// 5 mm square stands beside each shape).
+TEST(SvgShapes, PointsListsCutWhatTheirGrammarReads)
+{
+    const std::string square = "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>";
+    struct Case {
+        const char *behaviour;
+        std::string shape;
+        std::vector<SvgCutPiece> pieces;
+    } cases[] = {
+        {"exponents and a sign that begins a number", "<polyline points=\"1e1,1e1,2e1,1e1,2e1-0\" stroke=\"black\"/>",
+         {{1000, 1000, 1}, {500, 500, 1}}},
+        {"the triangle before the fault", "<polygon points=\"10 10 20 10 20 20 x 30 30\"/>",
+         {{1000, 1000, 1}, {500, 500, 1}}},
+        {"an odd last number dropped", "<polygon points=\"10 10 40 10 40 30 70\"/>", {{3000, 2000, 1}, {500, 500, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(CutPiecesForTest(SvgMillimetreDocument(c.shape + square)), c.pieces);
     }
 }
 
