@@ -22,16 +22,27 @@ constexpr double kPi = 3.141592653589793;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Cuts the unit off the end of text in place into unit: two ASCII letters, else a "%", else none (the
-// text's length is checked first: a text of one character or none has no two last characters).
+// The characters of the unit at the end of the text of len characters: two ASCII letters, else a "Q"
+// (CSS's quarter millimetre), else a "%", else none (a text of one character or none has no two last
+// characters).
+size_t UnitLength(const char *text, size_t len)
+{
+    if (len >= 2 && IsAsciiLetter(text[len - 1]) && IsAsciiLetter(text[len - 2]))
+        return 2;
+    if (len >= 1 && (text[len - 1] == 'Q' || text[len - 1] == '%'))
+        return 1;
+    return 0;
+}
+
+// Cuts the white space after a length and its unit off the end of text in place, the unit into unit
+// (UnitLength). The white space before it is the number's to pass over, as CSS reads a length among
+// blanks.
 void CutUnit(char *text, char unit[3])
 {
     size_t len = strlen(text);
-    size_t n = 0;
-    if (len >= 2 && IsAsciiLetter(text[len - 1]) && IsAsciiLetter(text[len - 2]))
-        n = 2;
-    else if (len >= 1 && text[len - 1] == '%')
-        n = 1;
+    while (len > 0 && SvgIsSpace(text[len - 1]))
+        text[--len] = '\0';
+    const size_t n = UnitLength(text, len);
     memcpy(unit, text + len - n, n);
     unit[n] = '\0';
     text[len - n] = '\0';
@@ -43,7 +54,8 @@ double UnitHundredths(const char *unit)
     static const struct {
         const char *unit;
         double hundredths;
-    } kUnits[] = {{"pt", 2540.0 / 72.0}, {"pc", 2540.0 / 6.0}, {"mm", 100.0}, {"cm", 1000.0}, {"in", 2540.0}};
+    } kUnits[] = {{"pt", 2540.0 / 72.0}, {"pc", 2540.0 / 6.0}, {"mm", 100.0}, {"cm", 1000.0}, {"in", 2540.0},
+                  {"Q", 25.0}};
     if (unit[0] == '\0')
         return m_dpiunits;  // the common case: a bare number
     for (const auto &u : kUnits)
@@ -52,7 +64,7 @@ double UnitHundredths(const char *unit)
     return m_dpiunits;
 }
 
-// A length of value in the unit (two letters, "%" or none, as CutUnit cuts it) along axis: the value of
+// A length of value in the unit (as CutUnit cuts it: two letters, "Q", "%" or none) along axis: the value of
 // convertunitstopixels for the number and the unit written so.
 float LengthInUnit(double value, const char *unit, int axis);
 
@@ -136,7 +148,7 @@ double Radians(float degrees) { return static_cast<double>(degrees) * kPi / 180.
 float PlainFloat(double v) { return std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f; }
 
 // One entry of a transform list as read: its keyword and its numbers, each with the unit written after
-// it (the last two of its letters, or "%", as a length's unit is cut; empty where none is written).
+// it (its letters or "%" cut as a length's unit is, UnitLength; empty where none is written).
 enum TransformKind { kTranslate, kScale, kRotate, kSkewX, kSkewY, kMatrix };
 struct TransformEntry {
     TransformKind kind;
@@ -183,7 +195,7 @@ bool ReadTransformEntry(const char *t, size_t n, size_t &pos, TransformEntry &e)
         if (u == end && u < n && t[u] == '%')
             ++u;
         char *unit = e.unit[e.count];
-        const size_t letters = u - end >= 2 ? 2 : (t[end] == '%' && u > end ? 1 : 0);
+        const size_t letters = UnitLength(t + end, u - end);
         memcpy(unit, t + u - letters, letters);
         unit[letters] = '\0';
         e.value[e.count++] = v;

@@ -25,8 +25,9 @@ constexpr int SvgAxisDiagonal = 1;
 // Field buffers of the list readers (terminator included): longer fields are cut.
 constexpr int SvgListFieldSize = 32;
 
-// A length with an optional unit (px, pt, pc, mm, cm, in, %; two other letters count as px) in 0.01 mm
-// along axis (SvgAxisX, SvgAxisDiagonal as x, any other value y). The unit is cut off text in place. A
+// A length with an optional unit (px, pt, pc, mm, cm, in, Q, %; two other letters count as px) in 0.01 mm
+// along axis (SvgAxisX, SvgAxisDiagonal as x, any other value y), white space around it passed over. The
+// unit and the white space after it are cut off text in place. A
 // percentage is of the root's viewBox along the axis (in user units, then times the multiplier), or of
 // the picture size where the root has no viewBox.
 float convertunitstopixels(char *text, int axis);

@@ -89,6 +89,10 @@ TEST(SvgAttributes, LengthsByUnitAxisAndMultiplier)
         {"in: 1in is 2540", "1in", SvgAxisX, kU96, u, u, 2540, 1e-3},
         {"pt: 72pt is one inch", "72pt", SvgAxisX, kU96, u, u, 2540, 1e-3},
         {"pc: 6pc is one inch", "6pc", SvgAxisX, kU96, u, u, 2540, 1e-3},
+        {"Q: 400Q is 100 mm", "400Q", SvgAxisX, kU96, u, u, 10000, 1e-3},
+        {"blanks around a length", " 10mm ", SvgAxisX, kU96, u, u, 1000, 1e-3},
+        {"line breaks and tabs around a length", "\t10mm\r\n", SvgAxisY, kU96, u, u, 1000, 1e-3},
+        {"blanks after a plain number", "5  ", SvgAxisX, kU96, u, u, 5 * kU96, 1e-4},
         {"two other letters count as px", "12em", SvgAxisX, kU96, u, u, 12 * kU96, 1e-3},
         {"the y axis takes the y multiplier", "10mm", SvgAxisY, kU96, u, 2 * u, 2000, 1e-3},
         {"any axis value other than -1 is y", "10", 7, kU96, 1, 3, 30, 0},
@@ -115,6 +119,27 @@ TEST(SvgAttributes, LengthsByUnitAxisAndMultiplier)
     }
 }
 
+// The root's size in Q or among blanks, and lengths so written, cut at their size.
+TEST(SvgAttributes, LengthsInQOrAmongBlanksCutTheirSize)
+{
+    struct Case {
+        const char *behaviour;
+        std::string document;
+        std::vector<SvgCutPiece> pieces;
+    } cases[] = {
+        {"a root of 400Q is 100 mm", "<svg width=\"400Q\" height=\"400Q\" viewBox=\"0 0 100 100\">"
+                                     "<rect width=\"50\" height=\"50\"/></svg>", {{5000, 5000, 1}}},
+        {"a root width among blanks", "<svg width=\" 100mm \" height=\"100mm\" viewBox=\"0 0 100 100\">"
+                                      "<rect width=\"50\" height=\"50\"/></svg>", {{5000, 5000, 1}}},
+        {"a rect in Q and among blanks", "<svg><rect width=\"80Q\" height=\" 1cm \"/></svg>", {{2000, 1000, 1}}},
+        {"a circle's radius in Q", "<svg><circle r=\"40Q\"/></svg>", {{2000, 2000, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(CutPiecesForTest(c.document), c.pieces);
+    }
+}
+
 TEST(SvgAttributes, PercentagesArePartsOfThePictureSize)
 {
     struct Case {
@@ -125,6 +150,7 @@ TEST(SvgAttributes, PercentagesArePartsOfThePictureSize)
     } cases[] = {
         {"50% of the width", "50%", SvgAxisX, 10000.0f},
         {"5% of the width", "5%", SvgAxisX, 1000.0f},
+        {"blanks around a percentage", " 5% ", SvgAxisX, 1000.0f},
         {"50% of the height on the y axis", "50%", SvgAxisY, 4000.0f},
         {"no multiplier applies", "100%", SvgAxisX, 20000.0f},
         {"a lone % is 0", "%", SvgAxisX, 0.0f},
@@ -302,6 +328,9 @@ TEST(SvgAttributes, SvgElementSetsPictureSizeAndMultipliers)
          29999, 10000},
         {"units of width and height", "<svg width=\"1in\" height=\"72pt\"/>", u, u, 2540, 2540},
         {"pc and cm", "<svg width=\"6pc\" height=\"2cm\"/>", u, u, 2540, 2000},
+        {"Q", "<svg width=\"400Q\" height=\"200Q\"/>", u, u, 10000, 5000},
+        {"blanks around the width and height",
+         "<svg width=\" 100mm \" height=\"&#10;50mm&#9;\" viewBox=\"0 0 100 50\"/>", 100, 100, 10000, 5000},
         {"px and plain numbers are pixels", "<svg width=\"96px\" height=\"96\"/>", u, u, 2540, 2540},
         {"a percentage counts as pixels", "<svg width=\"50%\" height=\"1em\"/>", u, u, (float)(50 * kU96),
          (float)kU96},
