@@ -407,6 +407,12 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
     if (event == MXML_SAX_ELEMENT_OPEN && !s_rootPrefixesNoted) {
         s_rootPrefixesNoted = true;
         noteSvgPrefixes(node);
+        // An SVG document is an svg element: one inside another kind of document is not a drawing of its own.
+        if (!nameIs(SvgElementName(node), "svg")) {
+            SvgSaxMessage("The document's root element <%s> is not an svg element!", mxmlGetElement(node));
+            abandonParse();
+            return;
+        }
     }
     const bool element = event == MXML_SAX_ELEMENT_OPEN || event == MXML_SAX_ELEMENT_CLOSE;
     const char *name = element ? SvgElementName(node) : mxmlGetElement(node);

@@ -11,7 +11,9 @@
 // piece of its own.
 //
 // Invariants kept across the passes:
-//   - nothing before the first `svg` element is read, `g` elements there included;
+//   - the document's root element is an `svg` element: a document whose root is another element (XHTML
+//     around a drawing) fails the parse with its message, SvgErrorInvalidDocument; nothing before the
+//     first `svg` element is read;
 //   - elements are known by SvgElementName (an SVG element under a prefix as without it);
 //   - an element of an unlisted name is skipped with its subtree, up to the first close of that name, in
 //     every pass; a `symbol` is skipped with its subtree (counted by depth) unless a use pass was

@@ -345,6 +345,16 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
          1, 0,
          "mxml: A second svg element <s:svg>: a document is read as one drawing!\nsvg2ktd: "
          "conversion failed: " + kNotWhole},
+        {"a root that is not an svg element", "<doc>" + drawing(rectAt(0)) + "</doc>", 1, 0,
+         "mxml: The document's root element <doc> is not an svg element!\nsvg2ktd: conversion failed: " + kNotWhole},
+        {"a root that is not an svg element around two", "<doc>" + drawing(rectAt(0)) + drawing(rectAt(20)) + "</doc>",
+         1, 0, "mxml: The document's root element <doc> is not an svg element!\nsvg2ktd: conversion failed: " + kNotWhole},
+        {"a root of XHTML around an svg element",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + drawing(rectAt(0)) + "</body></html>", 1, 0,
+         "mxml: The document's root element <html> is not an svg element!\nsvg2ktd: conversion failed: " + kNotWhole},
+        {"a root svg element under a prefix", "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" width=\"100mm\" "
+                                              "height=\"100mm\" viewBox=\"0 0 100 100\">" + rectAt(0) + "</s:svg>",
+         0, 1, ""},
         {"an entity an Illustrator header declares",
          "<!DOCTYPE svg [<!ENTITY ns_extend \"http://ns.adobe.com/Extensibility/1.0/\">]>"
          "<svg xmlns:x=\"&ns_extend;\" width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\">" + rectAt(0) + "</svg>",

@@ -52,7 +52,8 @@ std::vector<ParseCase> parseCases()
         {"an empty text has no piece", "", 0, SvgErrorNoPieces, 0},
         {"a negative length reads nothing", SvgMillimetreDocument(kPath1), -2, SvgErrorNoPieces, 0},
         {"an empty svg element has no piece", "<svg/>", -1, SvgErrorNoPieces, 0},
-        {"nothing is read before the first svg element", "<g>" + kPath1 + "</g>", -1, SvgErrorNoPieces, 0},
+        {"a root that is not an svg element fails the parse", "<g>" + SvgMillimetreDocument(kPath1) + "</g>", -1,
+         SvgErrorInvalidDocument | SvgErrorNoPieces, 0},
         {"one path is one piece", SvgMillimetreDocument(kPath1), -1, 0, 1},
         {"an svg element holding only an empty svg element", "<svg><svg/></svg>", -1,
          SvgErrorInvalidDocument | SvgErrorNoPieces, 0},
@@ -253,10 +254,6 @@ TEST(ParseSVGElements, ElementsOfTheSvgNamespaceUnderAPrefixAreReadAsUnprefixed)
          {{5000, 5000, 2}}},
         {"a prefix declared on the element itself",
          "<svg" + size + "><t:rect xmlns:t=\"" + kSvgNs + "\" width=\"30\" height=\"40\"/></svg>", {{3000, 4000, 1}}},
-        {"the SVG root inside another document's root",
-         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"" + kSvgNs + "\"><body><svg:svg" + size +
-             "><svg:rect width=\"5\" height=\"6\"/></svg:svg></body></html>",
-         {{500, 600, 1}}},
         {"a prefixed target of a use",
          "<s:svg xmlns:s=\"" + kSvgNs + "\" xmlns:xlink=\"http://www.w3.org/1999/xlink\"" + size +
              "><s:defs><s:rect id=\"r\" width=\"7\" height=\"8\"/></s:defs><s:use xlink:href=\"#r\"/></s:svg>",
@@ -430,24 +427,29 @@ TEST(SaxCb, AGroupPieceOpenAtTheEndOfTheTextIsCompletedAndTheParseFails)
     }
 }
 
-TEST(SaxCb, AGBeforeTheFirstSvgElementOpensNoGroup)
+// A document is an svg element: one whose root is another element, around an svg element or not (a g,
+// XHTML), is refused with a message that says so, and writes nothing, not even through the group piece
+// an earlier parse left open in its buffer (its text ended inside a g).
+TEST(SaxCb, ADocumentWhoseRootIsNoSvgElementIsRefused)
 {
-    // The parse before leaves a group piece open in its buffer (its text ends inside a g): the next parse
-    // must not write through those slots.
-    ReadSvgForTest("<svg><g>" + kPath1);
     const std::string texts[] = {
         "<g><svg>" + kPath1 + "</svg></g>",
         "<g><svg><g>" + kPath1 + kPath2 + "</g>" + kPath1 + "</svg></g>",
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"" + kSvgNs + "\"><body><svg:svg>" + kRect +
+            "</svg:svg></body></html>",
+        "<doc>" + kPath1 + "</doc>",
     };
-    const std::vector<uint32_t> want[] = {{1}, {2, 1}};
-    for (int k = 0; k < 2; ++k) {
+    const char *const roots[] = {"g", "g", "html", "doc"};
+    for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(texts[k]);
-        const SvgReadOutcome o = ReadSvgForTest(texts[k], true);
-        ASSERT_EQ(o.result, 0u);
-        ASSERT_EQ(o.problem, "");
-        ASSERT_EQ(o.pieces.count, want[k].size());
-        for (size_t p = 0; p < want[k].size(); ++p)
-            EXPECT_EQ(o.pieces.pieces[p].paths.size(), want[k][p]);
+        ReadSvgForTest("<svg><g>" + kPath1);
+        testing::internal::CaptureStderr();
+        const SvgReadOutcome o = ReadSvgForTest(texts[k]);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("mxml: The document's root element <") + roots[k] + "> is not an svg element!\n");
+        EXPECT_EQ(o.result, SvgErrorInvalidDocument);
+        EXPECT_EQ(*Noofpieces, 0u);
+        EXPECT_EQ(svgpiecebufferptr, Noofpieces + 1);
     }
 }
 
