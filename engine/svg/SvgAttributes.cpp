@@ -224,12 +224,9 @@ void ComposeEntry(const TransformEntry &e)
         ComposeItem();
         break;
     case kScale: {
-        const float sx = PlainFloat(e.value[0]);
-        const float sy = e.count > 1 ? PlainFloat(e.value[1]) : 0.0f;
-        I.a = sx;
-        I.d = sy != 0.0f ? sy : sx;
-        if (sx == 0.0f && sy == 0.0f)
-            I.a = I.d = 1.0f;
+        // One number scales both axes; a scale of 0 collapses what it maps (such an element is not cut).
+        I.a = PlainFloat(e.value[0]);
+        I.d = e.count > 1 ? PlainFloat(e.value[1]) : I.a;
         ComposeItem();
         break;
     }

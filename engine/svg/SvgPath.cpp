@@ -714,8 +714,9 @@ int ParsePathAttributes(mxml_node_t *node)
     if (!p.pieceOpened)
         return -1; // no `d`: nothing was reserved
 
-    // A style that draws nothing (fill and stroke both "none", or hidden): nothing of the element stays.
-    if (SvgStyleDrawsNothing()) {
+    // A style that draws nothing (fill and stroke both "none", or hidden), or a transform that collapses
+    // the element: nothing of it stays.
+    if (SvgStyleDrawsNothing() || SvgTransformCollapses()) {
         p.state = RecordNone;
         TakeBackSvgBuffer(p.outputStart);
         if (p.inGroup) {

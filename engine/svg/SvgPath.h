@@ -13,7 +13,8 @@
 // argument, an arc flag other than 0 or 1, a stray letter, a comma before a command letter) the path
 // ends: what the segments before it drew stays, as SVG draws a path up to its last correct segment.
 // Invariants the parser keeps:
-//   - path data that does not begin with a move draws nothing;
+//   - path data that does not begin with a move draws nothing, nor does a path whose current transform
+//     collapses it (SvgTransformCollapses);
 //   - a drawing command after Z without a new M opens a new record at the sub-path start;
 //   - a record without any group, or of no length (every point on its start: "M0,0 z"), draws nothing
 //     and is taken back, and so is an own piece that ends without a record: neither counts in any bounds;

@@ -344,7 +344,7 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
     if (!o.opened)
         return -1;
     // Points that all coincide (a single pair too) outline nothing.
-    if (!moves || SvgStyleDrawsNothing() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
+    if (!moves || SvgStyleDrawsNothing() || SvgTransformCollapses() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
         DropShape(o);
         return -1;
     }
@@ -397,7 +397,7 @@ int ParseLineAttributes(mxml_node_t *node)
     };
     ReadAttributes(node, geometry, 4);
     // A line of no length outlines nothing.
-    if (SvgStyleDrawsNothing() || (from.x == to.x && from.y == to.y))
+    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || (from.x == to.x && from.y == to.y))
         return -1;
     ShapeOutput o;
     if (!OpenShape(o, PathSegFlagsOpenPath, 1, from) || !AddLine(to))
@@ -415,7 +415,7 @@ int ParseRectangleAttributes(mxml_node_t *node)
         {"rx", SvgAxisX, &rx, &rxPlain},    {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 6);
-    if (SvgStyleDrawsNothing() || !HasSize(wPlain, w) || !HasSize(hPlain, h))
+    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || !HasSize(wPlain, w) || !HasSize(hPlain, h))
         return -1;
 
     uint32_t a = 0, b = 0;
@@ -457,7 +457,7 @@ int ParseCircleAttributes(mxml_node_t *node)
         {"r", SvgAxisDiagonal, &r, &rPlain},
     };
     ReadAttributes(node, geometry, 3);
-    if (SvgStyleDrawsNothing() || !HasSize(rPlain, r))
+    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || !HasSize(rPlain, r))
         return -1;
     FPoint p[13];
     const float ry = SvgLengthOnY(r);
@@ -492,7 +492,7 @@ int ParseEllipseAttributes(mxml_node_t *node)
         ry = SvgLengthOnY(rx);
         ryPlain = rxPlain;
     }
-    if (SvgStyleDrawsNothing() || !HasSize(rxPlain, rx) || !HasSize(ryPlain, ry))
+    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || !HasSize(rxPlain, rx) || !HasSize(ryPlain, ry))
         return -1;
     FPoint p[13];
     Ellipse2Bezier(centre, p[0], p[1], p[2], p[3], p[4], rx, ry, p[5], p[6], p[7], p[8], p[9], p[10], p[11]);

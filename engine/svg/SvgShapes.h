@@ -11,8 +11,9 @@
 //     height, or a circle whose radius, is zero, negative or missing as written; an ellipse with a
 //     radius of zero (its own, or the one left to it) or with neither radius a length; any of them
 //     whose size is nothing once resolved (a share of a root without a size); a line of no length; a
-//     points list without a complete pair or whose points all coincide. Such a shape counts in no
-//     bounds either;
+//     points list without a complete pair or whose points all coincide; and any shape whose current
+//     transform collapses it (SvgTransformCollapses: scale(0), a matrix of determinant 0). Such a shape
+//     counts in no bounds either;
 //   - a piece count changes only with a path that stays: the group piece enters the count with its first
 //     path and leaves it when that path is taken back;
 //   - a radius of a rect or an ellipse that is no length (missing, auto, or negative, which SVG ignores

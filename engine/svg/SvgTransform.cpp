@@ -315,6 +315,13 @@ double round_d(double v)
     return -floor(fabs(v) + 0.5);
 }
 
+bool SvgTransformCollapses(void)
+{
+    // The products of two floats are exact in double, so the difference is 0 exactly when they are equal.
+    const SvgTransformNode &T = temptransform;
+    return static_cast<double>(T.a) * T.d - static_cast<double>(T.b) * T.c == 0.0;
+}
+
 void multiplytransformdata(void)
 {
     const SvgTransformNode T = temptransform;

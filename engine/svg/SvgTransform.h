@@ -43,6 +43,10 @@ void SvgFitForget(void);
 // v > 0: floor(v + 0.5); otherwise -floor(|v| + 0.5).
 double round_d(double v);
 
+// Whether the current transform collapses what it maps onto a line or a point (its determinant
+// a*d - b*c is 0, taken exactly): SVG renderers draw nothing of such an element, and it is not cut.
+bool SvgTransformCollapses(void);
+
 // Current transform := current x item matrix (transformstructinputs acts on points first), in float.
 void multiplytransformdata(void);
 

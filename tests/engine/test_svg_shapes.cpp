@@ -243,6 +243,23 @@ TEST(SvgShapes, ShapesThatDrawNothingAreNoPieceAndCountNowhere)
         {"a circle of negative radius at its own place", "<circle cx=\"100\" cy=\"100\" r=\"-50\"/>"},
         {"an ellipse of negative radii", "<ellipse cx=\"100\" cy=\"100\" rx=\"-60\" ry=\"-30\"/>"},
         {"a polyline of one pair with a comma", "<polyline points=\"5,6\"/>"},
+        // A transform that collapses the shape (its determinant is 0) leaves nothing to draw.
+        {"a rect collapsed by matrix(0 0 0 0 0 0)",
+         "<rect x=\"100\" y=\"100\" width=\"10\" height=\"10\" transform=\"matrix(0 0 0 0 0 0)\"/>"},
+        {"a rect collapsed by scale(0) far off",
+         "<rect width=\"10\" height=\"10\" transform=\"translate(500,0) scale(0)\"/>"},
+        {"a group collapsed by scale(0) far off",
+         "<g transform=\"translate(500,0) scale(0)\"><rect width=\"10\" height=\"10\"/><circle r=\"5\"/></g>"},
+        {"a circle flattened by scale(1 0)", "<circle cx=\"-100\" cy=\"0\" r=\"20\" transform=\"scale(1 0)\"/>"},
+        {"an ellipse under a matrix of determinant 0",
+         "<ellipse cx=\"10\" cy=\"10\" rx=\"20\" ry=\"5\" transform=\"matrix(1 2 2 4 -90 0)\"/>"},
+        {"a path flattened by scale(0 1)", "<path d=\"M-100 -100 L 200 200 L 0 50 z\" transform=\"scale(0 1)\"/>"},
+        {"a polygon under a matrix of determinant 0",
+         "<polygon points=\"0 0 100 0 0 100\" transform=\"matrix(1 1 1 1 0 0)\"/>"},
+        {"a polyline flattened by scale(0, 5)", "<polyline points=\"0 0 100 0 0 100\" transform=\"scale(0, 5)\"/>"},
+        {"a line collapsed by scale(0)", "<line x2=\"100\" y2=\"50\" transform=\"scale(0)\"/>"},
+        {"a rect collapsed through a use", "<defs><rect id=\"r\" width=\"10\" height=\"10\"/></defs>"
+                                           "<use xlink:href=\"#r\" transform=\"scale(0)\"/>"},
     };
     for (const Case &c : cases) {
         for (const bool grouped : {false, true}) {
@@ -310,6 +327,15 @@ TEST(SvgShapes, ShapesOfNoSizeOnceResolvedAreNoPiece)
         SCOPED_TRACE(std::string(c.behaviour) + " alone");
         EXPECT_EQ(ReadSvgForTest(root + c.shape + "</svg>", true).result, SvgErrorNoPieces);
     }
+}
+
+// A group that a transform collapses, far away, neither stretches the drawing nor shrinks the square
+// beside it to fit the mat (one user unit is 1 mm).
+TEST(SvgShapes, ACollapsedGroupFarOffLeavesTheSquareItsSize)
+{
+    EXPECT_EQ(CutPiecesForTest(SvgMillimetreDocument("<g transform=\"translate(500,0) scale(0)\"><rect width=\"10\" "
+                                                     "height=\"10\"/></g><rect width=\"80\" height=\"80\"/>")),
+              (std::vector<SvgCutPiece>{{8000, 8000, 1}}));
 }
 
 TEST(SvgShapes, GroupOfShapesKeepsColourZero)
