@@ -83,7 +83,8 @@ extern int32_t m_Classgradationresult; // gradient passes (the style sheet's pas
 
 // ---- Units and picture size ----------------------------------------------------------------------------
 
-// Hundredths of a millimetre per SVG pixel, set from the document's first comment. Reset: 2540/96.
+// Hundredths of a millimetre per SVG pixel, set from the document's first comment, or 2540/96 where the
+// root names Inkscape 0.92 or later in its inkscape:version. Reset: 2540/96.
 constexpr double SvgDpiUnitsDefault = 2540.0 / 96.0;       // 26.458333333333332
 constexpr double SvgDpiUnitsInkscape = 2540.0 / 90.0;      // 28.22222222222222
 constexpr double SvgDpiUnitsIllustrator = 2540.0 / 72.0;   // 35.27777777777778

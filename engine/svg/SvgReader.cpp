@@ -1,6 +1,7 @@
 // The SVG reader's document reader.
 #include "svg/SvgReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -84,6 +85,40 @@ void noteSvgPrefixes(mxml_node_t *node)
 }
 // -1 while the dispatcher is handed the element a use pass was started for.
 int s_openingUseTarget = 0;
+
+// Whether the root's inkscape:version names the Inkscape that wrote the document as 0.92 or later: its
+// px are 1/96 inch then, whatever a comment says (the 90 px per inch of a first comment naming Inkscape
+// are those of the versions before).
+bool s_pixelOfInkscapeVersion = false;
+
+// Whether an inkscape:version text ("1.2.2 (b0a8486541, 2022-12-01)", "0.92.4 ...", "0.48.4 r9939")
+// begins with a version of 0.92 or later.
+bool namesInkscape092OrLater(const char *version)
+{
+    // The whole number of the digits at p (at most 100000), p moved past them; -1 where none stands.
+    auto whole = [](const char *&p) {
+        long v = -1;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            v = std::min((v < 0 ? 0 : v * 10) + (*p - '0'), 100000L);
+        return v;
+    };
+    const char *p = version;
+    const long major = whole(p);
+    if (major != 0)
+        return major > 0;
+    return *p++ == '.' && whole(p) >= 92;
+}
+
+// Notes whether the root's inkscape:version gives the document Inkscape's px of 1/96 inch; if so, the
+// pixel is that size from here on.
+void notePixelOfInkscapeVersion(mxml_node_t *root)
+{
+    const char *version = mxmlElementGetAttr(root, "inkscape:version");
+    if (version == nullptr || !namesInkscape092OrLater(version))
+        return;
+    s_pixelOfInkscapeVersion = true;
+    m_dpiunits = SvgDpiUnitsDefault;
+}
 
 // Whether the reader reads an element of the name (parse: its shape parser, or null); the subtree of
 // any other is skipped.
@@ -305,6 +340,7 @@ void resetReaderState()
     s_svgPrefixCount = 0;
     s_rootPrefixesNoted = false;
     s_openingUseTarget = 0;
+    s_pixelOfInkscapeVersion = false;
     s_useNesting = 0;
     s_useBytesRead = 0;
     SvgReferencesRelease();
@@ -418,8 +454,9 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
     const char *name = element ? SvgElementName(node) : mxmlGetElement(node);
     switch (event) {
     case MXML_SAX_COMMENT:
-        // Only the document's first comment tells the pixel size, wherever it stands.
-        if (m_IscommentRead == 0 && name != nullptr) {
+        // Only the document's first comment tells the pixel size, wherever it stands, unless the root
+        // named the Inkscape version that wrote it.
+        if (m_IscommentRead == 0 && name != nullptr && !s_pixelOfInkscapeVersion) {
             if (std::strstr(name, "Adobe Illustrator") != nullptr)
                 m_dpiunits = SvgDpiUnitsIllustrator;
             else if (std::strstr(name, "Inkscape") != nullptr)
@@ -489,6 +526,7 @@ int ParseSVGElements(mxml_node_t *node)
     if (nameIs(name, "svg")) {
         if (m_IsSvgElementfound == 0) {
             noteSvgPrefixes(node);
+            notePixelOfInkscapeVersion(node);
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;
             ++nsvgcount;

@@ -304,6 +304,17 @@ TEST(ParseSVGElements, AShapeWrittenInsideAShapeIsNotDrawn)
 
 // ---- The first comment sets the pixel size ----------------------------------------------------------------
 
+namespace {
+
+// A root as Inkscape writes it, with the version that wrote the file.
+std::string inkscapeRoot(const char *version)
+{
+    return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" ") +
+           "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" inkscape:version=\"" + version + "\">";
+}
+
+} // namespace
+
 TEST(SaxCb, TheDocumentsFirstCommentSetsThePixelSize)
 {
     struct DpiCase {
@@ -324,6 +335,20 @@ TEST(SaxCb, TheDocumentsFirstCommentSetsThePixelSize)
          2540.0 / 96, 2381},
         {"a first comment inside a skipped subtree counts; the svg element had set the multiplier before",
          "<svg><defs><!-- Inkscape --></defs>" + body + "</svg>", 2540.0 / 90, 2381},
+        // Inkscape writes 96 px per inch since 0.92, and says which version wrote the file.
+        {"Inkscape 1.2 gives 96 px per inch", "<!-- Created with Inkscape (http://www.inkscape.org/) -->" +
+                                                 inkscapeRoot("1.2.2 (b0a8486541, 2022-12-01)") + body + "</svg>",
+         2540.0 / 96, 2381},
+        {"Inkscape 0.92 gives 96 px per inch",
+         "<!-- Inkscape -->" + inkscapeRoot("0.92.4 (5da689c313, 2019-01-14)") + body + "</svg>", 2540.0 / 96, 2381},
+        {"Inkscape 0.91 gives 90 px per inch", "<!-- Inkscape -->" + inkscapeRoot("0.91 r13725") + body + "</svg>",
+         2540.0 / 90, 2540},
+        {"Inkscape 0.48 gives 90 px per inch", "<!-- Inkscape -->" + inkscapeRoot("0.48.4 r9939") + body + "</svg>",
+         2540.0 / 90, 2540},
+        {"a version that names no number keeps the comment's rule",
+         "<!-- Inkscape -->" + inkscapeRoot("devel") + body + "</svg>", 2540.0 / 90, 2540},
+        {"Inkscape 1.0 gives 96 px per inch whatever a comment after the root says",
+         inkscapeRoot("1.0 (4035a4fb49, 2020-05-01)") + "<!-- Inkscape -->" + body + "</svg>", 2540.0 / 96, 2381},
     };
     for (const DpiCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,6 +359,11 @@ TEST(SaxCb, TheDocumentsFirstCommentSetsThePixelSize)
         ASSERT_EQ(o.pieces.count, 1u);
         EXPECT_EQ(o.pieces.pieces[0].paths[0].groups[0].coords[0], c.x);
     }
+    // A 96 x 48 px icon of Inkscape 1.2 is 25.4 x 12.7 mm.
+    EXPECT_EQ(CutPiecesForTest("<!-- Created with Inkscape (http://www.inkscape.org/) -->" +
+                               inkscapeRoot("1.2.2 (b0a8486541, 2022-12-01)") +
+                               "<rect width=\"96\" height=\"48\"/></svg>"),
+              (std::vector<SvgCutPiece>{{2540, 1270, 1}}));
     // Every parse starts again from 96 px per inch.
     ReadSvgForTest("<!-- Inkscape --><svg>" + body + "</svg>");
     ReadSvgForTest("<svg>" + body + "</svg>");
