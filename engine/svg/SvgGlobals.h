@@ -1,9 +1,9 @@
 // The SVG reader's shared state: the records it works on and the globals its modules share.
 //
 // The reader is plain functions over global state, one parse at a time on the caller's thread. A parse
-// resets the state listed as "reset" below, reads the document in its passes (main pass, use passes,
-// the style sheet's pass and gradient passes, all re-reading the same text through the loader) and
-// fits the drawing to the worksheet. Every element starts from the transform and style on top of the
+// begins with SvgConversionReset (svg/SvgReader.h), which gives every value below its reset, reads the
+// document in its passes (main pass, use passes, the style sheet's pass and gradient passes, all
+// re-reading the same text through the loader) and fits the drawing to the worksheet. Every element starts from the transform and style on top of the
 // two stacks; `g`, `symbol` and `use` push their own so that their descendants inherit them.
 //
 // Every conversion starts from the same state, whatever the run converted before it: nothing one parse

@@ -309,78 +309,75 @@ void closeElement(const char *name)
     completeGroupPieceAtOutermostClose();
 }
 
-// The reset of a parse (everything but the zero-fill of the piece buffer).
-void resetReaderState()
-{
-    bMainSVGParserresult = -1;
-    bParseresult_g = -1;
-    m_Classgradationresult = -1;
-    parseresult = 0;
-    m_IscommentRead = 0;
-    m_IsSvgElementfound = 0;
-    nsvgcount = 0;
-    Groupindex = 0;
-    m_IsGroupIndexFlag = 0;
-    b_IsFirstgelement = 0;
-    bIsOutofscopeelement_g = 0;
-    doubleparseindex = 0;
-    doubleparseindexprev = 0;
-    Transformmatrix = nullptr;
-    styledatagroupList = nullptr;
-    bIsFirtSvgCoordinate_g = -1;
-    m_Isfirsttimeloadstring = -1;
-    // The group slots and the use reference point into the previous parse's buffer and arena.
-    GroupPiece = SvgPieceSlots{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    GroupPiecepathcount = nullptr;
-    m_Userefdata = nullptr;
-    m_UseWidth = m_UseHeight = SvgNoUseSize;
-    m_SvgViewBoxWidth = m_SvgViewBoxHeight = 0.0f;
-    m_SvgAxesScaledApart = 0;
-    s_skipDepth = 0;
-    s_svgPrefixCount = 0;
-    s_rootPrefixesNoted = false;
-    s_openingUseTarget = 0;
-    s_pixelOfInkscapeVersion = false;
-    s_useNesting = 0;
-    s_useBytesRead = 0;
-    SvgReferencesRelease();
-    SvgLookupBudgetReset();
-    SvgStyleSheetForget();
-}
-
-// The reset at the start of a conversion: the reset of a parse, and everything else one conversion
-// sets (the root's size and multipliers, the pixel size, the current records, the skipped name, the
-// gradient look-up, the bounds and trackers, the last fit), so that no conversion reads what an
-// earlier one left.
-void resetConversionState()
-{
-    resetReaderState();
-    m_dpiunits = SvgDpiUnitsDefault;
-    temptransform = kIdentity;
-    transformstructinputs = kIdentity;
-    ClearStyleData();
-    SvgUnitMultiplier = FPoint{static_cast<float>(SvgDpiUnitsDefault), static_cast<float>(SvgDpiUnitsDefault)};
-    m_SvgPictureWidth = m_SvgPictureHeight = 0.0f;
-    m_Outofscopeelement[0] = '\0';
-    s_outofscopeLength = 0;
-    m_gradientlink[0] = '\0';
-    m_gradientlink_Classflag = 0;
-    m_gradationColor = 0;
-    gradationref[0] = '\0';
-    m_SvgCoordinateMinX = m_SvgCoordinateMinY = m_SvgCoordinateMaxX = m_SvgCoordinateMaxY = 0.0f;
-    m_PieceRect = bezierregion = rectbounds = FRect{0.0f, 0.0f, 0.0f, 0.0f};
-    m_IsPiecePointflag = m_IsFirstBezierPoint = m_IsFirstPathRectRegion = -1;
-    SvgFitForget();
-}
-
 } // namespace
 
 // ---- Entry point ---------------------------------------------------------------------------------------
 
+void SvgConversionReset(void)
+{
+    // The current records and the stacks (the stacks' nodes went with the arena).
+    temptransform = kIdentity;
+    transformstructinputs = kIdentity;
+    Transformmatrix = nullptr;
+    ClearStyleData();
+    styledatagroupList = nullptr;
+    // The passes' stop flags and the result word.
+    bMainSVGParserresult = -1;
+    bParseresult_g = -1;
+    m_Classgradationresult = -1;
+    parseresult = 0;
+    // Units and the picture: a document without a root size has none.
+    m_dpiunits = SvgDpiUnitsDefault;
+    SvgUnitMultiplier = FPoint{static_cast<float>(SvgDpiUnitsDefault), static_cast<float>(SvgDpiUnitsDefault)};
+    m_SvgPictureWidth = m_SvgPictureHeight = 0.0f;
+    m_SvgViewBoxWidth = m_SvgViewBoxHeight = 0.0f;
+    m_SvgAxesScaledApart = 0;
+    s_pixelOfInkscapeVersion = false;
+    // The document reader: comment, svg element, groups, the skipped subtree, the use passes.
+    m_IscommentRead = 0;
+    m_IsSvgElementfound = 0;
+    nsvgcount = 0;
+    s_svgPrefixCount = 0;
+    s_rootPrefixesNoted = false;
+    Groupindex = 0;
+    m_IsGroupIndexFlag = 0;
+    b_IsFirstgelement = 0;
+    bIsOutofscopeelement_g = 0;
+    m_Outofscopeelement[0] = '\0';
+    s_outofscopeLength = 0;
+    s_skipDepth = 0;
+    doubleparseindex = 0;
+    doubleparseindexprev = 0;
+    s_openingUseTarget = 0;
+    s_useNesting = 0;
+    s_useBytesRead = 0;
+    // The use reference and the group slots pointed into the previous parse's arena and buffer.
+    m_Userefdata = nullptr;
+    m_UseWidth = m_UseHeight = SvgNoUseSize;
+    GroupPiece = SvgPieceSlots{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    GroupPiecepathcount = nullptr;
+    // The gradient look-up and its budget.
+    m_gradientlink[0] = '\0';
+    m_gradientlink_Classflag = 0;
+    m_gradationColor = 0;
+    gradationref[0] = '\0';
+    SvgLookupBudgetReset();
+    // The bounds, the piece rectangle, the trackers and the last fit.
+    m_SvgCoordinateMinX = m_SvgCoordinateMinY = m_SvgCoordinateMaxX = m_SvgCoordinateMaxY = 0.0f;
+    bIsFirtSvgCoordinate_g = -1;
+    m_PieceRect = bezierregion = rectbounds = FRect{0.0f, 0.0f, 0.0f, 0.0f};
+    m_IsPiecePointflag = m_IsFirstBezierPoint = m_IsFirstPathRectRegion = -1;
+    SvgFitForget();
+    // The loader's recording, the style sheet and the id index.
+    m_Isfirsttimeloadstring = -1;
+    SvgStyleSheetForget();
+    SvgReferencesRelease();
+}
+
 uint32_t SvgReadDocument(const char *svgText, void *pieceBuf, int32_t textLength, uint32_t pieceBufLength)
 {
     HeapReset(0);
-    resetConversionState();
+    SvgConversionReset();
     if (pieceBuf == nullptr || pieceBufLength < 4 || (reinterpret_cast<uintptr_t>(pieceBuf) & 3u) != 0) {
         Svgpiecebufferstartaddress = svgpiecebufferptr = Noofpieces = nullptr;
         m_piecebufferlength = 0;
@@ -716,7 +713,14 @@ int StyleGroupgetlastdata(SvgStyleNode **stack, SvgStyleData *out)
 
 void initializeglobalvaraibales(void)
 {
-    resetReaderState();
+    // The pixel size and the current records stay as they are.
+    const double dpiunits = m_dpiunits;
+    const SvgTransformNode transform = temptransform;
+    const SvgStyleData style = styledatagroup;
+    SvgConversionReset();
+    m_dpiunits = dpiunits;
+    temptransform = transform;
+    styledatagroup = style;
     if (Svgpiecebufferstartaddress != nullptr)
         std::memset(Svgpiecebufferstartaddress, 0, m_piecebufferlength);
 }

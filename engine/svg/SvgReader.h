@@ -64,6 +64,13 @@ constexpr uint64_t SvgUsePassCharge = 512;
 
 // ---- Entry point ---------------------------------------------------------------------------------------
 
+// Sets everything one conversion sets to what it holds before the conversion reads its first byte: the
+// records, flags and counters of SvgGlobals.h, the reader's own state, the result word and the group
+// piece's slots, the loader's recording, the style sheet, the id index, the look-up budget and the last
+// fit. Every parse begins with it (after emptying the arena), so that no conversion reads what an
+// earlier one left; the parse then sets the text and the piece buffer's cursor.
+void SvgConversionReset(void);
+
 // Reads the SVG document svgText (textLength bytes, or up to a NUL byte) into pieceBuf (pieceBufLength
 // bytes, 4-byte aligned) and fits it into the worksheet (0, 0, worksheetWidth, worksheetHeight) in
 // hundredths of a millimetre. Answers parseresult: failure when (result & SvgErrorMask) != 0.
@@ -110,9 +117,8 @@ int StyleGroupgetlastdata(SvgStyleNode **stack, SvgStyleData *out);
 
 // ---- Further operations --------------------------------------------------------------------------------
 
-// Sets the pass, result, comment, svg, group, ignore and use state to its reset values, empties both
-// stacks, restarts the drawing bounds and the loader's recording, and zero-fills the piece buffer from
-// its start (m_piecebufferlength bytes). m_dpiunits, the current records and the cursor stay.
+// SvgConversionReset but for m_dpiunits and the current records, which stay, as the cursor does; then
+// zero-fills the piece buffer from its start (m_piecebufferlength bytes).
 void initializeglobalvaraibales(void);
 // Current transform := identity (its use depth stays).
 void ClearSvgTransformData(void);
