@@ -171,15 +171,6 @@ bool isSkippedName(const char *name)
            std::strncmp(name, m_Outofscopeelement, static_cast<size_t>(SvgOutofscopeNameSize) - 1) == 0;
 }
 
-// A parse that cannot be read whole (its message printed): every running load ends at once, and the
-// loader hands on no further event of it.
-void abandonParse()
-{
-    parseresult |= SvgErrorInvalidDocument;
-    SvgSaxEndEveryLoad();
-    bMainSVGParserresult = 0;
-    bParseresult_g = 0;
-}
 
 // Pushes the current transform and style for the children of the element called name. A push without
 // room in the arena would leave the element's children with the records of its parent and its close
@@ -192,7 +183,7 @@ int pushCurrentRecords(const char *name)
         Transmatrixremovelast(&Transformmatrix);
     }
     SvgSaxMessage("No room in the work area for the transform and style of <%s>!", name);
-    abandonParse();
+    SvgSaxEndEveryLoad();
     return 0;
 }
 
@@ -256,21 +247,22 @@ void runUsePass(uint32_t useOffset, bool fromUse)
         return;   // SVG's error: the use would draw itself
     if (s_useNesting >= SvgUseMaxNesting) {
         SvgSaxMessage("Use elements nested more than %d deep!", SvgUseMaxNesting);
-        abandonParse();
+        SvgSaxEndEveryLoad();
         return;
     }
     ++s_useNesting;
     bParseresult_g = -1;
     const uint32_t depth = doubleparseindex;
     uint32_t read = 0;
-    SvgSaxLoadElementAt(offset, mxml_opaque_cb, sax_doubleparse, &bParseresult_g, &read);
+    const SvgSaxEnding ending = SvgSaxLoadElementAt(offset, mxml_opaque_cb, sax_doubleparse, &bParseresult_g, &read);
     doubleparseindex = depth;   // a pass stopped inside its target leaves the count of what it opened
     --s_useNesting;
     s_useBytesRead += read + SvgUsePassCharge;
-    if (s_useBytesRead > SvgUseReadBudget && (parseresult & SvgErrorInvalidDocument) == 0) {
+    // A pass that ended in a fault has failed the parse already, its reason said.
+    if (ending != SvgSaxFault && s_useBytesRead > SvgUseReadBudget) {
         SvgSaxMessage("Use elements re-read more than %u MiB, each counting its target's bytes and %u more!",
                       static_cast<unsigned>(SvgUseReadBudget >> 20), static_cast<unsigned>(SvgUsePassCharge));
-        abandonParse();
+        SvgSaxEndEveryLoad();
     }
 }
 
@@ -426,7 +418,7 @@ uint32_t SvgFitToWorksheet(uint32_t worksheetWidth, uint32_t worksheetHeight)
 
 // ---- Passes and dispatch ---------------------------------------------------------------------------------
 
-void SvgAbandonParse(void) { abandonParse(); }
+void SvgAbandonParse(void) { SvgSaxEndEveryLoad(); }
 
 int SvgIsInGroupPiece(void)
 {
@@ -443,7 +435,7 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
         // An SVG document is an svg element: one inside another kind of document is not a drawing of its own.
         if (!nameIs(SvgElementName(node), "svg")) {
             SvgSaxMessage("The document's root element <%s> is not an svg element!", mxmlGetElement(node));
-            abandonParse();
+            SvgSaxEndEveryLoad();
             return;
         }
     }
@@ -531,7 +523,7 @@ int ParseSVGElements(mxml_node_t *node)
         }
         // One drawing per document: a second one inside it, or beside it, is not cut in part.
         SvgSaxMessage("A second svg element <%s>: a document is read as one drawing!", mxmlGetElement(node));
-        abandonParse();
+        SvgSaxEndEveryLoad();
         return 0;
     }
     int (*const parse)(mxml_node_t *) = shapeParser(name);

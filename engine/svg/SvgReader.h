@@ -96,8 +96,9 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
 // Hands an opened element to its parser: -1 go on, 0 stop the running pass.
 int ParseSVGElements(mxml_node_t *node);
 
-// Fails the running parse, whose reason the caller has printed: SvgErrorInvalidDocument, and every pass
-// ends at once. An element parser that calls it answers 0.
+// Fails the running parse, whose reason the caller has printed: every load of it ends at once as a
+// fault (SvgSaxEndEveryLoad), and the main load's answer fails the parse, SvgErrorInvalidDocument. An
+// element parser that calls it answers 0.
 void SvgAbandonParse(void);
 
 // -1 while the elements read belong to an open group piece, else 0. Element parsers add their paths to

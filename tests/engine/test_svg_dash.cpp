@@ -14,6 +14,7 @@
 #include "svg/SvgDash.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgPieceBuffer.h"
+#include "svg/SvgSaxLoader.h"
 #include "svg/SvgTransform.h"
 
 namespace {
@@ -536,19 +537,43 @@ TEST(SvgDash, AFullBufferShowsInTheResultWord)
     EXPECT_LE((unsigned char *)svgpiecebufferptr - (unsigned char *)g_buffer, (ptrdiff_t)sizeof g_buffer);
 }
 
-TEST(SvgDash, AWorkingCopyTheArenaCannotSupplyFailsTheParse)
+namespace {
+
+uint32_t *g_record = nullptr;
+int g_dashAnswer = 1;
+
+// At the open of the element being loaded: the dashes of the line piece at g_record without any room
+// left in the arena.
+void DashWithoutRoom(mxml_node_t *, mxml_sax_event_t event, void *)
 {
-    uint32_t *record = OwnLinePiece(1000);
-    SetPattern("300 200");
+    if (event != MXML_SAX_ELEMENT_OPEN)
+        return;
+    uint32_t *record = g_record;
     // Take every block the arena has, largest first.
     std::vector<void *> taken;
     for (int len = 1 << 20; len >= 1; len /= 2)
         while (void *p = vroxmalloc(len))
             taken.push_back(p);
+    g_dashAnswer = Convertpathtodashedline(record, 48, 1);
+    for (void *p : taken)
+        vroxfree(p);
+}
+
+} // namespace
+
+// The outline can neither be dashed nor left undashed: the parse fails, every load of it ending in a
+// fault, with the reason on standard error.
+TEST(SvgDash, AWorkingCopyTheArenaCannotSupplyFailsTheParse)
+{
+    g_record = OwnLinePiece(1000);
+    SetPattern("300 200");
+    const std::string text = "<svg/>";
+    m_Isfirsttimeloadstring = -1;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Convertpathtodashedline(record, 48, 1), 0);
+    EXPECT_EQ(SvgSaxLoadString(nullptr, text.c_str(), mxml_opaque_cb, DashWithoutRoom, nullptr, (int32_t)text.size()),
+              SvgSaxFault);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "mxml: No room in the work area for the dashes of a stroke!\n");
-    EXPECT_EQ(parseresult & SvgErrorMask, SvgErrorInvalidDocument);
+    EXPECT_EQ(g_dashAnswer, 0);
     HeapReset(0);
 }
 
