@@ -9,7 +9,7 @@
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgPieceBuffer.h"
-#include "svg/SvgReader.h"
+#include "svg/SvgSaxLoader.h"
 
 namespace {
 
@@ -354,7 +354,7 @@ int Convertpathtodashedline(uint32_t *first, uint32_t bytes, int count)
     if (copy == nullptr && bytes >= 4) {
         // The outline cannot be dashed without its copy, and must not go undashed or unread.
         SvgSaxMessage("No room in the work area for the dashes of a stroke!");
-        SvgAbandonParse();
+        SvgSaxEndEveryLoad();
         return 0;
     }
     uint32_t *countWord = inGroup ? GroupPiecepathcount : ownCount;

@@ -6,8 +6,8 @@
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
+#include "svg/SvgNamespace.h"
 #include "svg/SvgPieceBuffer.h"
-#include "svg/SvgReader.h"
 #include "svg/SvgSaxLoader.h"
 
 namespace {

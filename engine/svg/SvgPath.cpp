@@ -13,7 +13,6 @@
 #include "svg/SvgGlobals.h"
 #include "svg/SvgNumber.h"
 #include "svg/SvgPieceBuffer.h"
-#include "svg/SvgReader.h"
 #include "svg/SvgSaxLoader.h"
 #include "svg/SvgTransform.h"
 

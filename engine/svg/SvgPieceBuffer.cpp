@@ -2,6 +2,7 @@
 #include "svg/SvgPieceBuffer.h"
 
 #include "memory/EngineAssert.h"
+#include "svg/SvgGlobals.h"
 
 uint32_t parseresult = 0;
 
@@ -12,6 +13,11 @@ uint32_t *Noofpieces = nullptr;
 
 SvgPieceSlots GroupPiece = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 uint32_t *GroupPiecepathcount = nullptr;
+
+int SvgIsInGroupPiece(void)
+{
+    return m_IsGroupIndexFlag != 0 && GroupPiece.size != nullptr && GroupPiecepathcount != nullptr ? -1 : 0;
+}
 
 namespace {
 

@@ -129,6 +129,11 @@ extern uint32_t *Noofpieces;                  // the piece-count word (the buffe
 extern SvgPieceSlots GroupPiece;
 extern uint32_t *GroupPiecepathcount;
 
+// -1 while the elements read belong to an open group piece (the reader's group flag is set and the
+// piece is open), else 0. Element parsers add their paths to the group piece exactly then; outside it
+// they make pieces of their own.
+int SvgIsInGroupPiece(void);
+
 // Sets the cursor up over buffer (4-byte aligned, capacity of at least 4 bytes): zero-fills capacity
 // bytes, the count word is the first word (count 0), the write position the word after it. Over the
 // engine's own buffer (SvgPieceBufferOwnSet, same capacity) only the bytes the last parse wrote are

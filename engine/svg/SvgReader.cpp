@@ -10,6 +10,7 @@
 #include "svg/SvgAttributes.h"
 #include "svg/SvgColor.h"
 #include "svg/SvgGroupUse.h"
+#include "svg/SvgNamespace.h"
 #include "svg/SvgPath.h"
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgReferences.h"
@@ -46,43 +47,9 @@ inline bool pushesRecords(const char *name) { return isGroupName(name) || nameIs
 //   - nor an element whose display is none.
 uint32_t s_skipDepth = 0;
 
-// Prefixes that the document's root element and its first `svg` element bind to the SVG namespace: an
-// element of the document beyond its own declarations is read by them (a use pass loads its target
-// without the target's ancestors). Room for a few; a prefix beyond the room or the field is not one.
-constexpr const char *kSvgNamespace = "http://www.w3.org/2000/svg";
-constexpr int kSvgPrefixRoom = 8;
-constexpr size_t kSvgPrefixSize = 32;
-char s_svgPrefixes[kSvgPrefixRoom][kSvgPrefixSize];
-int s_svgPrefixCount = 0;
+// Whether the prefixes of the document's root element have been noted (svg/SvgNamespace.h).
 bool s_rootPrefixesNoted = false;
 
-// What the element declares the prefix of length n to be: 1 the SVG namespace, 0 another, -1 nothing.
-int declaredPrefix(mxml_node_t *node, const char *prefix, size_t n)
-{
-    const int count = mxmlElementGetAttrCount(node);
-    for (int k = 0; k < count; ++k) {
-        const char *attr = nullptr;
-        const char *value = mxmlElementGetAttrByIndex(node, k, &attr);
-        if (attr != nullptr && value != nullptr && std::strncmp(attr, "xmlns:", 6) == 0 &&
-            std::strlen(attr + 6) == n && std::memcmp(attr + 6, prefix, n) == 0)
-            return std::strcmp(value, kSvgNamespace) == 0 ? 1 : 0;
-    }
-    return -1;
-}
-
-// Notes the prefixes that the element binds to the SVG namespace.
-void noteSvgPrefixes(mxml_node_t *node)
-{
-    const int count = mxmlElementGetAttrCount(node);
-    for (int k = 0; k < count && s_svgPrefixCount < kSvgPrefixRoom; ++k) {
-        const char *attr = nullptr;
-        const char *value = mxmlElementGetAttrByIndex(node, k, &attr);
-        if (attr == nullptr || value == nullptr || std::strncmp(attr, "xmlns:", 6) != 0 ||
-            std::strcmp(value, kSvgNamespace) != 0 || std::strlen(attr + 6) >= kSvgPrefixSize)
-            continue;
-        std::strcpy(s_svgPrefixes[s_svgPrefixCount++], attr + 6);
-    }
-}
 // -1 while the dispatcher is handed the element a use pass was started for.
 int s_openingUseTarget = 0;
 
@@ -329,7 +296,7 @@ void SvgConversionReset(void)
     m_IscommentRead = 0;
     m_IsSvgElementfound = 0;
     nsvgcount = 0;
-    s_svgPrefixCount = 0;
+    SvgSvgPrefixesForget();
     s_rootPrefixesNoted = false;
     Groupindex = 0;
     m_IsGroupIndexFlag = 0;
@@ -418,12 +385,6 @@ uint32_t SvgFitToWorksheet(uint32_t worksheetWidth, uint32_t worksheetHeight)
 
 // ---- Passes and dispatch ---------------------------------------------------------------------------------
 
-void SvgAbandonParse(void) { SvgSaxEndEveryLoad(); }
-
-int SvgIsInGroupPiece(void)
-{
-    return m_IsGroupIndexFlag != 0 && GroupPiece.size != nullptr && GroupPiecepathcount != nullptr ? -1 : 0;
-}
 
 void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
@@ -431,7 +392,7 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
         return;
     if (event == MXML_SAX_ELEMENT_OPEN && !s_rootPrefixesNoted) {
         s_rootPrefixesNoted = true;
-        noteSvgPrefixes(node);
+        SvgNoteSvgPrefixes(node);
         // An SVG document is an svg element: one inside another kind of document is not a drawing of its own.
         if (!nameIs(SvgElementName(node), "svg")) {
             SvgSaxMessage("The document's root element <%s> is not an svg element!", mxmlGetElement(node));
@@ -514,7 +475,7 @@ int ParseSVGElements(mxml_node_t *node)
     }
     if (nameIs(name, "svg")) {
         if (m_IsSvgElementfound == 0) {
-            noteSvgPrefixes(node);
+            SvgNoteSvgPrefixes(node);
             notePixelOfInkscapeVersion(node);
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;
@@ -731,22 +692,6 @@ void ClearStyleData(void) { std::memset(&styledatagroup, 0, sizeof styledatagrou
 void ParseUseElement(void) { runUsePass(0, false); }
 
 void DoubleParse(const char *) { runUsePass(0, false); }
-
-const char *SvgElementName(mxml_node_t *node)
-{
-    const char *name = mxmlGetElement(node);
-    const char *colon = name != nullptr ? std::strchr(name, ':') : nullptr;
-    if (colon == nullptr)
-        return name;
-    const size_t n = static_cast<size_t>(colon - name);
-    const int own = declaredPrefix(node, name, n);
-    if (own >= 0)
-        return own == 1 ? colon + 1 : name;
-    for (int k = 0; k < s_svgPrefixCount; ++k)
-        if (std::strlen(s_svgPrefixes[k]) == n && std::memcmp(s_svgPrefixes[k], name, n) == 0)
-            return colon + 1;
-    return name;
-}
 
 mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value)
 {

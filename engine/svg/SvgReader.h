@@ -96,14 +96,6 @@ void sax_doubleparse(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag);
 // Hands an opened element to its parser: -1 go on, 0 stop the running pass.
 int ParseSVGElements(mxml_node_t *node);
 
-// Fails the running parse, whose reason the caller has printed: every load of it ends at once as a
-// fault (SvgSaxEndEveryLoad), and the main load's answer fails the parse, SvgErrorInvalidDocument. An
-// element parser that calls it answers 0.
-void SvgAbandonParse(void);
-
-// -1 while the elements read belong to an open group piece, else 0. Element parsers add their paths to
-// the group piece exactly then; outside it they make pieces of their own.
-int SvgIsInGroupPiece(void);
 
 // ---- Stacks (a push answers 0 when the arena has no room, a pop 0 on an empty stack; else -1) --------------
 
@@ -130,10 +122,5 @@ void ClearStyleData(void);
 void ParseUseElement(void);
 // The same. The text argument is unused: every pass reads the text the parse recorded.
 void DoubleParse(const char *text);
-// The element's name as the reader reads it. A name under a prefix that the element itself, the
-// document's root element or its first `svg` element binds to the SVG namespace is read without the
-// prefix ("s:rect" is a rect); any other stands as written (an unprefixed name is read as SVG's
-// whatever the default namespace, a name under another prefix is no element the reader knows).
-const char *SvgElementName(mxml_node_t *node);
 // node when one of its attributes has exactly that name and value; null for a null node or value.
 mxml_node_t *mxmlcheckElement(mxml_node_t *node, const char *name, const char *value);

@@ -16,7 +16,7 @@
 #include "memory/HeapBlock.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgGroupUse.h"
-#include "svg/SvgReader.h"
+#include "svg/SvgNamespace.h"
 #include "svg/SvgSaxLoader.h"
 
 namespace {
@@ -325,7 +325,7 @@ bool SvgFindIdElement(const char *id, uint32_t *offset)
         if (!BuildIndex()) {
             s_indexFull = true;
             SvgSaxMessage("No room for the index of the element ids!");
-            SvgAbandonParse();
+            SvgSaxEndEveryLoad();
         }
     }
     if (s_indexFull)

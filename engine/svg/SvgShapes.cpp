@@ -20,7 +20,6 @@
 #include "svg/SvgNumber.h"
 #include "svg/SvgPath.h"
 #include "svg/SvgPieceBuffer.h"
-#include "svg/SvgReader.h"
 #include "svg/SvgSaxLoader.h"
 #include "svg/SvgTransform.h"
 

@@ -22,7 +22,7 @@
 #include "memory/HeapBlock.h"
 #include "svg/SvgCss.h"
 #include "svg/SvgGlobals.h"
-#include "svg/SvgReader.h"
+#include "svg/SvgNamespace.h"
 #include "svg/SvgSaxLoader.h"
 
 namespace {
@@ -342,7 +342,7 @@ void SheetRead()
     if (!indexed) {
         SvgSaxMessage("No room for the style sheet of %u bytes!",
                       s_sheetWanted > s_sheetLength ? s_sheetWanted : s_sheetLength);
-        SvgAbandonParse();
+        SvgSaxEndEveryLoad();
         return;
     }
     std::sort(s_index, s_index + s_indexCount, EntryBefore);
