@@ -80,28 +80,16 @@ int TruncToInt(double v)
     return static_cast<int>(v);
 }
 
-// Replaces every character of `from` in text by `to` (by nothing when to is 0), in place.
-void ReplaceChars(char *text, const char *from, char to)
+// The viewBox reader's preparation: brackets, commas and line breaks become blanks and every run of
+// blanks one blank. Answers the new length.
+int PrepareList(char *text)
 {
     char *out = text;
     for (const char *in = text; *in; in++) {
-        if (!strchr(from, *in))
-            *out++ = *in;
-        else if (to)
-            *out++ = to;
+        const char c = strchr("(),\n\t\r", *in) != nullptr ? ' ' : *in;
+        if (c != ' ' || out == text || out[-1] != ' ')
+            *out++ = c;
     }
-    *out = '\0';
-}
-
-// The list readers' preparation: brackets, commas and line breaks become blanks and every run of blanks
-// one blank. Answers the new length.
-int PrepareList(char *text)
-{
-    ReplaceChars(text, "(),\n\t\r", ' ');
-    char *out = text;
-    for (const char *in = text; *in; in++)
-        if (*in != ' ' || out == text || out[-1] != ' ')
-            *out++ = *in;
     *out = '\0';
     return static_cast<int>(out - text);
 }
@@ -328,7 +316,7 @@ constexpr StyleField kStyleFields[SvgStylePropertyCount] = {
     {"display", 0, SvgStyleVisibilitySize, true},
 };
 
-// -1 while the element being read has display none (display is not inherited: each element starts
+// Whether the element being read has display none (display is not inherited: each element starts
 // without it).
 bool s_displayNone = false;
 

@@ -22,7 +22,8 @@ constexpr int SvgAxisX = -1;
 constexpr int SvgAxisY = 0;
 constexpr int SvgAxisDiagonal = 1;
 
-// Field buffers of the list readers (terminator included): longer fields are cut.
+// Field buffers of the viewBox and preserveAspectRatio readers (terminator included): longer fields
+// are cut.
 constexpr int SvgListFieldSize = 32;
 
 // A length with an optional unit (px, pt, pc, mm, cm, in, Q, %; two other letters count as px) in 0.01 mm

@@ -35,7 +35,7 @@ constexpr uint32_t SvgResultImageIgnored = 0x02;   // an image element was met
 constexpr uint32_t SvgResultTextIgnored = 0x04;    // a text or flowRoot element was met
 constexpr uint32_t SvgErrorBufferFull = 0x100;     // a write into the piece buffer did not fit
 constexpr uint32_t SvgErrorTooManyPieces = 0x200;  // a 301st piece
-constexpr uint32_t SvgErrorNoPieces = 0x300;       // no piece, a second svg element, a bad group type
+constexpr uint32_t SvgErrorNoPieces = 0x300;       // no piece, a bad group type
 // A document not read whole (its reason is on standard error). The three errors above OR into one another
 // (a full buffer and a 301st piece read 0x300); this one has a bit of its own, so that a caller tells a
 // document that was not read whole from one that has nothing to cut.

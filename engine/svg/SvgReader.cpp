@@ -186,12 +186,9 @@ void completeGroupPieceAtOutermostClose()
     }
 }
 
-// The group bookkeeping at a `g` open, in both passes. Before the first `svg` nothing is read, and a
-// `g` there opens no group either.
+// The group bookkeeping at a `g` open, in both passes.
 void openGroupLevel()
 {
-    if (m_IsSvgElementfound == 0)
-        return;
     if (Groupindex == 0)
         b_IsFirstgelement = -1;
     m_IsGroupIndexFlag = -1;
@@ -475,7 +472,6 @@ int ParseSVGElements(mxml_node_t *node)
     }
     if (nameIs(name, "svg")) {
         if (m_IsSvgElementfound == 0) {
-            SvgNoteSvgPrefixes(node);
             notePixelOfInkscapeVersion(node);
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;
