@@ -8,9 +8,6 @@
 
 namespace {
 
-// The double that 1.41421356 - 1 gives; with it k / r is about 0.5522847.
-constexpr double kCircleControlFactor = 0.4142135600000001;
-
 // lerp(a, b, t) = (float)(b*t + a*u) with u = 1 - t formed once by the caller.
 inline FPoint lerp(const FPoint &a, const FPoint &b, double t, double u)
 {
@@ -18,12 +15,6 @@ inline FPoint lerp(const FPoint &a, const FPoint &b, double t, double u)
     r.x = static_cast<float>(b.x * t + a.x * u);
     r.y = static_cast<float>(b.y * t + a.y * u);
     return r;
-}
-
-// Control distance of the quarter circles.
-inline float circleControl(double radius)
-{
-    return static_cast<float>(((radius * 4.0) * kCircleControlFactor) / 3.0);
 }
 
 inline bool inParamWindow(double v)
@@ -166,7 +157,7 @@ void geoArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPo
 void geoQuarterArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPoint &P3, double radius)
 {
     const float rf = static_cast<float>(radius);
-    const float k = circleControl(radius);
+    const float k = geoCircleControl(radius);
     const float cx = centre.x, cy = centre.y;
     P0 = {cx + rf, cy};
     P1 = {cx + rf, cy + k};
@@ -177,7 +168,7 @@ void geoQuarterArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &
 void geoCircle2Bezier(const FPoint &centre, FPoint out[12], double radius)
 {
     const float rf = static_cast<float>(radius);
-    const float k = circleControl(radius);
+    const float k = geoCircleControl(radius);
     const float cx = centre.x;
     const float cy = centre.y;
     out[0] = {cx + rf, cy};

@@ -27,8 +27,17 @@ int geoBezier2ApproxLSegs(const FPoint &P0, const FPoint &P1, const FPoint &P2, 
                           unsigned &count, double tolerance, unsigned capacity);
 
 // --- Arcs and circles as cubics -------------------------------------------------------------------
-// The quarter and full circle put their controls at k = (float)(((r * 4.0) * 0.4142135600000001) / 3.0)
-// from the axis points (k / r is about 0.5522847).
+
+// The quarter-circle control factor: the double that 1.41421356 - 1 gives.
+constexpr double GEO_CIRCLE_CONTROL = 0.4142135600000001;
+
+// The distance of a quarter's controls from its axis points, for a circle (or one axis of an ellipse) of
+// the radius: k = (float)(((r * 4.0) * GEO_CIRCLE_CONTROL) / 3.0), k / r about 0.5522847. The quarter
+// and full circle put their controls there.
+inline float geoCircleControl(double radius)
+{
+    return static_cast<float>(((radius * 4.0) * GEO_CIRCLE_CONTROL) / 3.0);
+}
 
 // One cubic for the arc of the circle (centre, radius) from start through sweep (radians).
 void geoArc2Bezier(const FPoint &centre, FPoint &P0, FPoint &P1, FPoint &P2, FPoint &P3, double radius, double start,

@@ -15,6 +15,7 @@
 #include "svg/SvgNumber.h"
 #include "svg/SvgSaxLoader.h"
 #include "svg/SvgStyleSheet.h"
+#include "svg/SvgTransform.h"
 
 namespace {
 
@@ -108,19 +109,8 @@ void ReadField(const char *text, int len, int *pos, char field[SvgListFieldSize]
     *pos += n + 1;
 }
 
-// Current transform := current x item (the item acts on points first), in float. The translation
-// sums run (a*e' + e) + c*f' here, unlike multiplytransformdata's (a*e' + c*f') + e.
-void ComposeItem(void)
-{
-    const SvgTransformNode T = temptransform;
-    const SvgTransformNode &I = transformstructinputs;
-    temptransform.a = T.a * I.a + T.c * I.b;
-    temptransform.b = T.b * I.a + T.d * I.b;
-    temptransform.c = T.a * I.c + T.c * I.d;
-    temptransform.d = T.b * I.c + T.d * I.d;
-    temptransform.e = (T.a * I.e + T.e) + T.c * I.f;
-    temptransform.f = (T.b * I.e + T.f) + T.d * I.f;
-}
+// Current transform := current x item matrix, the translation summed between the products.
+void ComposeItem(void) { SvgComposeTransform(transformstructinputs, SvgTranslationSum::Between); }
 
 void ComposeTranslation(float tx, float ty)
 {
@@ -453,7 +443,7 @@ namespace {
 // included: the precision its writer gave it. 0 for a text that does not begin with one.
 double HalfUnitOf(const char *text)
 {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+    while (SvgIsSpace(*text))
         ++text;
     SvgDecimalForm form;
     if (SvgDecimalEnd(text, strlen(text), 0, &form) == 0)
@@ -513,12 +503,12 @@ bool AspectsAgree(const RootLength &width, const RootLength &height, double boxW
 bool NextWord(const char *text, size_t *pos, char word[SvgListFieldSize])
 {
     size_t p = *pos;
-    while (text[p] == ' ' || (text[p] >= '\t' && text[p] <= '\r'))
+    while (SvgIsSpace(text[p]))
         ++p;
     if (text[p] == '\0')
         return false;
     size_t n = 0;
-    for (; text[p] != '\0' && text[p] != ' ' && !(text[p] >= '\t' && text[p] <= '\r'); ++p)
+    for (; text[p] != '\0' && !SvgIsSpace(text[p]); ++p)
         if (n + 1 < static_cast<size_t>(SvgListFieldSize))
             word[n++] = text[p];
     word[n] = '\0';

@@ -11,6 +11,8 @@
 // writes past a field.
 #pragma once
 
+#include <type_traits>
+
 #include <mxml.h>
 
 #include "svg/SvgGlobals.h"
@@ -113,7 +115,8 @@ bool SvgIsStyleAttribute(const char *name);
 // What an element parser does with one attribute.
 enum class Take { Used, Other, Stop };
 
-// Hands the element's attributes in document order to take(name, value); those it answers Other for go to
+// Hands the element's attributes in document order to take(name, value), or take(name, value, index)
+// for a parser that releases a value early (SvgNodeAttrRelease); those it answers Other for go to
 // Parseotherelements, but for the element's style (SvgIsStyleAttribute), which ParseElementStyle applied
 // before the parser ran. Stop ends the loop: the answer is then false.
 template <typename TakeFn>
@@ -125,7 +128,11 @@ bool EachAttribute(mxml_node_t *node, TakeFn take)
         char *value = SvgNodeAttrValue(node, i, &name);
         if (value == nullptr || name == nullptr)
             continue;
-        const Take t = take(name, value);
+        Take t;
+        if constexpr (std::is_invocable_v<TakeFn, const char *, char *, int>)
+            t = take(name, value, i);
+        else
+            t = take(name, value);
         if (t == Take::Stop)
             return false;
         if (t == Take::Other && !SvgIsStyleAttribute(name))

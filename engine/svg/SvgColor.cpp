@@ -12,6 +12,7 @@
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgNamespace.h"
+#include "svg/SvgNumber.h"
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgSaxLoader.h"
 
@@ -137,7 +138,7 @@ void CopyRange(char *out, int size, const char *from, const char *to)
 int ReadInt(const char *text)
 {
     const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    while (SvgIsSpace(*p))
         ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+')

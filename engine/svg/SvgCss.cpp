@@ -3,7 +3,9 @@
 
 #include <cstring>
 
-bool SvgCssIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+#include "svg/SvgNumber.h"
+
+bool SvgCssIsSpace(char c) { return SvgIsSpace(c); }
 
 bool SvgCssIsNameChar(char c)
 {

@@ -12,7 +12,7 @@
 // values are cut, as every field of the style record is shorter.
 constexpr int SvgCssValueSize = 128;
 
-// White space: blank, tab, line feed, carriage return, form feed.
+// White space, CSS's as a document can hold it: SvgIsSpace (svg/SvgNumber.h; a form feed cannot occur).
 bool SvgCssIsSpace(char c);
 // Characters of a name (a property, a class): ASCII letters, digits, "-", "_", and every byte of a
 // character beyond ASCII.

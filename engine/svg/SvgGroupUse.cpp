@@ -9,6 +9,7 @@
 #include "svg/SvgNamespace.h"
 #include "svg/SvgPieceBuffer.h"
 #include "svg/SvgSaxLoader.h"
+#include "svg/SvgTransform.h"
 
 namespace {
 
@@ -26,15 +27,9 @@ double UseExtent(double given, int axis)
 // current := current x (sx, 0, 0, sy, tx, ty), the item acting on points first.
 void ComposeScaleAndMove(double sx, double sy, double tx, double ty)
 {
-    const SvgTransformNode t = temptransform;
-    const float a = static_cast<float>(sx), d = static_cast<float>(sy);
-    const float e = static_cast<float>(tx), f = static_cast<float>(ty);
-    temptransform.a = t.a * a;
-    temptransform.b = t.b * a;
-    temptransform.c = t.c * d;
-    temptransform.d = t.d * d;
-    temptransform.e = (t.a * e + t.e) + t.c * f;
-    temptransform.f = (t.b * e + t.f) + t.d * f;
+    const SvgTransformNode item = {nullptr, static_cast<float>(sx), 0.0f, 0.0f, static_cast<float>(sy),
+                                   static_cast<float>(tx), static_cast<float>(ty), 0};
+    SvgComposeTransform(item, SvgTranslationSum::Between);
 }
 
 // A symbol's viewBox shown in its use's size: the box's numbers are user units, scaled like every length
@@ -133,12 +128,6 @@ void ParseUseAttributes(mxml_node_t *node)
         m_Userefdata = vroxstrdup(reference);
 
     // current := current x translate(x, y), the translation acting on points first.
-    const SvgTransformNode t = temptransform;
-    const float ia = 1.0f, ib = 0.0f, ic = 0.0f, id = 1.0f;
-    temptransform.a = t.a * ia + t.c * ib;
-    temptransform.b = t.b * ia + t.d * ib;
-    temptransform.c = t.a * ic + t.c * id;
-    temptransform.d = t.b * ic + t.d * id;
-    temptransform.e = t.a * x + t.c * y + t.e;
-    temptransform.f = t.b * x + t.d * y + t.f;
+    const SvgTransformNode item = {nullptr, 1.0f, 0.0f, 0.0f, 1.0f, x, y, 0};
+    SvgComposeTransform(item, SvgTranslationSum::Between);
 }

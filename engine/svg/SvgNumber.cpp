@@ -21,7 +21,6 @@ locale_t CLocale()
     return c;
 }
 
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Appends the decimal digits at p to digits and answers the first character after them. Beyond 19
@@ -97,7 +96,7 @@ bool SvgReadShortDecimal(const char *text, double *value, const char **end)
 double SvgStrtod(const char *text, char **end)
 {
     const char *start = text;
-    while (IsCSpace(*start))
+    while (SvgIsSpace(*start))
         ++start;
     double v;
     const char *stop;

@@ -8,6 +8,11 @@
 
 #include <cstddef>
 
+// White space: blank, tab, line feed, carriage return, XML's. It is the only white space a document can
+// hold (the loader refuses every other character below 0x20, written or as a reference), so it is CSS's
+// and the C library's too wherever the reader meets it. c is a character or a code point.
+inline bool SvgIsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // The number at the start of text as strtod reads it in the "C" locale; *end (when given) receives the
 // first character not read. A value that is not finite reads as 0 (*end still past it).
 double SvgStrtod(const char *text, char **end);
@@ -39,9 +44,6 @@ struct SvgDecimalForm {
 size_t SvgDecimalEnd(const char *t, size_t n, size_t pos, SvgDecimalForm *form);
 
 // ---- The number lists of path data, points and transform lists ------------------------------------------
-
-// White space between numbers: blank, tab, line feed, carriage return.
-inline bool SvgIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Past the white space at t[pos] of the text t of n characters.
 inline size_t SvgSkipSpace(const char *t, size_t n, size_t pos)

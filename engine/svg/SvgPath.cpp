@@ -18,16 +18,9 @@
 
 namespace {
 
-// The double that 1.41421356 - 1 gives: the quarter-circle control factor of the geometry library.
-constexpr double kEllipseControlFactor = 0.4142135600000001;
 constexpr double kDegToRad = 0.017453292519943295;
 // The float nearest to 2/3: a quadratic's control moved two thirds of the way gives the cubic's.
 constexpr float kQuadToCubic = 0.6666667f;
-
-inline float ellipseControl(float radius)
-{
-    return static_cast<float>(((static_cast<double>(radius) * 4.0) * kEllipseControlFactor) / 3.0);
-}
 
 // Quarter of an angle (degrees): below 90 quarter 3, then 0, 1 and 2 by 90 degrees; a value still below
 // 0 after the wrap (or not a number) gives quarter 2.
@@ -61,8 +54,8 @@ void EllipticalArc2Bezier(FPoint points[SvgArcMaxPoints], int &count, const FPoi
     const float ry = static_cast<float>(std::fabs(h * 0.5));
     const float cx = (topLeft.x + bottomRight.x) * 0.5f;
     const float cy = (topLeft.y + bottomRight.y) * 0.5f;
-    const float kx = ellipseControl(rx);
-    const float ky = ellipseControl(ry);
+    const float kx = geoCircleControl(rx);
+    const float ky = geoCircleControl(ry);
 
     // The ellipse as four cubics; quarter q runs E[3q] .. E[(3q + 3) mod 12]: quarter 0 from 90 to 180
     // degrees, 1 from 180 to 270, 2 from 270 to 360, 3 from 0 to 90 (y grows downwards).
@@ -695,21 +688,12 @@ int ParsePathAttributes(mxml_node_t *node)
 {
     PathParse p;
     p.inGroup = SvgIsInGroupPiece() != 0;
-
-    const int attrs = SvgNodeAttrCount(node);
-    for (int idx = 0; idx < attrs; ++idx) {
-        const char *name = nullptr;
-        char *value = SvgNodeAttrValue(node, idx, &name);
-        if (value == nullptr || name == nullptr)
-            continue;
-        if (std::strcmp(name, "d") != 0) {
-            if (!SvgIsStyleAttribute(name))
-                Parseotherelements(name, value);
-            continue;
-        }
-        if (!readPathData(p, node, idx, value))
-            return 0;
-    }
+    if (!EachAttribute(node, [&p, node](const char *name, char *value, int index) {
+            if (std::strcmp(name, "d") != 0)
+                return Take::Other;
+            return readPathData(p, node, index, value) ? Take::Used : Take::Stop;
+        }))
+        return 0;
     if (!p.pieceOpened)
         return -1; // no `d`: nothing was reserved
 

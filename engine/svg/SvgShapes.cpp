@@ -25,8 +25,6 @@
 
 namespace {
 
-// The circle constant of the geometry library: the controls of a quarter sit k = (r * 4 * c) / 3 away.
-constexpr double kEllipseControlFactor = 0.4142135600000001;
 constexpr double kPi = 3.141592653589793;
 
 // ---- Attributes ------------------------------------------------------------------------------------
@@ -45,9 +43,9 @@ struct Geometry {
 bool IsAuto(const char *text)
 {
     const char *end = text + strlen(text);
-    while (text < end && SvgCssIsSpace(*text))
+    while (text < end && SvgIsSpace(*text))
         ++text;
-    while (end > text && SvgCssIsSpace(end[-1]))
+    while (end > text && SvgIsSpace(end[-1]))
         --end;
     return SvgCssNameIs(text, static_cast<size_t>(end - text), "auto");
 }
@@ -364,8 +362,8 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
 void Ellipse2Bezier(const FPoint &centre, FPoint &P0, FPoint &C1, FPoint &C2, FPoint &P1, FPoint &C3, double rx,
                     double ry, FPoint &C4, FPoint &P2, FPoint &C5, FPoint &C6, FPoint &P3, FPoint &C7, FPoint &C8)
 {
-    const float kx = static_cast<float>(((rx * 4.0) * kEllipseControlFactor) / 3.0);
-    const float ky = static_cast<float>(((ry * 4.0) * kEllipseControlFactor) / 3.0);
+    const float kx = geoCircleControl(rx);
+    const float ky = geoCircleControl(ry);
     const float rxf = static_cast<float>(rx);
     const float ryf = static_cast<float>(ry);
     const float cx = centre.x;

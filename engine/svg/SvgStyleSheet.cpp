@@ -23,6 +23,7 @@
 #include "svg/SvgCss.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgNamespace.h"
+#include "svg/SvgNumber.h"
 #include "svg/SvgSaxLoader.h"
 
 namespace {
@@ -350,8 +351,6 @@ void SheetRead()
     s_sheetState = kSheetRead;
 }
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 }  // namespace
 
 void SvgStyleSheetMatch(const char *classes, SvgSheetDeclarations *out)
@@ -366,10 +365,10 @@ void SvgStyleSheetMatch(const char *classes, SvgSheetDeclarations *out)
     uint32_t best[2][SvgStylePropertyCount];
     bool found[2][SvgStylePropertyCount] = {};
     for (const char *p = classes; *p != '\0';) {
-        while (IsXmlSpace(*p))
+        while (SvgIsSpace(*p))
             ++p;
         const char *name = p;
-        while (*p != '\0' && !IsXmlSpace(*p))
+        while (*p != '\0' && !SvgIsSpace(*p))
             ++p;
         const size_t length = static_cast<size_t>(p - name);
         if (length == 0)

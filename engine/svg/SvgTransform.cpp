@@ -322,17 +322,24 @@ bool SvgTransformCollapses(void)
     return static_cast<double>(T.a) * T.d - static_cast<double>(T.b) * T.c == 0.0;
 }
 
-void multiplytransformdata(void)
+void SvgComposeTransform(const SvgTransformNode &item, SvgTranslationSum order)
 {
     const SvgTransformNode T = temptransform;
-    const SvgTransformNode &I = transformstructinputs;
+    const SvgTransformNode I = item;   // the item may be the current transform itself
     temptransform.a = T.a * I.a + T.c * I.b;
     temptransform.b = T.b * I.a + T.d * I.b;
     temptransform.c = T.a * I.c + T.c * I.d;
     temptransform.d = T.b * I.c + T.d * I.d;
-    temptransform.e = (T.a * I.e + T.c * I.f) + T.e;
-    temptransform.f = (T.b * I.e + T.d * I.f) + T.f;
+    if (order == SvgTranslationSum::Last) {
+        temptransform.e = (T.a * I.e + T.c * I.f) + T.e;
+        temptransform.f = (T.b * I.e + T.d * I.f) + T.f;
+    } else {
+        temptransform.e = (T.a * I.e + T.e) + T.c * I.f;
+        temptransform.f = (T.b * I.e + T.f) + T.d * I.f;
+    }
 }
+
+void multiplytransformdata(void) { SvgComposeTransform(transformstructinputs, SvgTranslationSum::Last); }
 
 void calculatetransformpoint(float &x, float &y)
 {

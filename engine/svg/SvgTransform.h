@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "geometry/GeoTypes.h"
+#include "svg/SvgGlobals.h"
 
 // The transform step for count path records of one element, back to back from first; then the dash
 // conversion when the current style has a dash pattern. -1, or 0 when the dash conversion answered 0.
@@ -47,7 +48,18 @@ double round_d(double v);
 // a*d - b*c is 0, taken exactly): SVG renderers draw nothing of such an element, and it is not cut.
 bool SvgTransformCollapses(void);
 
-// Current transform := current x item matrix (transformstructinputs acts on points first), in float.
+// Where the translation of a composition adds the current transform's own: between the two products,
+// (a*e' + e) + c*f', as the conversion composes every transform list entry, symbol viewBox and use
+// translation; or last, (a*e' + c*f') + e, as multiplytransformdata states it. The two orders can round
+// apart.
+enum class SvgTranslationSum { Between, Last };
+
+// Current transform := current x item (the item acts on points first), in float, the translation
+// summed in the given order.
+void SvgComposeTransform(const SvgTransformNode &item, SvgTranslationSum order);
+
+// Current transform := current x item matrix (transformstructinputs acts on points first), in float:
+// SvgComposeTransform with the translation summed last.
 void multiplytransformdata(void);
 
 // Maps (x, y) through the current transform in single precision, without rounding.
