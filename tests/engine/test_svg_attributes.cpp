@@ -119,27 +119,6 @@ TEST(SvgAttributes, LengthsByUnitAxisAndMultiplier)
     }
 }
 
-// The root's size in Q or among blanks, and lengths so written, cut at their size.
-TEST(SvgAttributes, LengthsInQOrAmongBlanksCutTheirSize)
-{
-    struct Case {
-        const char *behaviour;
-        std::string document;
-        std::vector<SvgCutPiece> pieces;
-    } cases[] = {
-        {"a root of 400Q is 100 mm", "<svg width=\"400Q\" height=\"400Q\" viewBox=\"0 0 100 100\">"
-                                     "<rect width=\"50\" height=\"50\"/></svg>", {{5000, 5000, 1}}},
-        {"a root width among blanks", "<svg width=\" 100mm \" height=\"100mm\" viewBox=\"0 0 100 100\">"
-                                      "<rect width=\"50\" height=\"50\"/></svg>", {{5000, 5000, 1}}},
-        {"a rect in Q and among blanks", "<svg><rect width=\"80Q\" height=\" 1cm \"/></svg>", {{2000, 1000, 1}}},
-        {"a circle's radius in Q", "<svg><circle r=\"40Q\"/></svg>", {{2000, 2000, 1}}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.behaviour);
-        EXPECT_EQ(CutPiecesForTest(c.document), c.pieces);
-    }
-}
-
 TEST(SvgAttributes, PercentagesArePartsOfThePictureSize)
 {
     struct Case {
@@ -221,6 +200,13 @@ TEST(SvgAttributes, TheRootsSizeAndAspectGiveTheCut)
          {{1582, 1582, 1}}},
         {"so is it without a viewBox, of the picture's",
          "<svg width=\"100mm\" height=\"50mm\"><circle cx=\"50\" cy=\"25\" r=\"10%\"/></svg>", {{1581, 1581, 1}}},
+        // Lengths in Q, a quarter millimetre, and among blanks.
+        {"a root of 400Q is 100 mm", "<svg width=\"400Q\" height=\"400Q\" viewBox=\"0 0 100 100\">"
+                                     "<rect width=\"50\" height=\"50\"/></svg>", {{5000, 5000, 1}}},
+        {"a root width among blanks", "<svg width=\" 100mm \" height=\"100mm\" viewBox=\"0 0 100 100\">"
+                                      "<rect width=\"50\" height=\"50\"/></svg>", {{5000, 5000, 1}}},
+        {"a rect in Q and among blanks", "<svg><rect width=\"80Q\" height=\" 1cm \"/></svg>", {{2000, 1000, 1}}},
+        {"a circle's radius in Q", "<svg><circle r=\"40Q\"/></svg>", {{2000, 2000, 1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
