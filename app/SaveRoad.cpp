@@ -324,11 +324,10 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
 {
     // Unless committed, the temporary file is removed and the old file is left alone. The commit alone
     // is not enough: it renames even after a short write or a failed flush of its buffer, so both
-    // are checked first.
+    // are checked first. In a folder that refuses new files no temporary file can be made, and the
+    // save is refused: writing the old file in place (QSaveFile's direct-write fallback) truncates it
+    // first, and a write that fails then (a full disk) leaves a fragment of it.
     QSaveFile file(path);
-    // A folder that cannot be written has no room for the temporary file: an existing file that can
-    // be written is then truncated and written in place.
-    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(reinterpret_cast<const char *>(data), size) != size || !file.flush()) {

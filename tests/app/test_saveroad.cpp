@@ -25,11 +25,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <locale.h>
 #include <memory>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -107,6 +114,104 @@ public:
 private:
     QString previous_;
     bool ok_;
+};
+
+const QFile::Permissions kEveryoneReadsAndWrites = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+    | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+const QFile::Permissions kEveryoneReadsAndSearches =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions kEveryoneWrites = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+// Reaches files from this thread as user nobody while it lives, where the test runs as root (root
+// writes in any folder whatever its permissions); any other user keeps its own access.
+class FileAccessAsNobody
+{
+public:
+    FileAccessAsNobody()
+    {
+        if (::geteuid() != 0) {
+            ok_ = true;
+            return;
+        }
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            return;
+        previous_ = ::setfsuid(nobody->pw_uid);
+        changed_ = true;
+        ok_ = ::setfsuid(nobody->pw_uid) == int(nobody->pw_uid);
+    }
+    ~FileAccessAsNobody()
+    {
+        if (changed_)
+            ::setfsuid(uid_t(previous_));
+    }
+    bool ok() const { return ok_; }
+
+private:
+    int previous_ = 0;
+    bool changed_ = false;
+    bool ok_ = false;
+};
+
+// A disk of 64 KiB (tmpfs) mounted on a folder while it lives, in a mount namespace of the test's own
+// thread: nothing outside sees it, and none is left behind if the test ends early. Mounting needs
+// root; where it cannot be done, missing() says why.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        static const int namespaceError = ownMountNamespace();
+        if (namespaceError != 0) {
+            missing_ = QStringLiteral("no mount namespace of the test's own (%1): a disk without room needs root")
+                           .arg(QString::fromLocal8Bit(std::strerror(namespaceError)));
+            return;
+        }
+        if (::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
+            missing_ = QStringLiteral("no tmpfs mounted (%1): a disk without room needs root")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        mounted_ = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool ok() const { return mounted_; }
+    QString missing() const { return missing_; }
+
+    // Fills the room left with the file at path; true when the disk is full then.
+    static bool fill(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'f');
+        ssize_t written = 0;
+        while ((written = ::write(fd, block.constData(), size_t(block.size()))) > 0) {
+        }
+        const bool full = written < 0 && errno == ENOSPC;
+        ::close(fd);
+        return full;
+    }
+
+private:
+    // 0, or why this thread cannot have mounts of its own.
+    static int ownMountNamespace()
+    {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return errno;
+        // The system may share its mounts with new namespaces: these stay here.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return errno;
+        return 0;
+    }
+
+    QByteArray folder_;
+    QString missing_;
+    bool mounted_ = false;
 };
 
 // A coordinate as the document must write it, from the C library: %.6g in the C locale rounds the
@@ -214,7 +319,8 @@ private slots:
     void unreadableDocument();
     void exportTools();
     void atomicWrite();
-    void writeInAFolderThatCannotBeWritten();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
     void exportWritesOnlyAWholeImage();
     void saveRoad();
     void savedFileDecodes_data();
@@ -669,58 +775,112 @@ void TestSaveRoad::atomicWrite()
     QVERIFY(!writeFileImage(dir.filePath("missing/out.ktd"), nullptr, 0));
 }
 
-void TestSaveRoad::writeInAFolderThatCannotBeWritten()
+// A save that cannot be made whole never touches the old file: in a folder that refuses new files (no
+// file can be made beside the old one to take its place) the save is refused, however short or long
+// the old file; on a disk without room the new file fails and the old one stays; together, the old
+// file stays whole (it was written over in place, and a full disk left a fragment of it). Through
+// the window such a save shows the failure message.
+void TestSaveRoad::failedSaveKeepsTheOldFile_data()
 {
-    if (::geteuid() == 0)
-        QSKIP("running as root, which writes in any folder whatever its permissions");
-    // No temporary file can be made beside the target: a file that can be written is written in
-    // place, truncated first; nothing else can be done there.
-    struct Case {
-        const char *behaviour;
-        const char *old;   // the file beforehand, nullptr: none
-        bool fileWritable;
-        bool written;
-    };
-    const Case cases[] = {
-        {"a writable file over a longer one", "a previous file longer than the new image ...", true, true},
-        {"a writable file over a shorter one", "old", true, true},
-        {"a file that cannot be written stays", "old", false, false},
-        {"no file: none can be made", nullptr, false, false},
-    };
-    const QByteArray image(40, 'k');
-    for (const Case &c : cases) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("out.ktd");
-        if (c.old) {
-            QVERIFY2(touch(path, c.old), c.behaviour);
-            if (!c.fileWritable)
-                QVERIFY2(QFile::setPermissions(path, QFile::ReadOwner), c.behaviour);
-        }
-        QVERIFY2(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner), c.behaviour);
-        const bool result = writeFileImage(path, reinterpret_cast<const unsigned char *>(image.constData()), image.size());
-        QVERIFY2(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
-                 c.behaviour);
-        QVERIFY2(result == c.written, c.behaviour);
-        QVERIFY2(QFile::exists(path) == (c.old != nullptr), c.behaviour);
-        if (c.old)
-            QVERIFY2(contents(path) == (c.written ? image : QByteArray(c.old)), c.behaviour);
-    }
+    QTest::addColumn<bool>("refusesNewFiles");
+    QTest::addColumn<bool>("withoutRoom");
+    QTest::addColumn<QByteArray>("old");   // the file beforehand; null: none
+    QTest::addColumn<bool>("oldWritable");
+    QTest::addColumn<bool>("throughTheWindow");
+    QTest::addColumn<bool>("written");
 
-    // The whole road: the file decodes.
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Hello.ktd");
-    QVERIFY(touch(path, "old"));
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    // The new image written alone is 8 KiB; through the window it is the engine's, larger than 1 KiB.
+    const QByteArray none, tiny = "old", kibibyte(1024, 'o'), longer(3 * 4096, 'o');
+    QTest::newRow("a folder that refuses new files, over a longer file")
+        << true << false << longer << true << false << false;
+    QTest::newRow("a folder that refuses new files, over a shorter file")
+        << true << false << tiny << true << false << false;
+    QTest::newRow("a folder that refuses new files, a file that cannot be written")
+        << true << false << tiny << false << false << false;
+    QTest::newRow("a folder that refuses new files, no file: none made")
+        << true << false << none << true << false << false;
+    QTest::newRow("a disk without room") << false << true << kibibyte << true << false << false;
+    QTest::newRow("a folder that refuses new files on a disk without room")
+        << true << true << kibibyte << true << false << false;
+    QTest::newRow("the window, a folder that refuses new files") << true << false << longer << true << true << false;
+    QTest::newRow("the window, a folder that refuses new files on a disk without room")
+        << true << true << kibibyte << true << true << false;
+    QTest::newRow("the window, a disk without room") << false << true << kibibyte << true << true << false;
+    QTest::newRow("the window, an ordinary folder") << false << false << kibibyte << true << true << true;
+}
+
+void TestSaveRoad::failedSaveKeepsTheOldFile()
+{
+    QFETCH(bool, refusesNewFiles);
+    QFETCH(bool, withoutRoom);
+    QFETCH(QByteArray, old);
+    QFETCH(bool, oldWritable);
+    QFETCH(bool, throughTheWindow);
+    QFETCH(bool, written);
+
+    // The new image: the engine's for a text through the window (laid out before the folder is
+    // closed), else a pattern twice as long as the longer old file.
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
-    w->ui->textEdit->setText("Hello");
-    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
+    w->ui->textEdit->setText("Hello World");
+    QByteArray image(8192, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7 + 1);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::unique_ptr<SmallDisk> disk;
+    if (withoutRoom) {
+        disk = std::make_unique<SmallDisk>(dir.path());
+        if (!disk->ok())
+            QSKIP(qPrintable(disk->missing()));
+    }
+    const QString path = dir.filePath("out.ktd");
+    if (!old.isNull()) {
+        QVERIFY(touch(path, old));
+        QVERIFY(QFile::setPermissions(path, oldWritable ? kEveryoneReadsAndWrites : QFile::ReadOwner | QFile::ReadOther));
+    }
+    QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    if (withoutRoom) {
+        QVERIFY(SmallDisk::fill(dir.filePath("filler")));
+        before << "filler";
+    }
+    QVERIFY(QFile::setPermissions(dir.path(), refusesNewFiles ? kEveryoneReadsAndSearches
+                                                              : kEveryoneReadsAndSearches | kEveryoneWrites));
+
     QStringList warnings;
-    w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
-    w->on_btnSave_clicked();
+    bool result = false;
+    {
+        // Root writes in any folder whatever its permissions: its files are reached as nobody's.
+        const FileAccessAsNobody asNobody;
+        QVERIFY2(asNobody.ok(), "no user nobody to reach the files as");
+        if (throughTheWindow) {
+            saveThroughTheWindow(*w, path, warnings);
+            result = warnings.isEmpty();
+        } else {
+            result = writeFileImage(path, reinterpret_cast<const unsigned char *>(image.constData()), image.size());
+        }
+    }
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(warnings, QStringList());
-    const QByteArray bytes = contents(path);
-    QVERIFY(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()).ok());
+
+    QCOMPARE(result, written);
+    QCOMPARE(warnings, throughTheWindow && !written ? QStringList{w->strSaveFailed} : QStringList());
+    QCOMPARE(QFileInfo::exists(path), !old.isNull() || written);
+    const QByteArray now = contents(path);
+    if (!written) {
+        QCOMPARE(now.size(), old.size());
+        QVERIFY2(now == old, "the old file changed");
+    } else if (throughTheWindow) {
+        QVERIFY(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(now.constData()), now.size()).ok());
+    } else {
+        QVERIFY(now == image);
+    }
+    // No temporary file is left behind.
+    QStringList after = QDir(dir.path()).entryList(QDir::Files);
+    if (written && old.isNull())
+        before << "out.ktd";
+    before.sort();
+    after.sort();
+    QCOMPARE(after, before);
 }
 
 void TestSaveRoad::exportWritesOnlyAWholeImage()
