@@ -201,9 +201,9 @@ void TestPreviewDialog::previewSlotRunsTheDialog()
     QCOMPARE(view(w->previewDlg)->scene()->items().size(), 3);
 }
 
-// Text with blanks through the Preview button: the figure is the box of the outlines alone (the
-// control-point box of the paths that have outlines, from QPainterPath itself), and a text that fits
-// shows no notice however many blanks surround it.
+// Text with blanks through the Preview button: the figure is the box of the outlines alone (the box
+// of the paths that have outlines, their curves' extremes, from QPainterPath itself), and a text that
+// fits shows no notice however many blanks surround it.
 void TestPreviewDialog::textWithBlanks_data()
 {
     QTest::addColumn<QString>("text");
@@ -226,7 +226,7 @@ void TestPreviewDialog::textWithBlanks()
     QRectF drawn;
     for (const QPainterPath &path : w->makePathData(height, width))
         if (path.elementCount() > 1)
-            drawn = drawn.isNull() ? path.controlPointRect() : drawn.united(path.controlPointRect());
+            drawn = drawn.isNull() ? path.boundingRect() : drawn.united(path.boundingRect());
     const QString shown = label(w->previewDlg, "lblSize");
     const QRegularExpressionMatch m =
         QRegularExpression(QString::fromUtf8("^↕:([0-9.]+) mm  ↔:([0-9.]+) mm$")).match(shown);

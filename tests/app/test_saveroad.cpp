@@ -214,6 +214,49 @@ private:
     bool mounted_ = false;
 };
 
+// The box of a decoded image's path data on the mat, in hundredths of a millimetre: every point of
+// its polylines and of its curves sampled at 4096 steps each, each piece about its centre.
+QRectF sampledOutlineBox(const ktdread::Image &image)
+{
+    double left = 1e18, right = -1e18, top = 1e18, bottom = -1e18;
+    const auto add = [&](double x, double y) {
+        left = qMin(left, x);
+        right = qMax(right, x);
+        top = qMin(top, y);
+        bottom = qMax(bottom, y);
+    };
+    for (const ktdread::Piece &piece : image.pieces) {
+        const double cx = piece.affine[4], cy = piece.affine[5];
+        for (const ktdread::PathRecord &path : piece.paths) {
+            QPointF at(path.start.x, path.start.y);
+            add(cx + at.x(), cy + at.y());
+            for (const ktdread::PathGroup &group : path.groups) {
+                if (group.type == 0) {
+                    for (const ktdread::Point &p : group.points) {
+                        at = QPointF(p.x, p.y);
+                        add(cx + at.x(), cy + at.y());
+                    }
+                    continue;
+                }
+                for (size_t k = 0; k + 2 < group.points.size(); k += 3) {
+                    const QPointF c1(group.points[k].x, group.points[k].y),
+                        c2(group.points[k + 1].x, group.points[k + 1].y),
+                        end(group.points[k + 2].x, group.points[k + 2].y);
+                    for (int step = 1; step <= 4096; ++step) {
+                        const double t = step / 4096.0, u = 1 - t;
+                        const QPointF p = u * u * u * at + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
+                        add(cx + p.x(), cy + p.y());
+                    }
+                    at = end;
+                }
+            }
+        }
+    }
+    if (left > right)
+        return QRectF();
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 // A coordinate as the document must write it, from the C library: %.6g in the C locale rounds the
 // exact value to nearest with a tie to the even digit. Zero is written without a sign.
 QString cNumber(double v)
@@ -1277,11 +1320,15 @@ void TestSaveRoad::spacingReachesTheSavedFile()
 }
 
 // What the preview shows is what the file holds: the drawing that the engine fits, decoded from the
-// saved file (the union of its pieces' boxes about their centres), has the size that the preview
-// states for the outlines, in millimetres to its one decimal. A character without outline (a blank, a
-// virama its cluster holds) neither widens the drawing nor makes the engine shrink it to fit the mat:
-// " WW" at 400 pt with the blank's origin in the drawing was 315 mm wide and was cut 0.929 times
-// its size.
+// saved file, has the size that the preview states for the outlines, in millimetres to its one
+// decimal, both as the union of its pieces' boxes about their centres (the engine's own bounds) and
+// as the box of its path data with every curve sampled finely (where the machine's knife goes). A
+// character without outline (a blank, a virama its cluster holds) neither widens the drawing nor makes
+// the engine shrink it to fit the mat: " WW" at 400 pt with the blank's origin in the drawing was 315
+// mm wide and was cut 0.929 times its size. The size is the outlines', not their control points': a
+// curve of DejaVu Serif's U+2D14 bulges 0.03 em less far than its control points on either side, and
+// the control points of its kappa symbol reach 0.045 em beyond it above and below. Two of the first
+// at 480 pt are 292.7 mm across and their control points 299.5 mm: they were refused as too large.
 void TestSaveRoad::fileHoldsThePreviewsSize_data()
 {
     QTest::addColumn<QString>("family");
@@ -1292,6 +1339,10 @@ void TestSaveRoad::fileHoldsThePreviewsSize_data()
     QTest::newRow("a conjunct whose virama draws nothing")
         << "Lohit Devanagari" << QString::fromUtf8("\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F") << 400;
     QTest::newRow("letters alone") << "DejaVu Sans" << "Hello" << 72;
+    QTest::newRow("control points beyond the curves across, 480 pt")
+        << "DejaVu Serif" << QString::fromUtf8("\u2D14\u2D14") << 480;
+    QTest::newRow("control points beyond the curves above and below, 400 pt")
+        << "DejaVu Serif" << QString::fromUtf8("x\u03F0x") << 400;
 }
 
 void TestSaveRoad::fileHoldsThePreviewsSize()
@@ -1324,11 +1375,17 @@ void TestSaveRoad::fileHoldsThePreviewsSize()
         top = qMin(top, piece.affine[5] - piece.height / 2.0);
         bottom = qMax(bottom, piece.affine[5] + piece.height / 2.0);
     }
+    const QRectF cut = sampledOutlineBox(read.image);
     // Hundredths of a millimetre to the preview's millimetres, within its rounding to one decimal.
-    const double fileWidth = (right - left) / 100, fileHeight = (bottom - top) / 100;
-    QVERIFY2(qAbs(fileWidth - shown.first) <= 0.06 && qAbs(fileHeight - shown.second) <= 0.06,
-             qPrintable(QStringLiteral("the file holds %1 x %2 mm, the preview shows %3 x %4 mm")
-                            .arg(fileWidth).arg(fileHeight).arg(shown.first).arg(shown.second)));
+    const struct {
+        const char *measure;
+        double width, height;
+    } measures[] = {{"the pieces' boxes", (right - left) / 100, (bottom - top) / 100},
+                    {"the sampled path data", cut.width() / 100, cut.height() / 100}};
+    for (const auto &m : measures)
+        QVERIFY2(qAbs(m.width - shown.first) <= 0.06 && qAbs(m.height - shown.second) <= 0.06,
+                 qPrintable(QStringLiteral("by %1 the file holds %2 x %3 mm, the preview shows %4 x %5 mm")
+                                .arg(m.measure).arg(m.width).arg(m.height).arg(shown.first).arg(shown.second)));
 }
 
 // A face that gives nothing to cut is refused with the failure message, and no file is written: a
