@@ -480,7 +480,8 @@ QVector<OracleRun> oracleRuns(const QString &text, bool &paragraphRtl)
 // its hb-shape shows it: stretch by stretch in visual order, each glyph at its advance and offset;
 // spacing after every cluster but one the shaper hides (a soft hyphen, a joiner); the font's outlines
 // at size points, the top of the highest at y = 0, without the missing-glyph box and without contours
-// that enclose nothing.
+// that enclose nothing. Latin, Greek and Cyrillic letters form no optional ligature where there is
+// spacing or where the letters are cut apart, one piece each (lettersApart).
 struct OracleLine {
     QVector<QPainterPath> contours; // moved so that the top lies at y = 0
     QRectF box;
@@ -489,13 +490,13 @@ struct OracleLine {
     double pointsPerUnit = 0;       // points per font unit
 };
 
-OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, double spacing)
+OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, double spacing,
+                        bool lettersApart = false)
 {
     OracleLine line;
     hb_font_t *font = fontOfFile(file);
     const double scale = double(size) / hb_face_get_upem(hb_font_get_face(font));
     line.pointsPerUnit = scale;
-    // With spacing, Latin, Greek and Cyrillic letters form no optional ligature.
     const hb_feature_t noLigatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u},
                                         {HB_TAG('d', 'l', 'i', 'g'), 0, 0, ~0u}, {HB_TAG('h', 'l', 'i', 'g'), 0, 0, ~0u}};
     bool paragraphRtl = false;
@@ -508,7 +509,7 @@ OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, d
         hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, run.script);
         hb_buffer_guess_segment_properties(buffer);
-        const bool unligated = spacing != 0
+        const bool unligated = (spacing != 0 || lettersApart)
             && (run.script == HB_SCRIPT_LATIN || run.script == HB_SCRIPT_GREEK || run.script == HB_SCRIPT_CYRILLIC);
         hb_shape(font, buffer, unligated ? noLigatures : nullptr, unligated ? 4 : 0);
         unsigned count = 0;
@@ -558,10 +559,11 @@ QPainterPath designText(const QFont &font72, const QString &text, double spacing
     return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing).atBaseline.translated(at);
 }
 
-// The places of the glyphs of text in that layout, one per code unit for the texts used here.
+// The places of the glyphs of text in that layout with its letters cut apart (no optional ligature),
+// one per code unit for the texts used here.
 QVector<QPointF> penPositions(const QFont &font72, const QString &text, double spacing)
 {
-    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing).pens;
+    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing, true).pens;
 }
 
 // Whether two paths draw the same contours in the same order, their points within kTolerance (a
@@ -652,6 +654,8 @@ private slots:
     void placesAsHbShape();
     void ligatureLettersDrawnAlone_data();
     void ligatureLettersDrawnAlone();
+    void ligatureLettersCollideNoMoreThanUnligated_data();
+    void ligatureLettersCollideNoMoreThanUnligated();
     void kernedPairEndsWhereItEndsInThePair();
     void slantedFacesPlaceAsTheLine();
     void missingGlyphBoxesLeftOut();
@@ -905,8 +909,8 @@ void TestGlyphLayout::spacingMovesTheLettersApart()
 // consonant with its vowel signs, a surrogate pair, a ligature of letters that change their shape in
 // it) goes to the piece of the cluster's first character, and the cluster's other characters get the
 // blank path. Each text runs at spacing 0, 2 and 5 mm: the spacing goes between clusters, marks stay
-// on their letters. (Letters of a Latin ligature in a left-to-right field keep their rule, each drawn
-// alone: ordinaryTextAsRecorded; with spacing, no such ligature forms.)
+// on their letters. Latin letters cut apart (a left-to-right field) form no optional ligature, as
+// the line's letters do with spacing; the one piece of a right-to-left field keeps them at 0 mm.
 void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
 {
     QTest::addColumn<QFont>("font");
@@ -971,6 +975,7 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
         {"a hinted glyph at 400 pt (DejaVu Sans U+0276)", testFont("DejaVu Sans", 400), QString::fromUtf8("\u0276"),
          false, "?"},
         {"a ligature's letters take 20 pt of spacing", testFont("DejaVu Sans"), "afia", false, "????", 0, 20},
+        {"letters of ligatures cut apart", testFont("DejaVu Serif"), "fi fl office", false, "??b??b??????"},
         {"a blank first at 400 pt", testFont("DejaVu Sans", 400), " WW", false, "b11"},
         {"fifty letters", testFont("DejaVu Sans", 36), QString(50, QLatin1Char('l')),
          false, "11111111111111111111111111111111111111111111111111"},
@@ -1049,7 +1054,7 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
     const FaceInFile file = fileOfFace(font72);
     QVERIFY2(!file.file.isEmpty(), qPrintable(QRawFont::fromFont(font72).familyName() + " has no file here"));
     // The spacing exactly as given (the window hands on what was typed).
-    const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, spacing);
+    const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, spacing, !rightToLeft);
     const double tolerance = 1.0 / 64 + units * line.pointsPerUnit + 1e-9;
     QVector<QPainterPath> unclaimed = line.contours;
 
@@ -1152,11 +1157,12 @@ void TestGlyphLayout::placesAsHbShape()
     verifyPlacesAsShaped(font, text, rightToLeft, shaped, fileOfFace(fontAt72Dpi(font)));
 }
 
-// A Latin ligature in a left-to-right field is cut letter by letter, format characters (a soft
-// hyphen, a joiner) inside it or after it included: every letter's piece is the outline of the letter
-// laid out alone, moved (the same number of elements, each shifted by one offset), and ends where the
-// text up to it, laid out as one string, ends; a format character's piece is the blank path, the
-// single move-to at the origin, as every other blank.
+// The letters of a Latin ligature in a left-to-right field are cut letter by letter, format
+// characters (a soft hyphen, a joiner) among or after them included: every letter's piece is the
+// outline of the letter laid out alone, moved (the same number of elements, each shifted by one
+// offset) to where HarfBuzz places the letter when it shapes the text from the font file without
+// optional ligatures; a format character's piece is the blank path, the single move-to at the origin,
+// as every other blank.
 void TestGlyphLayout::ligatureLettersDrawnAlone_data()
 {
     QTest::addColumn<QFont>("font");
@@ -1183,6 +1189,8 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
     double height = -1, width = -1;
     const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, false, height, width);
     QCOMPARE(paths.size(), text.size());
+    const QVector<QPointF> pens = penPositions(fontAt72Dpi(font), text, 0);
+    QCOMPARE(pens.size(), text.size());
     for (int i = 0; i < text.size(); ++i) {
         const QString piece = QStringLiteral("piece %1").arg(i);
         if (text[i].category() == QChar::Other_Format) {
@@ -1202,12 +1210,53 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
                          && qAbs(b.elementAt(e).x - a.elementAt(e).x - shift.x()) < 1e-6
                          && qAbs(b.elementAt(e).y - a.elementAt(e).y - shift.y()) < 1e-6,
                      qPrintable(QStringLiteral("%1, element %2: not the letter alone, moved").arg(piece).arg(e)));
-        // The text up to it as one path (one path, as a right-to-left field gives).
-        const QList<QPainterPath> prefix = layoutGlyphPaths(font, 0, text.left(i + 1), true, height, width);
-        const double prefixRight = prefix[0].boundingRect().right();
-        QVERIFY2(qAbs(b.boundingRect().right() - prefixRight) < 1e-6,
-                 qPrintable(QStringLiteral("%1 ends at %2, the text up to it at %3")
-                                .arg(piece).arg(b.boundingRect().right()).arg(prefixRight)));
+        const double place = pens[i].x() + a.boundingRect().left();
+        QVERIFY2(qAbs(b.boundingRect().left() - place) < kTolerance,
+                 qPrintable(QStringLiteral("%1 begins at %2, unligated at %3")
+                                .arg(piece).arg(b.boundingRect().left()).arg(place)));
+    }
+}
+
+// Letters that would form a Latin ligature, cut one by one at spacing 0, reach into each other no
+// further than the two letters do as HarfBuzz lays them out from the font file without the ligature:
+// the right edge of the first passes the left edge of the second by no more, and their outlines
+// cross only where those do. "fi" in DejaVu Serif at 72 pt put the f 3.37 pt into the i, 1.73 pt
+// unligated, and the f's hook through the i's dot.
+void TestGlyphLayout::ligatureLettersCollideNoMoreThanUnligated_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fi fl office in a serif face") << testFont("DejaVu Serif") << QString("fi fl office");
+    QTest::newRow("affine flow in a serif face at 120 pt") << testFont("DejaVu Serif", 120) << QString("affine flow");
+    QTest::newRow("office fluffy fit") << testFont("DejaVu Sans") << QString("office fluffy fit");
+}
+
+void TestGlyphLayout::ligatureLettersCollideNoMoreThanUnligated()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    const QFont font72 = fontAt72Dpi(font);
+    const FaceInFile file = fileOfFace(font72);
+    QVERIFY(!file.file.isEmpty());
+    double height = -1, width = -1;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, false, height, width);
+    QCOMPARE(paths.size(), text.size());
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (!text[i].isLetter() || !text[i + 1].isLetter())
+            continue;
+        const QString pair = text.mid(i, 2);
+        // The pair without ligatures: each letter's outline at its place there.
+        const QVector<QPointF> pens = harfBuzzLine(file, font72.pixelSize(), pair, 0, true).pens;
+        QCOMPARE(pens.size(), 2);
+        const QPainterPath first = designText(font72, pair.left(1), 0);
+        const QPainterPath second = designText(font72, pair.mid(1), 0, pens[1]);
+        const double unligated = first.boundingRect().right() - second.boundingRect().left();
+        const double cut = paths[i].boundingRect().right() - paths[i + 1].boundingRect().left();
+        QVERIFY2(cut <= unligated + kTolerance,
+                 qPrintable(QStringLiteral("%1 (at %2): %3 pt into each other, %4 pt unligated")
+                                .arg(pair).arg(i).arg(cut).arg(unligated)));
+        QVERIFY2(!paths[i].intersects(paths[i + 1]) || first.intersects(second),
+                 qPrintable(QStringLiteral("%1 (at %2): the outlines cross, unligated they do not").arg(pair).arg(i)));
     }
 }
 
