@@ -19,7 +19,7 @@ const double kPointsPerMm = 72.0 / 25.4;
 
 
 
-// A curve whose control points reach far beyond the outline it draws (its tight box is 10 x 0).
+// A curve whose control points reach far beyond the outline it draws (its tight box is 10 x 75).
 QPainterPath arch()
 {
     QPainterPath path;
