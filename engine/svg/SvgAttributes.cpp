@@ -259,8 +259,8 @@ int PresentationProperty(const char *name)
     return -1;
 }
 
-// The class names of a class attribute, apart by XML white space: the rules of the style sheet that they
-// match, the !important declarations with the rest or apart.
+// Applies what the style sheet's rules give the element (SvgStyleSheetMatch has found them for its class
+// names): their !important declarations, or the others.
 void ApplyClassRules(const SvgSheetDeclarations &sheet, bool important)
 {
     for (int k = 0; k < SvgStylePropertyCount; ++k) {

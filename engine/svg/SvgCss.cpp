@@ -31,13 +31,24 @@ const char *SkipString(const char *p, const char *end)
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Past the quoted string or the comment that begins at p: what a scan for structure passes over whole;
+// p itself when neither begins there.
+const char *PassOver(const char *p, const char *end)
+{
+    if (p < end && (*p == '"' || *p == '\''))
+        return SkipString(p, end);
+    if (IsCommentAt(p, end))
+        return SvgCssSkipComment(p, end);
+    return p;
+}
+
 // The first character from p on, outside strings and comments, at which ends(at) holds (it sees every
 // such character in turn), or end.
 template <typename Ends>
 const char *FirstOutsideStrings(const char *p, const char *end, Ends ends)
 {
     while (p < end) {
-        const char *past = SvgCssSkipStringOrComment(p, end);
+        const char *past = PassOver(p, end);
         if (past != p) {
             p = past;
             continue;
@@ -47,23 +58,6 @@ const char *FirstOutsideStrings(const char *p, const char *end, Ends ends)
         ++p;
     }
     return end;
-}
-
-// Where the declaration that begins at p ends: at the first ";" outside brackets, strings and comments,
-// or at end.
-const char *DeclarationEnd(const char *p, const char *end)
-{
-    int nesting = 0;
-    return FirstOutsideStrings(p, end, [&nesting](const char *at) {
-        const char c = *at;
-        if (c == '(' || c == '[' || c == '{')
-            ++nesting;
-        else if ((c == ')' || c == ']' || c == '}') && nesting > 0)
-            --nesting;
-        else if (c == ';' && nesting == 0)
-            return true;
-        return false;
-    });
 }
 
 // Where the value from..to ends without its "!important": at the "!" that it and blanks and comments
@@ -79,9 +73,7 @@ const char *ImportantAt(const char *from, const char *to)
     if (bang == nullptr)
         return to;
     const char *word = SvgCssSkipSpace(bang + 1, to);
-    const char *wordEnd = word;
-    while (wordEnd < to && SvgCssIsNameChar(*wordEnd))
-        ++wordEnd;
+    const char *wordEnd = SvgCssNameEnd(word, to);
     if (!SvgCssNameIs(word, static_cast<size_t>(wordEnd - word), "important") || SvgCssSkipSpace(wordEnd, to) != to)
         return to;
     return bang;
@@ -128,12 +120,10 @@ const char *SvgCssSkipSpace(const char *p, const char *end)
     }
 }
 
-const char *SvgCssSkipStringOrComment(const char *p, const char *end)
+const char *SvgCssNameEnd(const char *p, const char *end)
 {
-    if (p < end && (*p == '"' || *p == '\''))
-        return SkipString(p, end);
-    if (IsCommentAt(p, end))
-        return SvgCssSkipComment(p, end);
+    while (p < end && SvgCssIsNameChar(*p))
+        ++p;
     return p;
 }
 
@@ -149,17 +139,36 @@ const char *SvgCssBlockEnd(const char *p, const char *end)
     });
 }
 
+const char *SvgCssPreludeEnd(const char *p, const char *end, bool atRule)
+{
+    return FirstOutsideStrings(p, end, [atRule](const char *at) { return *at == '{' || (atRule && *at == ';'); });
+}
+
+const char *SvgCssItemEnd(const char *p, const char *end, char delimiter)
+{
+    int nesting = 0;
+    return FirstOutsideStrings(p, end, [&nesting, delimiter](const char *at) {
+        const char c = *at;
+        if (c == '(' || c == '[' || c == '{')
+            ++nesting;
+        else if ((c == ')' || c == ']' || c == '}') && nesting > 0)
+            --nesting;
+        else if (c == delimiter && nesting == 0)
+            return true;
+        return false;
+    });
+}
+
 void SvgCssEachDeclaration(const char *from, const char *to, SvgCssDeclarationTake take, void *context)
 {
     char value[SvgCssValueSize];
     const char *p = from;
     while ((p = SvgCssSkipSpace(p, to)) < to) {
         const char *name = p;
-        while (p < to && SvgCssIsNameChar(*p))
-            ++p;
+        p = SvgCssNameEnd(p, to);
         const size_t nameLength = static_cast<size_t>(p - name);
         const char *colon = SvgCssSkipSpace(p, to);
-        const char *end = DeclarationEnd(nameLength > 0 ? colon : name, to);
+        const char *end = SvgCssItemEnd(nameLength > 0 ? colon : name, to, ';');
         if (nameLength > 0 && colon < end && *colon == ':') {
             const char *valueEnd = ImportantAt(colon + 1, end);
             CopyValue(value, colon + 1, valueEnd);
@@ -192,8 +201,7 @@ bool SvgCssMediaListMatches(const char *from, const char *to)
         const char *q = SvgCssSkipSpace(p, queryEnd);
         for (int words = 0; q < queryEnd && words < 2; ++words) {
             const char *word = q;
-            while (q < queryEnd && SvgCssIsNameChar(*q))
-                ++q;
+            q = SvgCssNameEnd(q, queryEnd);
             const size_t n = static_cast<size_t>(q - word);
             if (n == 0) {
                 screen = *word == '(';   // features without a media type: all media

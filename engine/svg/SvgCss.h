@@ -22,11 +22,19 @@ bool SvgCssIsNameChar(char c);
 const char *SvgCssSkipComment(const char *p, const char *end);
 // Past the white space and comments at p.
 const char *SvgCssSkipSpace(const char *p, const char *end);
-// Past the quoted string or the comment that begins at p; p itself when neither does.
-const char *SvgCssSkipStringOrComment(const char *p, const char *end);
+// Past the name (a property, a class, an at-rule's keyword) that begins at p: p itself where none does.
+const char *SvgCssNameEnd(const char *p, const char *end);
+
 // Where the block whose "{" stands just before p ends: at its "}", or at end when it has none (blocks
 // inside it, strings and comments passed over).
 const char *SvgCssBlockEnd(const char *p, const char *end);
+// Where the prelude of the rule that begins at p ends (its selectors, or an at-rule's keyword and what
+// follows it): at the "{" of its block or, for an at-rule, at a ";" before it, strings and comments
+// passed over; end where neither comes.
+const char *SvgCssPreludeEnd(const char *p, const char *end, bool atRule);
+// Where the item of a list that begins at p ends: at the first delimiter outside brackets, strings and
+// comments, or at end. A declaration of a list ends so at its ";", a selector of a list at its ",".
+const char *SvgCssItemEnd(const char *p, const char *end, char delimiter);
 
 // Calls take(context, name, nameLength, value, important) for each declaration "name: value" of the list
 // from..to (declarations apart by ";"), in order. value is the declaration's value without the blanks

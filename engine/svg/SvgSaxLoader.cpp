@@ -26,6 +26,8 @@ int32_t m_Isfirsttimeloadstring = -1;
 int32_t Inputfilelength = 0;
 const char *bufferstartpointer = nullptr;
 
+bool SvgXmlIsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 namespace {
 
 // Loads running at the moment (the outermost one included).
@@ -47,7 +49,6 @@ struct SaxReader {
     int pushed;        // a character given back, or kNone
 };
 
-bool IsXmlBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // A character XML does not allow in a document (the code points below 0x20 other than tab, line feed
 // and carriage return).
@@ -596,7 +597,7 @@ bool AddData(SaxLoad &L, int c, bool fromEntity)
 {
     if (!L.parent)
         return true;   // nothing is kept outside the root element
-    if (ReadsWords(L.type) && !fromEntity && IsXmlBlank(c)) {
+    if (ReadsWords(L.type) && !fromEntity && SvgXmlIsSpace(c)) {
         if (L.text.len > 0 && !FlushData(L, L.blankBefore))
             return false;
         L.blankBefore = true;
@@ -639,7 +640,7 @@ Step ReadCloseTag(SaxLoad &L)
 {
     SaxBufClear(L.text);
     int c = SaxReadNameRest(L.in, L.text);
-    while (c >= 0 && IsXmlBlank(c))
+    while (c >= 0 && SvgXmlIsSpace(c))
         c = SaxGetc(L.in);
     if (c == kFault)
         return Step::Fault;
@@ -693,7 +694,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
     if (!SaxBufAdd(L.aname, c))
         return Step::Fault;
     c = SaxReadNameRest(L.in, L.aname);
-    while (c >= 0 && IsXmlBlank(c))
+    while (c >= 0 && SvgXmlIsSpace(c))
         c = SaxGetc(L.in);
     if (c == kFault)
         return Step::Fault;
@@ -706,7 +707,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
     }
     do
         c = SaxGetc(L.in);
-    while (c >= 0 && IsXmlBlank(c));
+    while (c >= 0 && SvgXmlIsSpace(c));
     if (c == '"' || c == '\'') {
         int quote = c;
         for (;;) {
@@ -722,7 +723,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
         }
     } else {
         // An unquoted value runs to a blank, ">" or "/".
-        while (c >= 0 && !IsXmlBlank(c) && c != '>' && c != '/') {
+        while (c >= 0 && !SvgXmlIsSpace(c) && c != '>' && c != '/') {
             if (c == '&' && (c = SaxEntity(L, node)) < 0)
                 return Step::Fault;
             if (!SaxBufAdd(L.avalue, c))
@@ -770,7 +771,7 @@ Step ReadOpenTag(SaxLoad &L, int c)
         SvgSaxMessage("Early EOF in element <%s>!", L.text.data);
         return Step::Fault;
     }
-    if (!IsXmlBlank(c) && c != '>' && c != '/') {
+    if (!SvgXmlIsSpace(c) && c != '>' && c != '/') {
         SvgSaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element name <%s>!", L.text.data);
         return Step::Fault;
     }
@@ -782,7 +783,7 @@ Step ReadOpenTag(SaxLoad &L, int c)
     bool empty = false;
     int count = 0;   // attributes set
     for (;;) {
-        while (c >= 0 && IsXmlBlank(c))
+        while (c >= 0 && SvgXmlIsSpace(c))
             c = SaxGetc(L.in);
         if (c == '>')
             break;

@@ -56,6 +56,9 @@ extern int32_t m_Isfirsttimeloadstring;
 extern int32_t Inputfilelength;
 extern const char *bufferstartpointer;
 
+// XML's white space: blank, tab, line feed, carriage return (c a character, or -1 at the end of a text).
+bool SvgXmlIsSpace(int c);
+
 // Ends every running load at once, as a fault, without a further message: the reader gives up a parse
 // that cannot be read whole (having said why). Nothing happens when no load runs.
 void SvgSaxEndEveryLoad(void);

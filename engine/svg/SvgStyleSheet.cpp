@@ -46,7 +46,7 @@ SheetEntry *s_index = nullptr;
 uint32_t s_indexCount = 0;
 uint32_t s_indexRoom = 0;
 
-// @media blocks inside one another that are read, at most; a deeper block is passed over.
+// At-rule blocks inside one another that are read, at most; a deeper block is passed over.
 constexpr int kMaxNesting = 32;
 
 using Mask = unsigned char;
@@ -195,28 +195,14 @@ bool IndexSelectors(const char *from, const char *to, uint32_t digest)
         const char *nameEnd = nullptr;
         if (p < to && *p == '.') {
             name = p + 1;
-            nameEnd = name;
-            while (nameEnd < to && SvgCssIsNameChar(*nameEnd))
-                ++nameEnd;
+            nameEnd = SvgCssNameEnd(name, to);
             p = SvgCssSkipSpace(nameEnd, to);
         }
         const bool alone = name != nullptr && nameEnd > name && (p == to || *p == ',');
         if (alone && !IndexAdd(static_cast<uint32_t>(name - m_classdata), static_cast<uint32_t>(nameEnd - name), digest))
             return false;
         // On to the next selector of the list (brackets, parentheses, strings and comments can hold commas).
-        int nesting = 0;
-        while (p < to && !(nesting == 0 && *p == ',')) {
-            const char *past = SvgCssSkipStringOrComment(p, to);
-            if (past != p) {
-                p = past;
-                continue;
-            }
-            if (*p == '(' || *p == '[')
-                ++nesting;
-            else if ((*p == ')' || *p == ']') && nesting > 0)
-                --nesting;
-            ++p;
-        }
+        p = SvgCssItemEnd(p, to, ',');
         if (p < to)
             ++p;   // the comma
     }
@@ -246,10 +232,7 @@ bool IndexRules(char *p, char *end, bool top, int depth)
         // The prelude: up to the block, or an at-rule's ";".
         const bool atRule = *p == '@';
         char *const prelude = p;
-        while (p < end && *p != '{' && !(atRule && *p == ';')) {
-            const char *past = SvgCssSkipStringOrComment(p, end);
-            p = past != p ? const_cast<char *>(past) : p + 1;
-        }
+        p = const_cast<char *>(SvgCssPreludeEnd(p, end, atRule));
         if (p == end)
             break;     // a rule without its block
         if (*p == ';') {
@@ -262,9 +245,7 @@ bool IndexRules(char *p, char *end, bool top, int depth)
             // The rules of an @media block count where its media list holds the screen; the blocks of
             // other at-rules are read as they stand (those of declarations hold no rule).
             const char *name = prelude + 1;
-            const char *nameEnd = name;
-            while (nameEnd < p && SvgCssIsNameChar(*nameEnd))
-                ++nameEnd;
+            const char *nameEnd = SvgCssNameEnd(name, p);
             const bool media = SvgCssNameIs(name, static_cast<size_t>(nameEnd - name), "media");
             if ((!media || SvgCssMediaListMatches(nameEnd, p)) && depth < kMaxNesting &&
                 !IndexRules(block, blockEnd, false, depth + 1))
@@ -350,8 +331,6 @@ void SheetRead()
     s_sheetState = kSheetRead;
 }
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 }  // namespace
 
 void SvgStyleSheetMatch(const char *classes, SvgSheetDeclarations *out)
@@ -366,10 +345,10 @@ void SvgStyleSheetMatch(const char *classes, SvgSheetDeclarations *out)
     uint32_t best[2][SvgStylePropertyCount];
     bool found[2][SvgStylePropertyCount] = {};
     for (const char *p = classes; *p != '\0';) {
-        while (IsXmlSpace(*p))
+        while (SvgXmlIsSpace(*p))
             ++p;
         const char *name = p;
-        while (*p != '\0' && !IsXmlSpace(*p))
+        while (*p != '\0' && !SvgXmlIsSpace(*p))
             ++p;
         const size_t length = static_cast<size_t>(p - name);
         if (length == 0)
