@@ -1,6 +1,7 @@
 // The CSS syntax that the reader's style needs. See SvgCss.h.
 #include "svg/SvgCss.h"
 
+#include <cstdint>
 #include <cstring>
 
 bool SvgCssIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -16,14 +17,87 @@ namespace {
 
 bool IsCommentAt(const char *p, const char *end) { return end - p >= 2 && p[0] == '/' && p[1] == '*'; }
 
-// Past the quoted string that begins at p: after its closing quote, or end (a backslash escapes the
-// character after it).
+// CSS's line breaks: line feed, carriage return, form feed.
+bool IsLineBreak(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+uint32_t HexValue(char c)
+{
+    return static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+}
+
+// Whether the "\" at p begins an escape: one that a line break does not follow (a "\" at the end of the
+// text is one too, of U+FFFD).
+bool IsEscapeAt(const char *p, const char *end) { return p < end && *p == '\\' && (end - p < 2 || !IsLineBreak(p[1])); }
+
+// One character of a name or a value as CSS reads it: an escape's code point, or a byte as written
+// (a character beyond ASCII is its bytes as written, each a unit).
+struct CssUnit {
+    const char *next;   // past the unit
+    uint32_t code;      // the byte, or the escape's code point
+    bool escaped;       // code is a code point to be written in UTF-8
+};
+
+// The unit at p (p < end). An escape is "\" and one character, or "\" and one to six hexadecimal
+// digits with one white space character after them (a carriage return and line feed count as one);
+// an escape of zero, of a surrogate or beyond U+10FFFF stands for U+FFFD, as does a "\" at the end.
+CssUnit ReadUnit(const char *p, const char *end)
+{
+    if (!IsEscapeAt(p, end))
+        return {p + 1, static_cast<unsigned char>(*p), false};
+    ++p;
+    if (p == end)
+        return {p, 0xFFFD, true};
+    if (!IsHexDigit(*p))
+        return {p + 1, static_cast<unsigned char>(*p), false};
+    uint32_t v = 0;
+    for (int k = 0; k < 6 && p < end && IsHexDigit(*p); ++k, ++p)
+        v = v * 16 + HexValue(*p);
+    if (p < end && SvgCssIsSpace(*p))
+        p += *p == '\r' && end - p >= 2 && p[1] == '\n' ? 2 : 1;
+    if (v == 0 || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF)
+        v = 0xFFFD;
+    return {p, v, true};
+}
+
+// The bytes of a unit: its byte, or its code point in UTF-8, into out (4 bytes); answers how many.
+size_t UnitBytes(const CssUnit &u, char out[4])
+{
+    const uint32_t v = u.code;
+    if (!u.escaped || v < 0x80) {
+        out[0] = static_cast<char>(v);
+        return 1;
+    }
+    if (v < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (v >> 6));
+        out[1] = static_cast<char>(0x80 | (v & 0x3F));
+        return 2;
+    }
+    if (v < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (v >> 12));
+        out[1] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (v & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (v >> 18));
+    out[1] = static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (v & 0x3F));
+    return 4;
+}
+
+// Past the quoted string that begins at p: after its closing quote; at the line break that ends it
+// unclosed (the break is no part of it), or at end. A "\" escapes the character after it, and with a
+// line break after it goes on to the next line.
 const char *SkipString(const char *p, const char *end)
 {
     const char quote = *p++;
     while (p < end && *p != quote) {
+        if (IsLineBreak(*p))
+            return p;
         if (*p == '\\' && end - p >= 2)
-            ++p;
+            p += p[1] == '\r' && end - p >= 3 && p[2] == '\n' ? 2 : 1;
         ++p;
     }
     return p < end ? p + 1 : end;
@@ -31,19 +105,21 @@ const char *SkipString(const char *p, const char *end)
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Past the quoted string or the comment that begins at p: what a scan for structure passes over whole;
-// p itself when neither begins there.
+// Past what a scan for structure passes over whole at p: a quoted string, a comment, an escaped
+// character; p itself when none begins there.
 const char *PassOver(const char *p, const char *end)
 {
     if (p < end && (*p == '"' || *p == '\''))
         return SkipString(p, end);
     if (IsCommentAt(p, end))
         return SvgCssSkipComment(p, end);
+    if (IsEscapeAt(p, end))
+        return end - p >= 2 ? p + 2 : end;
     return p;
 }
 
-// The first character from p on, outside strings and comments, at which ends(at) holds (it sees every
-// such character in turn), or end.
+// The first character from p on, outside strings, comments and escapes, at which ends(at) holds (it sees
+// every such character in turn), or end.
 template <typename Ends>
 const char *FirstOutsideStrings(const char *p, const char *end, Ends ends)
 {
@@ -80,19 +156,32 @@ const char *ImportantAt(const char *from, const char *to)
 }
 
 // Copies the value from..to into out (SvgCssValueSize bytes): blanks and comments around it left out,
-// each comment and white space character inside it a blank, cut to the room.
+// each comment and white space character inside it a blank, each escape outside strings its character,
+// strings as written; cut to the room.
 void CopyValue(char *out, const char *from, const char *to)
 {
+    constexpr size_t kRoom = static_cast<size_t>(SvgCssValueSize) - 1;
     size_t n = 0;
     const char *p = SvgCssSkipSpace(from, to);
-    while (p < to && n + 1 < static_cast<size_t>(SvgCssValueSize)) {
+    while (p < to && n < kRoom) {
         if (IsCommentAt(p, to)) {
             p = SvgCssSkipComment(p, to);
             out[n++] = ' ';
             continue;
         }
-        out[n++] = SvgCssIsSpace(*p) ? ' ' : *p;
-        ++p;
+        if (*p == '"' || *p == '\'') {
+            for (const char *stringEnd = SkipString(p, to); p < stringEnd && n < kRoom; ++p)
+                out[n++] = SvgCssIsSpace(*p) ? ' ' : *p;
+            continue;
+        }
+        const CssUnit u = ReadUnit(p, to);
+        char bytes[4];
+        const size_t k = UnitBytes(u, bytes);
+        if (n + k > kRoom)
+            break;
+        for (size_t j = 0; j < k; ++j)
+            out[n++] = SvgCssIsSpace(bytes[j]) ? ' ' : bytes[j];
+        p = u.next;
     }
     while (n > 0 && out[n - 1] == ' ')
         --n;
@@ -122,9 +211,25 @@ const char *SvgCssSkipSpace(const char *p, const char *end)
 
 const char *SvgCssNameEnd(const char *p, const char *end)
 {
-    while (p < end && SvgCssIsNameChar(*p))
-        ++p;
+    while (p < end && (SvgCssIsNameChar(*p) || IsEscapeAt(p, end)))
+        p = ReadUnit(p, end).next;
     return p;
+}
+
+size_t SvgCssUnescapeName(char *from, const char *to)
+{
+    char *out = from;
+    for (const char *p = from; p < to;) {
+        const CssUnit u = ReadUnit(p, to);
+        char bytes[4];
+        const size_t k = UnitBytes(u, bytes);
+        if (out + k > u.next)
+            return SvgCssNoName;   // it would overwrite what is still to be read
+        std::memcpy(out, bytes, k);
+        out += k;
+        p = u.next;
+    }
+    return static_cast<size_t>(out - from);
 }
 
 const char *SvgCssBlockEnd(const char *p, const char *end)
@@ -180,12 +285,15 @@ void SvgCssEachDeclaration(const char *from, const char *to, SvgCssDeclarationTa
 
 bool SvgCssNameIs(const char *name, size_t length, const char *word)
 {
-    if (std::strlen(word) != length)
-        return false;
-    for (size_t k = 0; k < length; ++k)
-        if (Lower(name[k]) != word[k])
+    const char *end = name + length;
+    const char *p = name;
+    for (; p < end && *word != '\0'; ++word) {
+        const CssUnit u = ReadUnit(p, end);
+        if (u.code > 0x7F || Lower(static_cast<char>(u.code)) != *word)
             return false;
-    return true;
+        p = u.next;
+    }
+    return p == end && *word == '\0';
 }
 
 bool SvgCssMediaListMatches(const char *from, const char *to)
@@ -197,6 +305,7 @@ bool SvgCssMediaListMatches(const char *from, const char *to)
         // One query, up to its ",": [only | not] type [and ...], or features alone.
         const char *queryEnd = FirstOutsideStrings(p, to, [](const char *at) { return *at == ','; });
         bool negated = false;
+        bool typed = false;    // a media type or features follow what leads the query
         bool screen = false;
         const char *q = SvgCssSkipSpace(p, queryEnd);
         for (int words = 0; q < queryEnd && words < 2; ++words) {
@@ -204,18 +313,21 @@ bool SvgCssMediaListMatches(const char *from, const char *to)
             q = SvgCssNameEnd(q, queryEnd);
             const size_t n = static_cast<size_t>(q - word);
             if (n == 0) {
-                screen = *word == '(';   // features without a media type: all media
+                typed = *word == '(';
+                screen = typed;   // features without a media type: all media
                 break;
             }
             if (words == 0 && SvgCssNameIs(word, n, "not")) {
                 negated = true;
             } else if (!(words == 0 && SvgCssNameIs(word, n, "only"))) {
+                typed = true;
                 screen = SvgCssNameIs(word, n, "all") || SvgCssNameIs(word, n, "screen");
                 break;
             }
             q = SvgCssSkipSpace(q, queryEnd);
         }
-        if (screen != negated)
+        // "not" or "only" without a media type is no query CSS knows: it holds for no medium.
+        if (typed && screen != negated)
             return true;
         p = queryEnd < to ? SvgCssSkipSpace(queryEnd + 1, to) : to;
     }

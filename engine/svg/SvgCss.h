@@ -1,12 +1,16 @@
 // The CSS syntax that the reader's style needs: white space, comments, strings and names; the end of a
 // block; declaration lists (a style attribute, a rule's block); media query lists.
 //
-// Every operation reads a text range from..to (end) and edits nothing; none reads at or past the end.
-// Comments and strings are passed over as whole tokens wherever structure is looked for, so a "{", ";"
-// or "," inside one is no part of the structure.
+// Every operation reads a text range from..to (end) and edits nothing (but SvgCssUnescapeName, which
+// writes a name over itself); none reads at or past the end. Comments, strings and escaped characters
+// are passed over as whole tokens wherever structure is looked for, so a "{", ";" or "," inside one (or
+// escaped: "\;") is no part of the structure. A string ends at its closing quote or, never closed, at
+// the end of its line. An escape is "\" and a character, or "\" and one to six hexadecimal digits of a
+// code point with one white space character after them; in a name it stands for its character.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Room for one declaration's value as SvgCssEachDeclaration hands it on (terminator included): longer
 // values are cut, as every field of the style record is shorter.
@@ -22,8 +26,16 @@ bool SvgCssIsNameChar(char c);
 const char *SvgCssSkipComment(const char *p, const char *end);
 // Past the white space and comments at p.
 const char *SvgCssSkipSpace(const char *p, const char *end);
-// Past the name (a property, a class, an at-rule's keyword) that begins at p: p itself where none does.
+// Past the name (a property, a class, an at-rule's keyword) that begins at p, escapes included: p
+// itself where none does.
 const char *SvgCssNameEnd(const char *p, const char *end);
+// SvgCssUnescapeName's answer for a name it cannot write over itself.
+constexpr size_t SvgCssNoName = SIZE_MAX;
+// Writes the name from..to (as SvgCssNameEnd ends it) over itself as CSS reads it, each escape its
+// character in UTF-8, and answers the new length; SvgCssNoName where a character would overwrite what
+// is still to be read (U+FFFD for an escape of fewer than three bytes: "\0" before a character that
+// ends its digits, a "\" at the end).
+size_t SvgCssUnescapeName(char *from, const char *to);
 
 // Where the block whose "{" stands just before p ends: at its "}", or at end when it has none (blocks
 // inside it, strings and comments passed over).
@@ -37,9 +49,10 @@ const char *SvgCssPreludeEnd(const char *p, const char *end, bool atRule);
 const char *SvgCssItemEnd(const char *p, const char *end, char delimiter);
 
 // Calls take(context, name, nameLength, value, important) for each declaration "name: value" of the list
-// from..to (declarations apart by ";"), in order. value is the declaration's value without the blanks
-// and comments around it, each comment and white space character inside it a blank, without its
-// "!important" (important tells whether it had one), cut to SvgCssValueSize - 1 characters. A
+// from..to (declarations apart by ";"), in order. name is as written (SvgCssNameIs reads its escapes).
+// value is the declaration's value without the blanks and comments around it, each comment and white
+// space character inside it a blank, each escape outside its strings the character it stands for,
+// without its "!important" (important tells whether it had one), cut to SvgCssValueSize - 1 bytes. A
 // declaration without a name or without a ":" is passed over, as CSS drops it.
 using SvgCssDeclarationTake = void (*)(void *context, const char *name, size_t nameLength, const char *value,
                                        bool important);
@@ -47,8 +60,10 @@ void SvgCssEachDeclaration(const char *from, const char *to, SvgCssDeclarationTa
 
 // Whether the media query list from..to (an @media rule's or a style element's media) holds for what is
 // cut, the drawing on a screen: an empty list does; so does a query of media type all or screen (or of
-// none: features alone), a "not" turning it round. Media features are not weighed.
+// none: features alone), a "not" turning it round. Media features are not weighed. A "not" or "only"
+// that no media type (or feature) follows is no query CSS knows: it holds for nothing.
 bool SvgCssMediaListMatches(const char *from, const char *to);
 
-// Whether the name[0, length) equals word (lower case) in ASCII letters of any case.
+// Whether the name[0, length), its escapes read as their characters, equals word (lower case) in ASCII
+// letters of any case.
 bool SvgCssNameIs(const char *name, size_t length, const char *word);

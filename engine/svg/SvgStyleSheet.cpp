@@ -46,7 +46,7 @@ SheetEntry *s_index = nullptr;
 uint32_t s_indexCount = 0;
 uint32_t s_indexRoom = 0;
 
-// At-rule blocks inside one another that are read, at most; a deeper block is passed over.
+// @media blocks inside one another that are read, at most; a deeper block is passed over.
 constexpr int kMaxNesting = 32;
 
 using Mask = unsigned char;
@@ -193,13 +193,18 @@ bool IndexSelectors(const char *from, const char *to, uint32_t digest)
         p = SvgCssSkipSpace(p, to);
         const char *name = nullptr;
         const char *nameEnd = nullptr;
+        size_t length = 0;
         if (p < to && *p == '.') {
             name = p + 1;
             nameEnd = SvgCssNameEnd(name, to);
             p = SvgCssSkipSpace(nameEnd, to);
         }
         const bool alone = name != nullptr && nameEnd > name && (p == to || *p == ',');
-        if (alone && !IndexAdd(static_cast<uint32_t>(name - m_classdata), static_cast<uint32_t>(nameEnd - name), digest))
+        // The name as CSS reads it, written over its escapes (nothing reads the selector's text again).
+        if (alone)
+            length = SvgCssUnescapeName(const_cast<char *>(name), nameEnd);
+        if (alone && length != SvgCssNoName && length > 0 &&
+            !IndexAdd(static_cast<uint32_t>(name - m_classdata), static_cast<uint32_t>(length), digest))
             return false;
         // On to the next selector of the list (brackets, parentheses, strings and comments can hold commas).
         p = SvgCssItemEnd(p, to, ',');
@@ -215,7 +220,7 @@ bool StartsWith(const char *p, const char *end, const char *word)
     return static_cast<size_t>(end - p) >= n && std::memcmp(p, word, n) == 0;
 }
 
-// The rules from p to end (a sheet, or the block of an at-rule at nesting depth): each rule's class
+// The rules from p to end (a sheet, or the block of an @media rule at nesting depth): each rule's class
 // selectors enter the index. top: the sheet's own level, where CSS passes over "<!--" and "-->". False
 // when there is no room for the index.
 bool IndexRules(char *p, char *end, bool top, int depth)
@@ -242,12 +247,12 @@ bool IndexRules(char *p, char *end, bool top, int depth)
         char *const block = p + 1;
         char *const blockEnd = const_cast<char *>(SvgCssBlockEnd(block, end));
         if (atRule) {
-            // The rules of an @media block count where its media list holds the screen; the blocks of
-            // other at-rules are read as they stand (those of declarations hold no rule).
+            // The rules of an @media block count where its media list holds the screen; the block of any
+            // other at-rule (@keyframes, @font-face, @page, @supports, ...) holds no rule that applies.
             const char *name = prelude + 1;
             const char *nameEnd = SvgCssNameEnd(name, p);
             const bool media = SvgCssNameIs(name, static_cast<size_t>(nameEnd - name), "media");
-            if ((!media || SvgCssMediaListMatches(nameEnd, p)) && depth < kMaxNesting &&
+            if (media && SvgCssMediaListMatches(nameEnd, p) && depth < kMaxNesting &&
                 !IndexRules(block, blockEnd, false, depth + 1))
                 return false;
         } else if (DigestDeclarations(block, blockEnd) &&
