@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "svg/SvgNumber.h"
+
 bool SvgCssIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 bool SvgCssIsNameChar(char c)
@@ -332,4 +334,112 @@ bool SvgCssMediaListMatches(const char *from, const char *to)
         p = queryEnd < to ? SvgCssSkipSpace(queryEnd + 1, to) : to;
     }
     return false;
+}
+
+SvgCssToken SvgCssNextToken(const char *p, const char *end)
+{
+    p = SvgCssSkipSpace(p, end);
+    SvgCssToken t = {SvgCssTokenKind::End, p, p, nullptr, p, nullptr, nullptr};
+    if (p == end)
+        return t;
+    t.kind = SvgCssTokenKind::Other;
+    t.to = t.next = p + 1;
+    const size_t number = SvgDecimalEnd(p, static_cast<size_t>(end - p), 0, nullptr);
+    if (number > 0) {
+        t.to = t.next = p + number;
+        if (t.to < end && *t.to == '%') {
+            t.kind = SvgCssTokenKind::Percentage;
+            t.next = t.to + 1;
+        } else if (SvgCssNameEnd(t.to, end) != t.to) {
+            t.kind = SvgCssTokenKind::Dimension;
+            t.unit = t.to;
+            t.next = SvgCssNameEnd(t.to, end);
+        } else {
+            t.kind = SvgCssTokenKind::Number;
+        }
+        return t;
+    }
+    if (*p == ',' || *p == '/') {
+        t.kind = *p == ',' ? SvgCssTokenKind::Comma : SvgCssTokenKind::Slash;
+        return t;
+    }
+    if (*p == '#') {
+        t.from = p + 1;
+        t.to = t.next = SvgCssNameEnd(p + 1, end);
+        if (t.to > t.from)
+            t.kind = SvgCssTokenKind::Hash;
+        else
+            t.next = p + 1;
+        return t;
+    }
+    const char *nameEnd = SvgCssNameEnd(p, end);
+    if (nameEnd == p)
+        return t;   // a string, a bracket, a stray character: t.next passes over it alone
+    t.to = t.next = nameEnd;
+    if (nameEnd == end || *nameEnd != '(') {
+        t.kind = SvgCssTokenKind::Ident;
+        return t;
+    }
+    t.kind = SvgCssTokenKind::Function;
+    t.inside = nameEnd + 1;
+    int depth = 1;
+    t.close = FirstOutsideStrings(t.inside, end, [&depth](const char *at) {
+        if (*at == '(')
+            ++depth;
+        else if (*at == ')' && --depth == 0)
+            return true;
+        return false;
+    });
+    t.next = t.close < end ? t.close + 1 : end;
+    return t;
+}
+
+bool SvgCssHoldsVariable(const char *text, size_t length)
+{
+    const char *end = text + length;
+    bool holds = false;
+    FirstOutsideStrings(text, end, [&holds, text, end](const char *at) {
+        holds = end - at >= 4 && SvgCssNameIs(at, 3, "var") && at[3] == '(' && (at == text || !SvgCssIsNameChar(at[-1]));
+        return holds;
+    });
+    return holds;
+}
+
+bool SvgCssIsLength(const SvgCssToken &token, bool negative)
+{
+    static const char *const kUnits[] = {
+        "px", "cm", "mm", "q", "in", "pt", "pc", "em", "rem", "ex", "rex", "cap", "rcap", "ch", "rch", "ic", "ric",
+        "lh", "rlh", "vw", "svw", "lvw", "dvw", "vh", "svh", "lvh", "dvh", "vi", "svi", "lvi", "dvi", "vb", "svb",
+        "lvb", "dvb", "vmin", "svmin", "lvmin", "dvmin", "vmax", "svmax", "lvmax", "dvmax", "cqw", "cqh", "cqi",
+        "cqb", "cqmin", "cqmax"};
+    static const char *const kCalculations[] = {"calc", "min", "max", "clamp", "-webkit-calc"};
+    const size_t n = static_cast<size_t>(token.to - token.from);
+    switch (token.kind) {
+    case SvgCssTokenKind::Function:
+        for (const char *name : kCalculations)
+            if (SvgCssNameIs(token.from, n, name))
+                return true;
+        return false;
+    case SvgCssTokenKind::Dimension: {
+        bool known = false;
+        for (const char *unit : kUnits)
+            known = known || SvgCssNameIs(token.unit, static_cast<size_t>(token.next - token.unit), unit);
+        if (!known)
+            return false;
+        break;
+    }
+    case SvgCssTokenKind::Number:
+    case SvgCssTokenKind::Percentage:
+        break;
+    default:
+        return false;
+    }
+    // The sign: a number below 0 is written with a "-" and a digit other than 0 (no unit or exponent
+    // makes a negative number of one written without a "-").
+    if (negative || *token.from != '-')
+        return true;
+    for (const char *p = token.from + 1; p < token.to && *p != 'e' && *p != 'E'; ++p)
+        if (*p >= '1' && *p <= '9')
+            return false;
+    return true;
 }

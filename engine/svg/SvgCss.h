@@ -67,3 +67,43 @@ bool SvgCssMediaListMatches(const char *from, const char *to);
 // Whether the name[0, length), its escapes read as their characters, equals word (lower case) in ASCII
 // letters of any case.
 bool SvgCssNameIs(const char *name, size_t length, const char *word);
+
+// ---- Values ------------------------------------------------------------------------------------------
+
+// The parts of a value, as a property's reader tells a valid value from an invalid one.
+enum class SvgCssTokenKind {
+    End,          // nothing more (white space and comments alone)
+    Ident,        // a name: none, red, inherit
+    Number,       // 1, -2.5, 1e3
+    Percentage,   // 50%
+    Dimension,    // a number and a unit: 12px, 90deg
+    Hash,         // "#" and a name: #fff
+    Function,     // a name and "(": rgb(...), url(...), calc(...)
+    Comma,
+    Slash,
+    Other,        // anything else: a string, a bracket, a stray character
+};
+
+struct SvgCssToken {
+    SvgCssTokenKind kind;
+    const char *from, *to;   // its text: a function's name without "(", a hash's name without "#", a
+                             // number's digits without its unit or "%"
+    const char *unit;        // a dimension's unit (up to next), else null
+    const char *next;        // past the token: after a function's ")" (or at the end where it has none)
+    const char *inside;      // a function's arguments, from inside..close
+    const char *close;
+};
+
+// The token that white space and comments at p lead to. A function's arguments run to its ")" (the
+// brackets, strings and comments inside it passed over); one that is never closed ends at end, as CSS
+// closes it there.
+SvgCssToken SvgCssNextToken(const char *p, const char *end);
+
+// Whether text[0, length) holds a use of a custom property ("var(" outside strings): CSS takes such a
+// value for any property, as it stands.
+bool SvgCssHoldsVariable(const char *text, size_t length);
+
+// Whether the token is a length of CSS: a number (SVG's user units), a percentage, a number with a unit
+// of length (px, mm, em, vw, ...), or a function of calculation (calc(), min(), max(), clamp()). A
+// number that negative does not allow must not be below 0.
+bool SvgCssIsLength(const SvgCssToken &token, bool negative);

@@ -478,7 +478,7 @@ int ParseSVGElements(mxml_node_t *node)
     }
     // The element's own style, in CSS's cascade. One whose display is none is not cut, nor anything
     // inside it; a symbol's display does not count (it draws only through a use, whatever it says).
-    if (ParseElementStyle(node) == 0 && !nameIs(name, "symbol")) {
+    if (ParseElementStyle(node) == SvgStyleDisplayNone && !nameIs(name, "symbol")) {
         s_skipDepth = 1;
         return -1;
     }

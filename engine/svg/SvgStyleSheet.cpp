@@ -127,8 +127,8 @@ struct DigestValues {
 void TakeForDigest(void *context, const char *name, size_t nameLength, const char *value, bool important)
 {
     const int property = SvgStylePropertyOfDeclaration(name, nameLength);
-    if (property < 0)
-        return;
+    if (property < 0 || !SvgStyleValueIsValid(property, value))
+        return;   // a property the reader does not keep, or a value CSS ignores: the rule does not set it
     DigestValues &d = *static_cast<DigestValues *>(context);
     const int kind = important ? 1 : 0;
     d.set[kind] = static_cast<Mask>(d.set[kind] | (1u << property));

@@ -22,7 +22,8 @@
 
 // What the sheet's rules give an element: for each style property, the value of the last rule of the
 // sheets (in document order) that sets it among the rules that the element's classes match, the
-// !important declarations apart from the others; null where none sets it.
+// !important declarations apart from the others; null where none sets it. A declaration whose value is
+// not valid for its property (SvgStyleValueIsValid) sets nothing, as CSS ignores it.
 struct SvgSheetDeclarations {
     const char *normal[SvgStylePropertyCount];
     const char *important[SvgStylePropertyCount];
