@@ -37,6 +37,10 @@ inline bool isGroupName(const char *name) { return nameIs(name, "g") || nameIs(n
 // pushes its own for its pass and pops them when the pass is over).
 inline bool pushesRecords(const char *name) { return isGroupName(name) || nameIs(name, "symbol"); }
 
+// The style of the first `svg` element from its open to its close: what an element inherits where no
+// group is around it (the style stack is empty). It lives outside the arena, as the root pushes nothing.
+SvgStyleData s_rootStyle;
+
 // Depth inside a subtree that is skipped by depth (0: none), counted from the element that began it:
 //   - a `symbol` draws only through a use: one met anywhere else is skipped with its subtree, since it
 //     has pushed nothing that its close could pop;
@@ -175,7 +179,10 @@ bool pieceLimitReached()
 void loadCurrentFromStacks()
 {
     Transmatrixgetlastdata(&Transformmatrix, &temptransform);
-    StyleGroupgetlastdata(&styledatagroupList, &styledatagroup);
+    if (styledatagroupList != nullptr)
+        StyleGroupgetlastdata(&styledatagroupList, &styledatagroup);
+    else
+        styledatagroup = s_rootStyle;
 }
 
 void popBothStacks()
@@ -266,6 +273,10 @@ void closeElement(const char *name)
             bIsOutofscopeelement_g = 0;
         return;
     }
+    if (nameIs(name, "svg")) {
+        std::memset(&s_rootStyle, 0, sizeof s_rootStyle);   // the first svg's close: a second is an error
+        return;
+    }
     if (!pushesRecords(name))
         return;
     popBothStacks();
@@ -302,6 +313,7 @@ void resetReaderState()
     m_SvgViewBoxWidth = m_SvgViewBoxHeight = 0.0f;
     m_SvgAxesScaledApart = 0;
     s_skipDepth = 0;
+    std::memset(&s_rootStyle, 0, sizeof s_rootStyle);
     s_svgPrefixCount = 0;
     s_rootPrefixesNoted = false;
     s_openingUseTarget = 0;
@@ -464,6 +476,13 @@ int ParseSVGElements(mxml_node_t *node)
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;
             ++nsvgcount;
+            // The root's own style is what its children inherit, as a group's; of display none, it
+            // draws nothing at all.
+            if (ParseElementStyle(node) != SvgStyleShown) {
+                s_skipDepth = 1;
+                return -1;
+            }
+            s_rootStyle = styledatagroup;
             return -1;
         }
         // One drawing per document: a second one inside it, or beside it, is not cut in part.

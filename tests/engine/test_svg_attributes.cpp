@@ -909,6 +909,34 @@ TEST(SvgAttributes, VisibilityKeywords)
     });
 }
 
+// The root's own style counts as a group's: display none draws nothing, so the document has nothing to
+// cut; visibility hidden hides each child that does not set visible again.
+TEST(SvgAttributes, TheRootsOwnDisplayAndVisibility)
+{
+    auto root = [](const std::string &attributes, const std::string &body) {
+        return "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\" " + attributes + ">" + body + "</svg>";
+    };
+    for (const std::string &attributes :
+         {std::string("display=\"none\""), std::string("style=\"display:none\""), std::string("class=\"d\"")}) {
+        SCOPED_TRACE(attributes);
+        const SvgReadOutcome out = ReadSvgForTest(root(attributes, "<style>.d{display:none}</style>" + kPlainRect), true);
+        EXPECT_EQ(out.result & SvgErrorMask, SvgErrorNoPieces);
+    }
+    struct Case {
+        const char *behaviour;
+        std::string attributes;
+        std::vector<SvgPieceBox> pieces;
+    } cases[] = {
+        {"visibility hidden", "visibility=\"hidden\"", {kRectBox}},
+        {"visibility hidden in the style", "style=\"visibility:hidden\"", {kRectBox}},
+        {"display inline", "display=\"inline\"", {kPlainBox, kRectBox}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(PieceBoxesForTest(root(c.attributes, kPlainRect + RectWith("visibility=\"visible\""))), c.pieces);
+    }
+}
+
 // ---- viewBox on other elements ---------------------------------------------------------------------------
 
 // Only the root's viewBox and that of a symbol a use shows count: the common handler scales nothing by
