@@ -324,10 +324,17 @@ bool IsDisplayValue(const char *from, const char *to)
            parts > 0;
 }
 
+bool IsOpacityValue(const char *from, const char *to)
+{
+    const SvgCssToken t = OnlyToken(from, to);
+    return t.kind == SvgCssTokenKind::Number || t.kind == SvgCssTokenKind::Percentage ||
+           (t.kind == SvgCssTokenKind::Function && SvgCssIsLength(t, true));
+}
+
 // ---- The properties --------------------------------------------------------------------------------------
 
-// The properties, with the fields of the style record that hold the inherited ones (display has none:
-// it is the element's own) and the values each takes.
+// The properties, with the fields of the style record that hold the inherited ones (display and opacity
+// have none: they are the element's own) and the values each takes.
 struct StyleField {
     const char *name;
     size_t offset;
@@ -343,6 +350,7 @@ constexpr StyleField kStyleFields[SvgStylePropertyCount] = {
     {"stroke-dashoffset", offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize, true, IsOffsetValue},
     {"visibility", offsetof(SvgStyleData, visibility), SvgStyleVisibilitySize, true, IsVisibilityValue},
     {"display", 0, 0, true, IsDisplayValue},
+    {"opacity", 0, 0, true, IsOpacityValue},
 };
 
 // CSS's keywords that every property takes, and what they stand for here.
@@ -389,13 +397,14 @@ bool KeywordIs(const char *text, const char *word)
 struct ElementStyle {
     const SvgStyleData inherited = styledatagroup;
     bool displayNone = false;
+    bool transparent = false;   // opacity 0
 };
 
 // Sets a property of the element to value, where the value is valid for it (else the value before it
 // stands): an inherited property into its field of the current style, cut to the field's room.
 // inherit and unset take the inherited record's value, initial the empty field of an element that
-// sets nothing. display is the element's own: inherit, initial and unset leave it drawn (a parent of
-// display none is not read, nor is anything inside it).
+// sets nothing. display and opacity are the element's own: inherit, initial and unset leave it drawn (a
+// parent of display none or opacity 0 is not read, nor is anything inside it).
 void SetProperty(ElementStyle &e, int property, const char *value)
 {
     if (!SvgStyleValueIsValid(property, value))
@@ -404,6 +413,13 @@ void SetProperty(ElementStyle &e, int property, const char *value)
     const StyleField &f = kStyleFields[property];
     if (property == SvgPropertyDisplay) {
         e.displayNone = wide == WideKeyword::None && KeywordIs(value, "none");
+        return;
+    }
+    if (property == SvgPropertyOpacity) {
+        // A number or a percentage of 0 or less (clamped to 0); a calculation is taken as drawn.
+        const SvgCssToken t = OnlyToken(value, value + strlen(value));
+        e.transparent = (t.kind == SvgCssTokenKind::Number || t.kind == SvgCssTokenKind::Percentage) &&
+                        !(SvgAtof(t.from) > 0.0);
         return;
     }
     char *field = reinterpret_cast<char *>(&styledatagroup) + f.offset;
@@ -519,7 +535,9 @@ int ParseElementStyle(mxml_node_t *node)
         ApplyClassRules(e, sheet, true);
     if (style != nullptr)
         ApplyDeclarations(e, style, true);
-    return e.displayNone ? SvgStyleDisplayNone : SvgStyleShown;
+    if (e.displayNone)
+        return SvgStyleDisplayNone;
+    return e.transparent ? SvgStyleTransparent : SvgStyleShown;
 }
 
 namespace {

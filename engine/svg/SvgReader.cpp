@@ -476,8 +476,8 @@ int ParseSVGElements(mxml_node_t *node)
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;
             ++nsvgcount;
-            // The root's own style is what its children inherit, as a group's; of display none, it
-            // draws nothing at all.
+            // The root's own style is what its children inherit, as a group's; of display none or
+            // opacity 0, it draws nothing at all.
             if (ParseElementStyle(node) != SvgStyleShown) {
                 s_skipDepth = 1;
                 return -1;
@@ -495,9 +495,11 @@ int ParseSVGElements(mxml_node_t *node)
         beginSkip(name);
         return -1;
     }
-    // The element's own style, in CSS's cascade. One whose display is none is not cut, nor anything
-    // inside it; a symbol's display does not count (it draws only through a use, whatever it says).
-    if (ParseElementStyle(node) == SvgStyleDisplayNone && !nameIs(name, "symbol")) {
+    // The element's own style, in CSS's cascade. One whose display is none or whose opacity is 0 is not
+    // cut, nor anything inside it; a symbol's display does not count (it draws only through a use,
+    // whatever it says), its opacity does.
+    const int shown = ParseElementStyle(node);
+    if (shown == SvgStyleTransparent || (shown == SvgStyleDisplayNone && !nameIs(name, "symbol"))) {
         s_skipDepth = 1;
         return -1;
     }

@@ -743,14 +743,17 @@ TEST(SvgAttributes, HiddenElementsAreNotCut)
 }
 
 // What is not cut sets nothing of the drawing's size: the flow regions Inkscape keeps in hidden layers
-// (up to 1000 px tall) were cut and shrank the drawing.
+// (up to 1000 px tall) were cut and shrank the drawing; a group of opacity 0 (which optimisers drop)
+// did the same.
 TEST(SvgAttributes, HiddenElementsSetNothingOfTheDrawingsSize)
 {
-    const std::string document =
-        "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><g style=\"display:none\">"
-        "<rect x=\"0\" y=\"0\" width=\"10\" height=\"1000\"/></g><rect x=\"50\" y=\"50\" width=\"10\" "
-        "height=\"10\"/></svg>";
-    EXPECT_EQ(CutPiecesForTest(document), (std::vector<SvgCutPiece>{{1000, 1000, 1}}));
+    for (const char *hiding : {"style=\"display:none\"", "style=\"opacity:0\"", "opacity=\"0\""}) {
+        SCOPED_TRACE(hiding);
+        const std::string document = std::string("<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><g ") +
+                                     hiding + "><rect x=\"0\" y=\"0\" width=\"10\" height=\"1000\"/></g>"
+                                     "<rect x=\"50\" y=\"50\" width=\"10\" height=\"10\"/></svg>";
+        EXPECT_EQ(CutPiecesForTest(document), (std::vector<SvgCutPiece>{{1000, 1000, 1}}));
+    }
 }
 
 // A declaration whose value is not valid for its property is ignored, wherever it is written: the
@@ -882,6 +885,8 @@ TEST(SvgAttributes, CssWideKeywordsTakeTheInheritedOrTheInitialValue)
         {"inherit two levels down", none + "<g>" + RectWith("fill=\"inherit\"") + "</g></g>", hidden},
         {"display initial", RectWith("display=\"none\" style=\"display:initial\""), drawn},
         {"display inherit", RectWith("display=\"none\" style=\"display:inherit\""), drawn},
+        {"opacity initial", RectWith("opacity=\"0\" style=\"opacity:initial\""), drawn},
+        {"opacity unset", RectWith("opacity=\"0\" style=\"opacity:unset\""), drawn},
     });
 }
 
@@ -909,15 +914,16 @@ TEST(SvgAttributes, VisibilityKeywords)
     });
 }
 
-// The root's own style counts as a group's: display none draws nothing, so the document has nothing to
-// cut; visibility hidden hides each child that does not set visible again.
-TEST(SvgAttributes, TheRootsOwnDisplayAndVisibility)
+// The root's own style counts as a group's: display none or opacity 0 draws nothing, so the document
+// has nothing to cut; visibility hidden hides each child that does not set visible again.
+TEST(SvgAttributes, TheRootsOwnDisplayVisibilityAndOpacity)
 {
     auto root = [](const std::string &attributes, const std::string &body) {
         return "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\" " + attributes + ">" + body + "</svg>";
     };
     for (const std::string &attributes :
-         {std::string("display=\"none\""), std::string("style=\"display:none\""), std::string("class=\"d\"")}) {
+         {std::string("display=\"none\""), std::string("style=\"display:none\""), std::string("class=\"d\""),
+          std::string("opacity=\"0\""), std::string("style=\"opacity:0%\"")}) {
         SCOPED_TRACE(attributes);
         const SvgReadOutcome out = ReadSvgForTest(root(attributes, "<style>.d{display:none}</style>" + kPlainRect), true);
         EXPECT_EQ(out.result & SvgErrorMask, SvgErrorNoPieces);
@@ -935,6 +941,34 @@ TEST(SvgAttributes, TheRootsOwnDisplayAndVisibility)
         SCOPED_TRACE(c.behaviour);
         EXPECT_EQ(PieceBoxesForTest(root(c.attributes, kPlainRect + RectWith("visibility=\"visible\""))), c.pieces);
     }
+}
+
+// An element whose opacity is 0, its own or a group's, draws nothing and is not cut; a child cannot
+// draw again (opacity is no inherited property: the group is drawn as one, transparent). A value is a
+// number or a percentage, clamped to 0..1.
+TEST(SvgAttributes, OpacityZeroDrawsNothing)
+{
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    ExpectCascadeCases({
+        {"opacity=\"0\"", RectWith("opacity=\"0\""), hidden},
+        {"opacity 0 in the style", RectWith("style=\"opacity:0\""), hidden},
+        {"opacity 0 in a rule", "<style>.o{opacity:0}</style>" + RectWith("class=\"o\""), hidden},
+        {"a group of opacity 0", "<g style=\"opacity:0\">" + RectWith("") + "</g>", hidden},
+        {"a child of a group of opacity 0 cannot draw again", "<g opacity=\"0\">" + RectWith("opacity=\"1\"") + "</g>",
+         hidden},
+        {"0%", RectWith("opacity=\"0%\""), hidden},
+        {"0.0", RectWith("opacity=\"0.0\""), hidden},
+        {"a negative opacity is 0", RectWith("opacity=\"-1\""), hidden},
+        {"an invalid opacity over 0", RectWith("opacity=\"0\" style=\"opacity:none\""), hidden},
+        {"a path", "<path opacity=\"0\" d=\"M 0 0 L 5 5\"/>", hidden},
+        {"a use of opacity 0", "<defs>" + RectWith("id=\"r\"") + "</defs><use xlink:href=\"#r\" opacity=\"0\"/>", hidden},
+        {"a symbol of opacity 0 through its use",
+         "<symbol id=\"s\" opacity=\"0\">" + RectWith("") + "</symbol><use xlink:href=\"#s\"/>", hidden},
+        {"a small opacity draws", RectWith("opacity=\"0.01\""), drawn},
+        {"opacity 1 in the style over 0", RectWith("opacity=\"0\" style=\"opacity:1\""), drawn},
+        {"fill-opacity 0 is no opacity", RectWith("fill-opacity=\"0\""), drawn},
+    });
 }
 
 // ---- viewBox on other elements ---------------------------------------------------------------------------
