@@ -301,10 +301,11 @@ bool TokenIs(const SvgCssToken &t, const char *word)
     return SvgCssNameIs(t.from, static_cast<size_t>(t.to - t.from), word);
 }
 
-bool TokenIsOneOf(const SvgCssToken &t, const char *const *words, size_t count)
+template <size_t N>
+bool TokenIsOneOf(const SvgCssToken &t, const char *const (&words)[N])
 {
-    for (size_t k = 0; k < count; ++k)
-        if (TokenIs(t, words[k]))
+    for (const char *word : words)
+        if (TokenIs(t, word))
             return true;
     return false;
 }
@@ -326,9 +327,9 @@ bool IsNamedColour(const SvgCssToken &t)
         "inactivecaption", "inactivecaptiontext", "infobackground", "infotext", "menu", "menutext", "scrollbar",
         "threeddarkshadow", "threedface", "threedhighlight", "threedlightshadow", "threedshadow", "window",
         "windowframe", "windowtext"};
-    if (TokenIsOneOf(t, kMore, sizeof kMore / sizeof *kMore) || TokenIsOneOf(t, kSystem, sizeof kSystem / sizeof *kSystem))
+    if (TokenIsOneOf(t, kMore) || TokenIsOneOf(t, kSystem))
         return true;
-    if (TokenIsOneOf(t, kNotCss, sizeof kNotCss / sizeof *kNotCss))
+    if (TokenIsOneOf(t, kNotCss))
         return false;
     for (const SvgColourKeyword &row : m_ColoRefValues)
         if (TokenIs(t, row.name))
@@ -408,8 +409,7 @@ bool IsColourToken(const SvgCssToken &t)
             return HasColourArguments(t.inside, t.close, false);
         if (TokenIs(t, "hsl") || TokenIs(t, "hsla"))
             return HasColourArguments(t.inside, t.close, true);
-        return TokenIsOneOf(t, kNewer, sizeof kNewer / sizeof *kNewer) &&
-               SvgCssNextToken(t.inside, t.close).kind != SvgCssTokenKind::End;
+        return TokenIsOneOf(t, kNewer) && SvgCssNextToken(t.inside, t.close).kind != SvgCssTokenKind::End;
     default:
         return false;
     }
@@ -428,7 +428,8 @@ bool SvgIsPaint(const char *from, const char *to)
     const SvgCssToken t = SvgCssNextToken(from, to);
     const SvgCssToken after = SvgCssNextToken(t.next, to);
     const bool last = after.kind == SvgCssTokenKind::End;
-    if (t.kind == SvgCssTokenKind::Ident && (TokenIs(t, "none") || TokenIs(t, "context-fill") || TokenIs(t, "context-stroke")))
+    static const char *const kKeywords[] = {"none", "context-fill", "context-stroke"};
+    if (t.kind == SvgCssTokenKind::Ident && TokenIsOneOf(t, kKeywords))
         return last;
     if (t.kind == SvgCssTokenKind::Function && TokenIs(t, "url")) {
         // A fallback for a paint server that is missing or cannot be drawn.

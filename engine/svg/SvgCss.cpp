@@ -399,7 +399,8 @@ bool SvgCssHoldsVariable(const char *text, size_t length)
     const char *end = text + length;
     bool holds = false;
     FirstOutsideStrings(text, end, [&holds, text, end](const char *at) {
-        holds = end - at >= 4 && SvgCssNameIs(at, 3, "var") && at[3] == '(' && (at == text || !SvgCssIsNameChar(at[-1]));
+        holds = end - at >= 4 && SvgCssNameIs(at, 3, "var") && at[3] == '(' &&
+                (at == text || !SvgCssIsNameChar(at[-1]));
         return holds;
     });
     return holds;

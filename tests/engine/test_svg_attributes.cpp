@@ -925,7 +925,8 @@ TEST(SvgAttributes, TheRootsOwnDisplayVisibilityAndOpacity)
          {std::string("display=\"none\""), std::string("style=\"display:none\""), std::string("class=\"d\""),
           std::string("opacity=\"0\""), std::string("style=\"opacity:0%\"")}) {
         SCOPED_TRACE(attributes);
-        const SvgReadOutcome out = ReadSvgForTest(root(attributes, "<style>.d{display:none}</style>" + kPlainRect), true);
+        const SvgReadOutcome out =
+            ReadSvgForTest(root(attributes, "<style>.d{display:none}</style>" + kPlainRect), true);
         EXPECT_EQ(out.result & SvgErrorMask, SvgErrorNoPieces);
     }
     struct Case {
@@ -962,7 +963,8 @@ TEST(SvgAttributes, OpacityZeroDrawsNothing)
         {"a negative opacity is 0", RectWith("opacity=\"-1\""), hidden},
         {"an invalid opacity over 0", RectWith("opacity=\"0\" style=\"opacity:none\""), hidden},
         {"a path", "<path opacity=\"0\" d=\"M 0 0 L 5 5\"/>", hidden},
-        {"a use of opacity 0", "<defs>" + RectWith("id=\"r\"") + "</defs><use xlink:href=\"#r\" opacity=\"0\"/>", hidden},
+        {"a use of opacity 0", "<defs>" + RectWith("id=\"r\"") + "</defs><use xlink:href=\"#r\" opacity=\"0\"/>",
+         hidden},
         {"a symbol of opacity 0 through its use",
          "<symbol id=\"s\" opacity=\"0\">" + RectWith("") + "</symbol><use xlink:href=\"#s\"/>", hidden},
         {"a small opacity draws", RectWith("opacity=\"0.01\""), drawn},
