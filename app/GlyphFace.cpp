@@ -1,6 +1,7 @@
 // Glyph faces: FreeType faces of the toolkit's font files, their shaper and their unhinted outlines.
 #include "GlyphFace.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
@@ -15,14 +16,46 @@
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
+#include <sys/stat.h>
+
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
+namespace {
+
+// What tells a font file from another of the same name: a file replaced by rename is another file; one
+// written over in place has another size or time.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // nanoseconds
+
+    bool operator==(const FileIdentity &o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+            && modified == o.modified;
+    }
+};
+
+FileIdentity identityOf(const QByteArray &file)
+{
+    struct stat st;
+    if (stat(file.constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
 struct GlyphFace::OpenFace {
     QByteArray file;
     int index = 0;
+    FileIdentity identity; // of the file when its bytes were read
+    QByteArray bytes;      // the file's bytes, all that FreeType reads of it (a Type 1 face's .afm aside)
     FT_Face ft = nullptr;
     hb_font_t *shaper = nullptr;
     QHash<quint64, QPainterPath> outlines; // by pixel size (high word) and glyph (low word)
@@ -138,8 +171,11 @@ void attachMetrics(FT_Face ft, const QByteArray &file)
 std::shared_ptr<GlyphFace::OpenFace> openFace(const QByteArray &file, int index)
 {
     static std::vector<std::shared_ptr<GlyphFace::OpenFace>> recent; // the latest used first
+    const FileIdentity identity = identityOf(file);
     for (size_t k = 0; k < recent.size(); ++k) {
-        if (recent[k]->file == file && recent[k]->index == index) {
+        // A file that went away leaves its face as it was; a changed one is opened anew.
+        const bool same = recent[k]->file == file && recent[k]->index == index;
+        if (same && (!identity.exists || recent[k]->identity == identity)) {
             std::shared_ptr<GlyphFace::OpenFace> found = recent[k];
             recent.erase(recent.begin() + long(k));
             recent.insert(recent.begin(), found);
@@ -147,13 +183,26 @@ std::shared_ptr<GlyphFace::OpenFace> openFace(const QByteArray &file, int index)
         }
     }
     FT_Library lib = library();
-    if (!lib)
+    if (!lib || !identity.exists)
         return nullptr;
     auto face = std::make_shared<GlyphFace::OpenFace>();
     face->file = file;
     face->index = index;
+    face->identity = identity;
+    // Another face of the same file (a collection, a variable font) has read its bytes already.
+    for (const std::shared_ptr<GlyphFace::OpenFace> &open : recent)
+        if (open->file == file && open->identity == identity)
+            face->bytes = open->bytes;
+    if (face->bytes.isEmpty()) {
+        QFile in(QFile::decodeName(file));
+        if (!in.open(QIODevice::ReadOnly))
+            return nullptr;
+        face->bytes = in.readAll();
+    }
     // The index holds the named instance of a variable font in its high half, as FreeType reads it.
-    if (FT_New_Face(lib, file.constData(), index, &face->ft) != 0) {
+    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(face->bytes.constData()), FT_Long(face->bytes.size()),
+                           index, &face->ft)
+        != 0) {
         face->ft = nullptr;
         return nullptr;
     }
@@ -181,6 +230,10 @@ std::shared_ptr<GlyphFace::OpenFace> openFace(const QByteArray &file, int index)
         face->shaper = hb_ft_font_create_referenced(face->ft);
         hb_ft_font_set_load_flags(face->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     }
+    // The face it was before the file changed is not handed out again.
+    for (size_t k = recent.size(); k-- > 0;)
+        if (recent[k]->file == file && recent[k]->index == index)
+            recent.erase(recent.begin() + long(k));
     recent.insert(recent.begin(), face);
     if (recent.size() > kOpenFaces)
         recent.pop_back();

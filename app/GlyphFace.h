@@ -9,8 +9,13 @@
 // them, in the same instance; a face without tables (Type 1) is shaped through FreeType itself. No
 // table of the toolkit's is needed. Outlines come from the font's own data without hinting: loaded at one pixel per font unit
 // and scaled to the font's pixel size as the toolkit scales its own (to 1/64 pixel), so a glyph the
-// font leaves unhinted comes out exactly as the toolkit draws it. A few faces stay open for later
-// layouts (the latest used), with their outlines cached per size.
+// font leaves unhinted comes out exactly as the toolkit draws it.
+//
+// A face holds the bytes of its file as they were when it was opened: a file written over or cut
+// short later never reaches FreeType or HarfBuzz through a mapping. A few faces stay open for later
+// layouts (the latest used), with their outlines cached per size; one is handed out again only while
+// its file is unchanged (the same file, size and time: a file replaced by rename is another one), or
+// gone.
 #pragma once
 
 #include <QPainterPath>

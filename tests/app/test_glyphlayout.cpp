@@ -223,8 +223,6 @@ int indexOfContour(const QVector<QPainterPath> &contours, const QPainterPath &co
 
 // The files of the faces the layout cases use: the oracle below reads the font file itself, not the
 // tables the toolkit hands out.
-// fonts-alee: family "Bandal", Hangul syllables that HarfBuzz composes conjoining jamo into.
-const char kBandalFile[] = "/usr/share/fonts/truetype/alee/Bandal.ttf";
 
 // fonts-urw-base35: Ghostscript's URW fonts, each design as a Type 1 file (which the toolkit picks for
 // the family) and as an OpenType (CFF) file of the same outlines, metrics and kerning. The oracle reads

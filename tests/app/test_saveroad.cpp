@@ -38,6 +38,7 @@
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -377,6 +378,9 @@ private slots:
     void faceThatCannotBeCutIsRefused_data();
     void faceThatCannotBeCutIsRefused();
     void faceStaysCutAfterItsFileGoes();
+    void saveAfterTheFontIsCutShort();
+    void fontReplacedByRename_data();
+    void fontReplacedByRename();
 
 private:
     // Saves the window's text through its Save button, the dialog answering path; the warnings shown
@@ -1452,6 +1456,123 @@ void TestSaveRoad::faceStaysCutAfterItsFileGoes()
     QCOMPARE(int(after.image.pieces.size()), 2);
     for (size_t k = 0; k < after.image.pieces.size(); ++k)
         QCOMPARE(after.image.pieces[k].pathData, before.image.pieces[k].pathData);
+}
+
+// A font file cut short in place after a layout (as cp does when it copies over it) never ends the
+// program: the save of the same text answers with the face as it was laid out before, or fails with
+// the message and writes nothing. The save runs in a child process, so that a crash there (SIGBUS, a
+// read through a mapping of the file beyond its new end) is reported rather than ending the test.
+void TestSaveRoad::saveAfterTheFontIsCutShort()
+{
+    QTemporaryDir dir;
+    const QString loaded = dir.filePath(QStringLiteral("Guseul.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kGuseulFile), loaded));
+    const int id = QFontDatabase::addApplicationFont(loaded);
+    QVERIFY(id >= 0);
+    const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->curFont.setFamily(QFontDatabase::applicationFontFamilies(id).value(0));
+    w->ui->textEdit->setText(QString::fromUtf8("\uAC00\uB098"));
+    QStringList warnings;
+    const ktdread::Result before = saveThroughTheWindow(*w, dir.filePath("before.ktd"), warnings);
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(before.ok(), before.report().c_str());
+
+    QFile font(loaded);
+    QVERIFY(font.resize(font.size() / 2));
+    const QString after = dir.filePath("after.ktd");
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // A crash ends the child with its own signal, not through the test's handler.
+        for (const int sig : {SIGBUS, SIGSEGV, SIGABRT})
+            std::signal(sig, SIG_DFL);
+        QStringList childWarnings;
+        saveThroughTheWindow(*w, after, childWarnings);
+        _exit(childWarnings.isEmpty() ? 0 : childWarnings == QStringList{w->strSaveFailed} ? 1 : 2);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(!WIFSIGNALED(status), qPrintable(QStringLiteral("the save ended with signal %1").arg(WTERMSIG(status))));
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 1) { // failed with the message
+        QVERIFY(!QFileInfo::exists(after));
+        return;
+    }
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QByteArray bytes = contents(after);
+    const ktdread::Result read =
+        ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    QVERIFY2(read.ok(), read.report().c_str());
+    QCOMPARE(read.image.pieces.size(), before.image.pieces.size());
+    for (size_t k = 0; k < read.image.pieces.size(); ++k)
+        QCOMPARE(read.image.pieces[k].pathData, before.image.pieces[k].pathData);
+}
+
+// A font file replaced by rename (as a package upgrade replaces it) holds another font under the same
+// file name. Where the toolkit takes it up as the new face it is (its font registered again), the new
+// font is cut, as a copy of it under a name of its own is; the face cache, which knew the old file by
+// that name, hands out nothing of the old one.
+void TestSaveRoad::fontReplacedByRename_data()
+{
+    QTest::addColumn<bool>("registeredAgain");
+    QTest::newRow("the toolkit takes up the new font") << true;
+}
+
+void TestSaveRoad::fontReplacedByRename()
+{
+    QFETCH(bool, registeredAgain);
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf8("\uAC00\uB098");
+    const auto saveIn = [&](const QString &family, const QString &name, QStringList &warnings) {
+        auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+        w->curFont.setFamily(family);
+        w->ui->textEdit->setText(text);
+        return std::make_pair(saveThroughTheWindow(*w, dir.filePath(name), warnings), w->strSaveFailed);
+    };
+
+    // The new font as cut from a copy of its own.
+    const QString reference = dir.filePath(QStringLiteral("reference.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kGuseulFile), reference));
+    const int referenceId = QFontDatabase::addApplicationFont(reference);
+    QVERIFY(referenceId >= 0);
+    QStringList warnings;
+    const ktdread::Result expected = saveIn(QStringLiteral("Guseul"), "expected.ktd", warnings).first;
+    QFontDatabase::removeApplicationFont(referenceId);
+    QVERIFY2(expected.ok(), expected.report().c_str());
+
+    const QString face = dir.filePath(QStringLiteral("face.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kBandalFile), face));
+    int id = QFontDatabase::addApplicationFont(face);
+    QVERIFY(id >= 0);
+    const ktdread::Result old = saveIn(QStringLiteral("Bandal"), "old.ktd", warnings).first;
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(old.ok(), old.report().c_str());
+
+    const QString upgrade = dir.filePath(QStringLiteral("face.ttf.new"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kGuseulFile), upgrade));
+    QVERIFY(::rename(QFile::encodeName(upgrade).constData(), QFile::encodeName(face).constData()) == 0);
+    if (registeredAgain) {
+        QFontDatabase::removeApplicationFont(id);
+        id = QFontDatabase::addApplicationFont(face);
+        QVERIFY(id >= 0);
+    }
+    const auto unload = qScopeGuard([&id] { QFontDatabase::removeApplicationFont(id); });
+
+    const QString after = dir.filePath(QStringLiteral("after.ktd"));
+    const auto [read, failed] = saveIn(registeredAgain ? QStringLiteral("Guseul") : QStringLiteral("Bandal"),
+                                       "after.ktd", warnings);
+    if (!registeredAgain) {
+        QCOMPARE(warnings, QStringList{failed});
+        QVERIFY(!QFileInfo::exists(after));
+        return;
+    }
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(read.ok(), read.report().c_str());
+    QCOMPARE(read.image.pieces.size(), expected.image.pieces.size());
+    for (size_t k = 0; k < read.image.pieces.size(); ++k)
+        QCOMPARE(read.image.pieces[k].pathData, expected.image.pieces[k].pathData);
 }
 
 QTEST_MAIN(TestSaveRoad)
