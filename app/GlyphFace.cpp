@@ -1,5 +1,8 @@
-// Glyph faces: FreeType faces of the toolkit's font files, their shaper and their unhinted outlines.
+// Glyph faces: the FreeType faces of the font files that fonts name, their shaper and their unhinted
+// outlines.
 #include "GlyphFace.h"
+
+#include "FontFace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,18 +10,20 @@
 #include <QHash>
 #include <QRawFont>
 #include <QVector>
+
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qrawfont_p.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
 #include <sys/stat.h>
 
-#include <initializer_list>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -102,37 +107,73 @@ QByteArray metricsBeside(const QByteArray &file)
     return QByteArray();
 }
 
-// The first value of each object of asked (strings) for every face that fontconfig lists with the
-// string values of having, in fontconfig's order; an absent value is empty. Asks fontconfig's lists
-// in memory, never the font folders.
-QVector<QVector<QByteArray>> facesListed(std::initializer_list<std::pair<const char *, QByteArray>> having,
-                                         std::initializer_list<const char *> asked)
+// A face as fontconfig lists it: its file and index there, its family and style names (in every
+// language the font gives them) and the PostScript name that fontconfig gives it.
+struct ListedFace {
+    QByteArray file;
+    int index = 0;
+    QByteArrayList families;
+    QByteArrayList styles;
+    QByteArray postscriptName;
+};
+
+QByteArrayList stringsOf(const FcPattern *pattern, const char *object)
 {
-    QVector<QVector<QByteArray>> faces;
-    const std::unique_ptr<FcPattern, void (*)(FcPattern *)> pattern(FcPatternCreate(), FcPatternDestroy);
-    const std::unique_ptr<FcObjectSet, void (*)(FcObjectSet *)> objects(FcObjectSetCreate(), FcObjectSetDestroy);
-    if (!pattern || !objects)
+    QByteArrayList values;
+    FcChar8 *text = nullptr;
+    for (int k = 0; FcPatternGetString(pattern, object, k, &text) == FcResultMatch; ++k)
+        values.append(reinterpret_cast<const char *>(text));
+    return values;
+}
+
+ListedFace listedFaceOf(const FcPattern *pattern)
+{
+    ListedFace face;
+    face.file = stringsOf(pattern, FC_FILE).value(0);
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &face.index);
+    face.families = stringsOf(pattern, FC_FAMILY);
+    face.styles = stringsOf(pattern, FC_STYLE);
+    face.postscriptName = stringsOf(pattern, FC_POSTSCRIPT_NAME).value(0);
+    return face;
+}
+
+using PatternPointer = std::unique_ptr<FcPattern, void (*)(FcPattern *)>;
+
+PatternPointer newPattern()
+{
+    return PatternPointer(FcPatternCreate(), FcPatternDestroy);
+}
+
+void addString(FcPattern *pattern, const char *object, const QByteArray &value)
+{
+    FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8 *>(value.constData()));
+}
+
+// The faces fontconfig lists with the values of request, in its order. Asks fontconfig's lists in
+// memory, never the font folders.
+QVector<ListedFace> facesListed(const FcPattern *request)
+{
+    QVector<ListedFace> faces;
+    const std::unique_ptr<FcObjectSet, void (*)(FcObjectSet *)> objects(
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, nullptr), FcObjectSetDestroy);
+    if (!objects)
         return faces;
-    for (const auto &value : having) {
-        const auto *text = reinterpret_cast<const FcChar8 *>(value.second.constData());
-        if (!FcPatternAddString(pattern.get(), value.first, text))
-            return faces;
-    }
-    for (const char *object : asked)
-        if (!FcObjectSetAdd(objects.get(), object))
-            return faces;
-    const std::unique_ptr<FcFontSet, void (*)(FcFontSet *)> listed(FcFontList(nullptr, pattern.get(), objects.get()),
-                                                                  FcFontSetDestroy);
-    for (int f = 0; listed && f < listed->nfont; ++f) {
-        QVector<QByteArray> face;
-        for (const char *object : asked) {
-            FcChar8 *value = nullptr;
-            FcPatternGetString(listed->fonts[f], object, 0, &value);
-            face.append(QByteArray(reinterpret_cast<const char *>(value)));
-        }
-        faces.append(face);
-    }
+    const std::unique_ptr<FcFontSet, void (*)(FcFontSet *)> listed(
+        FcFontList(nullptr, const_cast<FcPattern *>(request), objects.get()), FcFontSetDestroy);
+    for (int f = 0; listed && f < listed->nfont; ++f)
+        faces.append(listedFaceOf(listed->fonts[f]));
     return faces;
+}
+
+// The face fontconfig matches to request (its substitutions and aliases applied); none (an empty file)
+// when it has none.
+ListedFace faceMatched(FcPattern *request)
+{
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result = FcResultNoMatch;
+    const PatternPointer match(FcFontMatch(nullptr, request, &result), FcPatternDestroy);
+    return match ? listedFaceOf(match.get()) : ListedFace();
 }
 
 // The files of the other copies of the face in file that fontconfig lists, in its order: Type 1 files
@@ -142,13 +183,20 @@ QVector<QVector<QByteArray>> facesListed(std::initializer_list<std::pair<const c
 QVector<QByteArray> otherCopiesOf(const QByteArray &file)
 {
     QVector<QByteArray> copies;
-    const QVector<QVector<QByteArray>> self = facesListed({{FC_FILE, file}}, {FC_POSTSCRIPT_NAME, FC_STYLE});
-    if (self.isEmpty() || self[0][0].isEmpty() || self[0][1].isEmpty())
+    const PatternPointer ofFile = newPattern();
+    if (!ofFile)
         return copies;
-    for (const QVector<QByteArray> &copy :
-         facesListed({{FC_POSTSCRIPT_NAME, self[0][0]}, {FC_STYLE, self[0][1]}, {FC_FONTFORMAT, "Type 1"}}, {FC_FILE}))
-        if (copy[0] != file)
-            copies.append(copy[0]);
+    addString(ofFile.get(), FC_FILE, file);
+    const QVector<ListedFace> self = facesListed(ofFile.get());
+    const PatternPointer copy = newPattern();
+    if (self.isEmpty() || self[0].postscriptName.isEmpty() || self[0].styles.isEmpty() || !copy)
+        return copies;
+    addString(copy.get(), FC_POSTSCRIPT_NAME, self[0].postscriptName);
+    addString(copy.get(), FC_STYLE, self[0].styles[0]);
+    addString(copy.get(), FC_FONTFORMAT, "Type 1");
+    for (const ListedFace &face : facesListed(copy.get()))
+        if (face.file != file)
+            copies.append(face.file);
     return copies;
 }
 
@@ -166,6 +214,26 @@ void attachMetrics(FT_Face ft, const QByteArray &file)
     }
     if (!metrics.isEmpty())
         FT_Attach_File(ft, metrics.constData());
+}
+
+// Sets a variable font's face to its named instance (counted from 1) on every axis. FreeType 2.12 reads
+// an instance's coordinates without their sign when it opens it (a slant of -10 becomes 65526, which
+// the axis clamps to 0: Inter's Italic instance comes out upright): they are 16.16 values of 32 bits,
+// and are set again with their sign.
+bool setNamedInstance(FT_Face ft, int instance)
+{
+    FT_MM_Var *variation = nullptr;
+    if (FT_Get_MM_Var(ft, &variation) != 0)
+        return false;
+    bool set = instance <= int(variation->num_namedstyles);
+    if (set) {
+        std::vector<FT_Fixed> coordinates(variation->num_axis);
+        for (FT_UInt a = 0; a < variation->num_axis; ++a)
+            coordinates[a] = FT_Fixed(int32_t(uint32_t(variation->namedstyle[instance - 1].coords[a])));
+        set = FT_Set_Var_Design_Coordinates(ft, variation->num_axis, coordinates.data()) == 0;
+    }
+    FT_Done_MM_Var(library(), variation);
+    return set;
 }
 
 std::shared_ptr<GlyphFace::OpenFace> openFace(const QByteArray &file, int index)
@@ -209,6 +277,8 @@ std::shared_ptr<GlyphFace::OpenFace> openFace(const QByteArray &file, int index)
     // A bitmap face has no outlines to cut.
     if (!FT_IS_SCALABLE(face->ft) || face->ft->units_per_EM == 0)
         return nullptr;
+    if ((index >> 16) > 0 && !setNamedInstance(face->ft, index >> 16))
+        return nullptr;
     if (!FT_IS_SFNT(face->ft))
         attachMetrics(face->ft, file);
     // One pixel per font unit: unhinted outlines and advances come in 1/64 font unit, exact.
@@ -238,6 +308,103 @@ std::shared_ptr<GlyphFace::OpenFace> openFace(const QByteArray &file, int index)
     if (recent.size() > kOpenFaces)
         recent.pop_back();
     return face;
+}
+
+// The font's weight on fontconfig's scale, from the toolkit's (0 to 99), as the two stand for the
+// OpenType weights 100 (thin) to 900 (black).
+double fontconfigWeight(int weight)
+{
+    static const int kToolkitWeights[] = {QFont::Thin,   QFont::ExtraLight, QFont::Light,
+                                          QFont::Normal, QFont::Medium,     QFont::DemiBold,
+                                          QFont::Bold,   QFont::ExtraBold,  QFont::Black};
+    int step = 0;
+    while (step + 1 < int(std::size(kToolkitWeights)) && weight >= kToolkitWeights[step + 1])
+        ++step;
+    return FcWeightFromOpenTypeDouble(100.0 * (step + 1));
+}
+
+int fontconfigSlant(QFont::Style style)
+{
+    switch (style) {
+    case QFont::StyleItalic:
+        return FC_SLANT_ITALIC;
+    case QFont::StyleOblique:
+        return FC_SLANT_OBLIQUE;
+    default:
+        return FC_SLANT_ROMAN;
+    }
+}
+
+// fontconfig's name of one of the toolkit's generic families, which have no faces of their own (their
+// face is the one fontconfig answers for that name); empty for any other family.
+QByteArray genericFamily(const QString &family)
+{
+    if (family == QLatin1String("Sans Serif"))
+        return "sans-serif";
+    if (family == QLatin1String("Serif"))
+        return "serif";
+    if (family == QLatin1String("Monospace"))
+        return "monospace";
+    return QByteArray();
+}
+
+bool isOneOf(const QByteArray &file, int index, const QVector<ListedFace> &faces)
+{
+    for (const ListedFace &face : faces)
+        if (face.file == file && face.index == index)
+            return true;
+    return false;
+}
+
+// The faces a font names, as fontconfig has them: where the toolkit's face is one of accepted, it is
+// cut; else the first of candidates that opens.
+struct NamedFaces {
+    QVector<ListedFace> accepted;
+    QVector<ListedFace> candidates;
+};
+
+NamedFaces facesNamedBy(const QFont &font)
+{
+    NamedFaces named;
+    const FamilyName family = splitFamilyName(font.family());
+    const PatternPointer ofFamily = newPattern();
+    if (!ofFamily)
+        return named;
+    addString(ofFamily.get(), FC_FAMILY, family.family.toUtf8());
+    if (!family.foundry.isEmpty())
+        addString(ofFamily.get(), FC_FOUNDRY, family.foundry.toUtf8());
+    const QVector<ListedFace> faces = facesListed(ofFamily.get());
+    const auto request = [&](const QByteArray &name) {
+        PatternPointer pattern = newPattern();
+        if (pattern) {
+            addString(pattern.get(), FC_FAMILY, name);
+            FcPatternAddDouble(pattern.get(), FC_WEIGHT, fontconfigWeight(font.weight()));
+            FcPatternAddInteger(pattern.get(), FC_SLANT, fontconfigSlant(font.style()));
+        }
+        return pattern;
+    };
+    if (faces.isEmpty()) {
+        // A family that fontconfig lists no face of: one of the generic families, or none to cut.
+        const QByteArray generic = genericFamily(font.family());
+        const PatternPointer answered = request(generic);
+        const ListedFace matched = !generic.isEmpty() && answered ? faceMatched(answered.get()) : ListedFace();
+        if (!matched.file.isEmpty())
+            named.candidates.append(matched);
+    } else if (!font.styleName().isEmpty()) {
+        // The style that the name names, in any of the files that name it.
+        addString(ofFamily.get(), FC_STYLE, font.styleName().toUtf8());
+        named.accepted = named.candidates = facesListed(ofFamily.get());
+    } else {
+        // The face that weight and slant reach: the toolkit's among the family's, else fontconfig's.
+        named.accepted = faces;
+        const PatternPointer inFamily = request(family.family.toUtf8());
+        if (inFamily && !family.foundry.isEmpty())
+            addString(inFamily.get(), FC_FOUNDRY, family.foundry.toUtf8());
+        const ListedFace matched = inFamily ? faceMatched(inFamily.get()) : ListedFace();
+        if (isOneOf(matched.file, matched.index, faces))
+            named.candidates.append(matched);
+    }
+    return named;
 }
 
 QPointF middle(const QPointF &a, const QPointF &b)
@@ -347,19 +514,20 @@ GlyphFace GlyphFace::of(const QFont &font)
 {
     GlyphFace glyphFace;
     const QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid())
+    if (!raw.isValid() || qRound(raw.pixelSize()) <= 0)
         return glyphFace;
-    // The file and face index of the face the toolkit's font engine draws with.
+    const NamedFaces named = facesNamedBy(font);
+    // The toolkit's face, where it is one of those.
     const QFontEngine *engine = QRawFontPrivate::get(raw)->fontEngine;
-    if (!engine)
-        return glyphFace;
-    const QFontEngine::FaceId id = engine->faceId();
-    if (id.filename.isEmpty())
-        return glyphFace;
-    glyphFace.face = openFace(id.filename, id.index);
-    glyphFace.size = qRound(raw.pixelSize());
-    if (glyphFace.size <= 0)
-        glyphFace.face.reset();
+    if (engine) {
+        const QFontEngine::FaceId id = engine->faceId();
+        if (isOneOf(id.filename, id.index, named.accepted))
+            glyphFace.face = openFace(id.filename, id.index);
+    }
+    for (int k = 0; !glyphFace.face && k < named.candidates.size(); ++k)
+        glyphFace.face = openFace(named.candidates[k].file, named.candidates[k].index);
+    if (glyphFace.face)
+        glyphFace.size = qRound(raw.pixelSize());
     return glyphFace;
 }
 

@@ -1,15 +1,22 @@
-// Glyph faces: the face the toolkit draws a font in, opened from its own file by FreeType, for the
-// shaping of the line (HarfBuzz over that FreeType face) and for the outlines that are cut.
+// Glyph faces: the face that a font names, opened from its own file by FreeType, for the shaping of
+// the line (HarfBuzz over that FreeType face) and for the outlines that are cut.
 //
-// The toolkit names the face it chose: its file and the face in that file (one face of a collection, a
-// named instance of a variable font). FreeType reads every format a desktop has, Type 1 included (with
-// the kerning of the metrics file beside it, name.afm, or where it has none, of the one beside another
-// copy of the same face that fontconfig lists, once when the face is opened), and opens a named
-// instance with its variation coordinates. HarfBuzz shapes over the face's tables as FreeType reads
-// them, in the same instance; a face without tables (Type 1) is shaped through FreeType itself. No
-// table of the toolkit's is needed. Outlines come from the font's own data without hinting: loaded at one pixel per font unit
-// and scaled to the font's pixel size as the toolkit scales its own (to 1/64 pixel), so a glyph the
-// font leaves unhinted comes out exactly as the toolkit draws it.
+// A font names a face by its family and style: the style name where it has one (the named instance of
+// a variable font among them), else its weight and slant; a generic family of the toolkit (Sans
+// Serif, Serif, Monospace) names the face that fontconfig answers for it at that slant and weight.
+// The face cut is the one the toolkit draws the font in wherever that is such a face (one that
+// fontconfig lists under the family and style); else it is the face that fontconfig names; else there
+// is none, and nothing of another family is cut in its place. The toolkit's face (its file and the
+// face in that file) is read through the toolkit's private font engine.
+//
+// FreeType reads every format a desktop has, Type 1 included (with the kerning of the metrics file
+// beside it, name.afm, or where it has none, of the one beside another copy of the same face that
+// fontconfig lists, once when the face is opened), and opens a named instance at its coordinates on
+// every axis. HarfBuzz shapes over the face's tables as FreeType reads them, in the same instance; a
+// face without tables (Type 1) is shaped through FreeType itself. No table of the toolkit's is needed.
+// Outlines come from the font's own data without hinting: loaded at one pixel per font unit and scaled
+// to the font's pixel size as the toolkit scales its own (to 1/64 pixel), so a glyph the font leaves
+// unhinted comes out exactly as the toolkit draws it.
 //
 // A face holds the bytes of its file as they were when it was opened: a file written over or cut
 // short later never reaches FreeType or HarfBuzz through a mapping. A few faces stay open for later
@@ -29,8 +36,9 @@ class QFont;
 class GlyphFace
 {
 public:
-    // The face the toolkit chose for font, at the font's pixel size (its size in path units). Not
-    // valid when that face has no file FreeType reads as outlines (a bitmap font, a font from memory).
+    // The face that font names, at the font's pixel size (its size in path units). Not valid when
+    // there is none that FreeType reads as outlines (a bitmap font, a font from memory, a file that
+    // cannot be read).
     static GlyphFace of(const QFont &font);
 
     bool isValid() const { return face != nullptr; }

@@ -92,13 +92,13 @@ double withEvenTie(double v)
     return tieRoundsTowardsZero(v) ? std::nextafter(v, 0.0) : v;
 }
 
-// Whether the path draws anything: more than the single move-to of a blank.
-bool holdsOutline(const QPainterPath &path)
-{
-    return path.elementCount() > 1;
-}
-
 } // namespace
+
+bool holdsAnythingToCut(const QList<QPainterPath> &paths)
+{
+    // An outline is more than the single move-to of a blank.
+    return std::any_of(paths.begin(), paths.end(), [](const QPainterPath &path) { return path.elementCount() > 1; });
+}
 
 QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
                          const QString &filter, const QString &defaultSuffix)
@@ -341,7 +341,7 @@ bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize 
                    const QBrush &brush, const KtdConverterFunction &convert)
 {
     // A file of empty pieces would cut nothing.
-    if (std::none_of(paths.begin(), paths.end(), holdsOutline))
+    if (!holdsAnythingToCut(paths))
         return false;
     const QFileInfo file(path);
     const QByteArray document = glyphDocument(paths, canvas, svgTitleForFileName(file.fileName()), pen, brush);

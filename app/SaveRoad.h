@@ -100,6 +100,10 @@ bool rewriteForEngine(const QByteArray &document, QByteArray &svgText);
 // written. Answers whether the file now holds the bytes.
 bool writeFileImage(const QString &path, const unsigned char *data, qint64 size);
 
+// Whether the glyph paths hold anything to cut: an outline, not only blanks (and characters the font
+// lacks). The export refuses paths that do not.
+bool holdsAnythingToCut(const QList<QPainterPath> &paths);
+
 // The KTD file of the glyph paths: their document on canvas, titled for the file name of path and
 // painted with pen and brush (glyphDocument), rewritten for the engine, converted by convert into a
 // file image in a buffer of 20 MiB from the system heap, and written to path (writeFileImage). The

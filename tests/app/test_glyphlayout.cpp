@@ -265,11 +265,13 @@ const FaceFile kFaceFiles[] = {
     {"WenQuanYi Micro Hei Mono", "Regular", kMicroHeiFile, -1, 1},
 };
 
-// The file of a face, with its named instance and its index in a collection.
+// The file of a face, with its named instance and its index in a collection; or, for a variable font,
+// the coordinates of its axes as hb-shape's --variations takes them ("wght=100,slnt=-10").
 struct FaceInFile {
     QString file;
     int instance = -1;
     int index = 0;
+    QByteArray variations;
 };
 
 FaceInFile fileOfFace(const QFont &font72)
@@ -277,7 +279,7 @@ FaceInFile fileOfFace(const QFont &font72)
     const QRawFont raw = QRawFont::fromFont(font72);
     for (const FaceFile &face : kFaceFiles)
         if (raw.familyName() == QLatin1String(face.family) && raw.styleName() == QLatin1String(face.style))
-            return {QString::fromLatin1(face.file), face.instance, face.index};
+            return {QString::fromLatin1(face.file), face.instance, face.index, QByteArray()};
     return {};
 }
 
@@ -338,7 +340,7 @@ QPainterPath fontOutline(hb_font_t *font, hb_codepoint_t glyph, double scale)
 }
 
 // HarfBuzz's font of a face file at its design (font units): the face of a collection, in its named
-// instance.
+// instance or at its variations.
 hb_font_t *fontOfFile(const FaceInFile &face)
 {
     hb_blob_t *blob = hb_blob_create_from_file(QFile::encodeName(face.file).constData());
@@ -346,6 +348,14 @@ hb_font_t *fontOfFile(const FaceInFile &face)
     hb_font_t *font = hb_font_create(hbFace);
     if (face.instance >= 0)
         hb_font_set_var_named_instance(font, unsigned(face.instance));
+    QVector<hb_variation_t> variations;
+    for (const QByteArray &axis : face.variations.split(',')) {
+        hb_variation_t variation;
+        if (!axis.isEmpty() && hb_variation_from_string(axis.constData(), axis.size(), &variation))
+            variations.append(variation);
+    }
+    if (!variations.isEmpty())
+        hb_font_set_variations(font, variations.constData(), unsigned(variations.size()));
     hb_face_destroy(hbFace);
     hb_blob_destroy(blob);
     return font;
@@ -578,15 +588,16 @@ bool samePath(const QPainterPath &a, const QPainterPath &b)
 }
 
 // Checks that the pieces of text in font hold exactly the outlines of the glyphs at the places that
-// shaped (hb-shape's output for file, the font's file or its OpenType twin) gives, moved so that the
-// top of the highest lies at y = 0, and that the height is theirs.
+// shaped (hb-shape's output for file, the font's file or its OpenType twin, in 1/subunits font unit)
+// gives, moved so that the top of the highest lies at y = 0, and that the height is theirs.
 void verifyPlacesAsShaped(const QFont &font, const QString &text, bool rightToLeft, const QString &shaped,
-                          const FaceInFile &file)
+                          const FaceInFile &file, int subunits = 1)
 {
     const QFont font72 = fontAt72Dpi(font);
     QVERIFY(!file.file.isEmpty());
     hb_font_t *hbFont = fontOfFile(file);
     const double scale = double(font72.pixelSize()) / hb_face_get_upem(hb_font_get_face(hbFont));
+    const double placeScale = scale / subunits;
 
     // glyph=cluster[@dx,dy]+advance, in visual order.
     const QRegularExpression glyphForm(QStringLiteral("^(\\d+)=(\\d+)(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)$"));
@@ -596,19 +607,20 @@ void verifyPlacesAsShaped(const QFont &font, const QString &text, bool rightToLe
     for (const QString &glyph : shaped.mid(1, shaped.size() - 2).split(QLatin1Char('|'))) {
         const QRegularExpressionMatch m = glyphForm.match(glyph);
         QVERIFY2(m.hasMatch(), qPrintable(glyph));
-        const QPointF place(x + m.captured(3).toInt() * scale, -m.captured(4).toInt() * scale);
+        const QPointF place(x + m.captured(3).toInt() * placeScale, -m.captured(4).toInt() * placeScale);
         for (const QPainterPath &contour : contoursOf(fontOutline(hbFont, m.captured(1).toUInt(), scale).translated(place)))
             if (!enclosesNothing(contour)) {
                 expected[rightToLeft ? 0 : m.captured(2).toInt()].append(contour);
                 drawn.addPath(contour);
             }
-        x += m.captured(5).toInt() * scale;
+        x += m.captured(5).toInt() * placeScale;
     }
     hb_font_destroy(hbFont);
     const double baseline = -drawn.boundingRect().y();
     // The points as the layout keeps them (to 1/64 pt), and half a font unit more in a variable font's
     // instance, whose outlines HarfBuzz and FreeType round differently.
-    const double tolerance = 1.0 / 64 + (file.instance >= 0 ? 0.5 * scale : 0) + 1e-9;
+    const bool varied = file.instance >= 0 || !file.variations.isEmpty();
+    const double tolerance = 1.0 / 64 + (varied ? 0.5 * scale : 0) + 1e-9;
 
     double height = -1, width = -1;
     const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, rightToLeft, height, width);
@@ -641,6 +653,10 @@ class TestGlyphLayout : public QObject
 {
     Q_OBJECT
 
+    // The window's font once its family and style lists have the rows given selected, as a user picks
+    // them.
+    static QFont windowFont(const QString &family, const QString &style);
+
 private slots:
     void layoutTable();
     void ordinaryTextAsRecorded();
@@ -650,6 +666,10 @@ private slots:
     void piecesHoldExactlyTheWholeLine();
     void placesAsHbShape_data();
     void placesAsHbShape();
+    void namedInstancesAsHbShape_data();
+    void namedInstancesAsHbShape();
+    void genericFamiliesCutFontconfigsFace_data();
+    void genericFamiliesCutFontconfigsFace();
     void ligatureLettersDrawnAlone_data();
     void ligatureLettersDrawnAlone();
     void ligatureLettersCollideNoMoreThanUnligated_data();
@@ -1155,6 +1175,161 @@ void TestGlyphLayout::placesAsHbShape()
     verifyPlacesAsShaped(font, text, rightToLeft, shaped, fileOfFace(fontAt72Dpi(font)));
 }
 
+QFont TestGlyphLayout::windowFont(const QString &family, const QString &style)
+{
+    MainWindow w(QStringLiteral("en_GB"), false, nullptr);
+    const QList<QListWidgetItem *> families = w.ui->listFontFamily->findItems(family, Qt::MatchExactly);
+    if (families.isEmpty())
+        return QFont();
+    w.ui->listFontFamily->setCurrentItem(families.first());
+    const QList<QListWidgetItem *> styles = w.ui->listFontStyle->findItems(style, Qt::MatchExactly);
+    if (styles.isEmpty())
+        return QFont();
+    w.ui->listFontStyle->setCurrentItem(styles.first());
+    return w.curFont;
+}
+
+// Every named instance of Inter's variable font, chosen in the window's style list, is cut as that
+// instance: at its coordinates on both axes, weight and slant, as hb-shape places the glyphs there, in
+// 1/64 font unit (hb-shape --no-glyph-names --font-size=180224 --variations=... Inter.var.ttf "Wave To":
+// 64 times its 2816 units per em; HarfBuzz 6.0.0, fonts-inter-variable 4.0~beta7+ds-1), and with the
+// outlines HarfBuzz draws at those coordinates. The
+// font set lists the instances of the other files of the package under the same style names; this
+// test also runs where Inter.var.ttf is the only font (app.test_glyphlayout.inter_only).
+void TestGlyphLayout::namedInstancesAsHbShape_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("variations");
+    QTest::addColumn<QString>("shaped");
+
+    struct Instance {
+        const char *style;
+        const char *variations;
+        const char *shaped;
+    };
+    const Instance instances[] = {
+        {"Thin", "wght=100,slnt=0",
+         "[456=0+151552|504=1+93952|933=2+90624|612=3+103936|1682=4+50688|409=5+96256|775=6+104448]"},
+        {"Thin Italic", "wght=100,slnt=-10",
+         "[456=0+151552|504=1+93952|933=2+90624|612=3+103936|1682=4+50688|409=5+96256|775=6+104448]"},
+        {"Extra Light", "wght=200,slnt=0",
+         "[456=0+154944|504=1+95296|933=2+92672|612=3+104256|1682=4+50688|409=5+97984|775=6+105472]"},
+        {"Extra Light Italic", "wght=200,slnt=-10",
+         "[456=0+154944|504=1+95296|933=2+92672|612=3+104384|1682=4+50688|409=5+97984|775=6+105472]"},
+        {"Light", "wght=300,slnt=0",
+         "[456=0+158400|504=1+96704|933=2+94720|612=3+104640|1682=4+50688|409=5+99648|775=6+106496]"},
+        {"Light Italic", "wght=300,slnt=-10",
+         "[456=0+158400|504=1+96704|933=2+94720|612=3+104768|1682=4+50688|409=5+99648|775=6+106496]"},
+        {"Regular", "wght=400,slnt=0",
+         "[456=0+161792|504=1+98048|933=2+96768|612=3+104960|1682=4+50688|409=5+101376|775=6+107520]"},
+        {"Italic", "wght=400,slnt=-10",
+         "[456=0+161792|504=1+98048|933=2+96768|612=3+105216|1682=4+50688|409=5+101376|775=6+107520]"},
+        {"Medium", "wght=500,slnt=0",
+         "[456=0+166579|504=1+99008|933=2+98598|612=3+105856|1682=4+47744|409=5+102976|775=6+108544]"},
+        {"Medium Italic", "wght=500,slnt=-10",
+         "[456=0+166579|504=1+99008|933=2+98598|612=3+106112|1682=4+47744|409=5+102976|775=6+108544]"},
+        {"Semi Bold", "wght=600,slnt=0",
+         "[456=0+171302|504=1+99968|933=2+100429|612=3+106816|1682=4+44736|409=5+104576|775=6+109568]"},
+        {"Semi Bold Italic", "wght=600,slnt=-10",
+         "[456=0+171302|504=1+99968|933=2+100429|612=3+106944|1682=4+44736|409=5+104576|775=6+109568]"},
+        {"Bold", "wght=700,slnt=0",
+         "[456=0+176090|504=1+100992|933=2+102323|612=3+107712|1682=4+41792|409=5+106112|775=6+110592]"},
+        {"Bold Italic", "wght=700,slnt=-10",
+         "[456=0+176090|504=1+100992|933=2+102323|612=3+107840|1682=4+41792|409=5+106112|775=6+110592]"},
+        {"Extra Bold", "wght=800,slnt=0",
+         "[456=0+180813|504=1+101952|933=2+104154|612=3+108672|1682=4+38784|409=5+107712|775=6+111616]"},
+        {"Extra Bold Italic", "wght=800,slnt=-10",
+         "[456=0+180813|504=1+101952|933=2+104154|612=3+108672|1682=4+38784|409=5+107712|775=6+111616]"},
+        {"Black", "wght=900,slnt=0",
+         "[456=0+185600|504=1+102912|933=2+105984|612=3+109568|1682=4+35840|409=5+109312|775=6+112640]"},
+        {"Black Italic", "wght=900,slnt=-10",
+         "[456=0+185600|504=1+102912|933=2+105984|612=3+109568|1682=4+35840|409=5+109312|775=6+112640]"},
+    };
+    for (const Instance &instance : instances)
+        QTest::newRow(instance.style) << QString::fromLatin1(instance.style) << QByteArray(instance.variations)
+                                      << QString::fromLatin1(instance.shaped);
+}
+
+void TestGlyphLayout::namedInstancesAsHbShape()
+{
+    QFETCH(QString, style);
+    QFETCH(QByteArray, variations);
+    QFETCH(QString, shaped);
+    if (!QFontDatabase().styles(QStringLiteral("Inter")).contains(style))
+        QSKIP("the font set lists no such style of Inter (the only font is Inter.var.ttf, whose default "
+              "pattern stands for its Regular instance)");
+    const QFont font = windowFont(QStringLiteral("Inter"), style);
+    verifyPlacesAsShaped(font, "Wave To", false, shaped, {QString::fromLatin1(kInterFile), -1, 0, variations}, 64);
+}
+
+// The toolkit's generic families (Sans Serif, Serif, Monospace), which every desktop lists, have no
+// faces of their own: each of their styles is cut in the face that fontconfig answers for the generic
+// family at that slant, here as fc-match answers it (fc-match 'sans-serif:oblique:weight=80', ...),
+// from its own file. On a desktop whose sans-serif has an Italic but no Oblique (Noto Sans; here
+// Liberation Sans, app.test_glyphlayout.liberation_sans_serif, where TEST_SANS_SERIF names it), Sans
+// Serif Oblique is that Italic.
+void TestGlyphLayout::genericFamiliesCutFontconfigsFace_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("faceFamily");
+    QTest::addColumn<QString>("faceStyle");
+    QTest::addColumn<QString>("file"); // fc-match's %{file}; its %{index} is 0 for all of them
+
+    struct Case {
+        const char *sansSerif; // the family the font set prefers for sans-serif
+        const char *family;
+        const char *style;
+        const char *faceFamily;
+        const char *faceStyle;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", "Sans Serif", "Normal", "DejaVu Sans", "Book",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        {"DejaVu Sans", "Sans Serif", "Italic", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        {"DejaVu Sans", "Sans Serif", "Oblique", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        // No alias names a serif or monospace family here: the slant decides.
+        {"DejaVu Sans", "Serif", "Oblique", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        {"DejaVu Sans", "Monospace", "Oblique", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        {"Liberation Sans", "Sans Serif", "Normal", "Liberation Sans", "Regular",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+        {"Liberation Sans", "Sans Serif", "Italic", "Liberation Sans", "Italic",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
+        {"Liberation Sans", "Sans Serif", "Oblique", "Liberation Sans", "Italic",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
+    };
+    const QString sansSerif = qEnvironmentVariable("TEST_SANS_SERIF", QStringLiteral("DejaVu Sans"));
+    for (const Case &c : cases)
+        if (sansSerif == QLatin1String(c.sansSerif))
+            QTest::addRow("%s %s", c.family, c.style) << c.family << c.style << c.faceFamily << c.faceStyle << c.file;
+}
+
+void TestGlyphLayout::genericFamiliesCutFontconfigsFace()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(QString, faceFamily);
+    QFETCH(QString, faceStyle);
+    QFETCH(QString, file);
+
+    const QFont generic = windowFont(family, style);
+    const QFont face = windowFont(faceFamily, faceStyle);
+    QVERIFY2(generic.family() == family, "the window lists no such family and style");
+    QVERIFY2(face.family() == faceFamily, "the window lists no such face");
+    QCOMPARE(toolkitFileOf(fontAt72Dpi(face)), file);
+    double height = 0, width = 0;
+    const QList<QPainterPath> cut = layoutGlyphPaths(generic, 0, "Wave To", false, height, width);
+    const QList<QPainterPath> expected = layoutGlyphPaths(face, 0, "Wave To", false, height, width);
+    QCOMPARE(cut.size(), expected.size());
+    for (int i = 0; i < cut.size(); ++i)
+        QVERIFY2(cut[i] == expected[i], qPrintable(QStringLiteral("piece %1 is not the face's").arg(i)));
+}
+
 // The letters of a Latin ligature in a left-to-right field are cut letter by letter, format
 // characters (a soft hyphen, a joiner) among or after them included: every letter's piece is the
 // outline of the letter laid out alone, moved (the same number of elements, each shifted by one
@@ -1523,7 +1698,8 @@ void TestGlyphLayout::type1MetricsBesideTheFileFirst()
 
     const QFont copyFont = testFont(qPrintable(family));
     QCOMPARE(toolkitFileOf(fontAt72Dpi(copyFont)), copy);
-    verifyPlacesAsShaped(copyFont, "AVATAR", false, shaped, {QString::fromLatin1(kNimbusRomanOpenTypeFile)});
+    verifyPlacesAsShaped(copyFont, "AVATAR", false, shaped,
+                         {QString::fromLatin1(kNimbusRomanOpenTypeFile), -1, 0, QByteArray()});
 }
 
 // Not QTEST_MAIN: it would fix fonts at 96 dpi and hide what the screen (or QT_FONT_DPI) says.

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QFontDatabase>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +55,7 @@ private slots:
     void textWithBlanks_data();
     void textWithBlanks();
     void spacingWidensThePreview();
+    void unreadableFaceShowsNothing();
     void screenshots();
 };
 
@@ -107,6 +110,11 @@ void TestPreviewDialog::labels()
         {"nothing to show", "en", {}, false, QString::fromUtf8("↕:0.0 mm  ↔:0.0 mm"), "", "Preview"},
         {"blanks add nothing to the figure", "en", {blankPath(), boxPath(72, 72, 192, 117.25), blankPath()}, false,
          QString::fromUtf8("↕:16.0 mm  ↔:42.3 mm"), "", "Preview"},
+        // A text that gives nothing to cut: a save of it fails, and the preview says so.
+        {"nothing to cut: the failure message", "en", {blankPath(), blankPath()}, false,
+         QString::fromUtf8("↕:0.0 mm  ↔:0.0 mm"), "Failed to save KTD file.", "Preview"},
+        {"nothing to cut in German", "de", {blankPath()}, true, QString::fromUtf8("↕:0.00 Zoll  ↔:0.00 Zoll"),
+         QString::fromUtf8("Die KTD-Datei konnte nicht gespeichert werden."), "Vorschau"},
     };
     PreviewDialog d(nullptr);
     for (const Case &c : cases) {
@@ -279,6 +287,35 @@ void TestPreviewDialog::spacingWidensThePreview()
         QVERIFY2(qAbs(spaced.second - plain.second - 10 * c.spacing) <= tolerance,
                  qPrintable(QStringLiteral("%1: %2, %3 without spacing").arg(c.behaviour, shown).arg(plain.second)));
     }
+}
+
+// A listed font whose file cannot be read (here it went away after the font list was made) is not
+// previewed in the family the toolkit draws in its place: the preview shows no outline and says what a
+// Save says, the failure message.
+void TestPreviewDialog::unreadableFaceShowsNothing()
+{
+    QTemporaryDir dir;
+    const QString loaded = dir.filePath(QStringLiteral("Bandal.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kBandalFile), loaded));
+    const int id = QFontDatabase::addApplicationFont(loaded);
+    QVERIFY(id >= 0);
+    const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    QVERIFY(QFile::remove(loaded));
+
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->curFont.setFamily(QStringLiteral("Bandal"));
+    w->ui->textEdit->setText(QStringLiteral("Hello"));
+    QTimer::singleShot(0, [&] { w->previewDlg.close(); });
+    w->on_btnPreview_clicked();
+    int pieces = 0;
+    for (QGraphicsItem *item : view(w->previewDlg)->scene()->items()) {
+        if (auto *piece = qgraphicsitem_cast<QGraphicsPathItem *>(item)) {
+            ++pieces;
+            QVERIFY2(piece->path().elementCount() <= 1, "an outline of another family is previewed");
+        }
+    }
+    QCOMPARE(pieces, 5);
+    QCOMPARE(label(w->previewDlg, "lblMessage"), w->strSaveFailed);
 }
 
 void TestPreviewDialog::screenshots()

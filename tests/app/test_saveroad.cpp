@@ -1393,35 +1393,43 @@ void TestSaveRoad::fileHoldsThePreviewsSize()
 }
 
 // A face that gives nothing to cut is refused with the failure message, and no file is written: a
-// colour font of pictures only, a font whose file went away before the program first laid it out
-// (FreeType cannot open it, though the font list still names it).
+// colour font of pictures only, a listed font whose file went away before the program first laid it
+// out (FreeType cannot open it, though the font list still names it), or that cannot be read (here a
+// folder stands in its place, which the test can make even as root). The toolkit then draws the text in
+// another family: in letters that family has, nothing of it may be cut instead.
 void TestSaveRoad::faceThatCannotBeCutIsRefused_data()
 {
     QTest::addColumn<QString>("fontFile");
-    QTest::addColumn<bool>("removeFile");
+    QTest::addColumn<QString>("fate"); // what becomes of the listed copy: "kept", "removed" or "a folder"
     QTest::addColumn<QString>("text");
-    QTest::newRow("a colour font of pictures only") << QString::fromLatin1(kNotoColorEmojiFile) << false
+    QTest::newRow("a colour font of pictures only") << QString::fromLatin1(kNotoColorEmojiFile) << "kept"
                                                     << QString::fromUcs4(U"\U0001F600\U0001F603");
-    QTest::newRow("a font whose file went away") << QString::fromLatin1(kGuseulFile) << true
+    QTest::newRow("a font whose file went away") << QString::fromLatin1(kGuseulFile) << "removed"
                                                  << QString::fromUtf8("\uAC00\uB098");
+    QTest::newRow("a font whose file went away, in letters another family has")
+        << QString::fromLatin1(kBandalFile) << "removed" << QStringLiteral("Hello");
+    QTest::newRow("a font whose file cannot be read, in letters another family has")
+        << QString::fromLatin1(kBandalFile) << "a folder" << QStringLiteral("Hello");
 }
 
 void TestSaveRoad::faceThatCannotBeCutIsRefused()
 {
     QFETCH(QString, fontFile);
-    QFETCH(bool, removeFile);
+    QFETCH(QString, fate);
     QFETCH(QString, text);
     QTemporaryDir dir;
     QString loaded = fontFile;
-    if (removeFile) {
+    if (fate != QLatin1String("kept")) {
         loaded = dir.filePath(QFileInfo(fontFile).fileName());
         QVERIFY(QFile::copy(fontFile, loaded));
     }
     const int id = QFontDatabase::addApplicationFont(loaded);
     QVERIFY(id >= 0);
     const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
-    if (removeFile)
+    if (fate != QLatin1String("kept"))
         QVERIFY(QFile::remove(loaded));
+    if (fate == QLatin1String("a folder"))
+        QVERIFY(QDir().mkdir(loaded));
 
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
     w->curFont.setFamily(QFontDatabase::applicationFontFamilies(id).value(0));
