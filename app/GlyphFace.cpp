@@ -11,6 +11,13 @@
 #include <QRawFont>
 #include <QVector>
 
+// The toolkit's private font engine, which names the file and face it draws a font with. Qt keeps no
+// promise for it from one release to another (Debian pins the header to one patch level): the code
+// reads QRawFontPrivate::fontEngine, QFontEngine::faceId (whose index holds the named instance in its
+// high half) and QFontEngine::glyphCount as Qt 5.15.8 has them.
+#if QT_VERSION != QT_VERSION_CHECK(5, 15, 8)
+#error "GlyphFace reads the private font engine of Qt 5.15.8: check it against this Qt before changing the version here"
+#endif
 #include <QtGui/private/qfontengine_p.h>
 #include <QtGui/private/qrawfont_p.h>
 
@@ -18,7 +25,10 @@
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 #include <fontconfig/fontconfig.h>
+#include <fontconfig/fcfreetype.h>
 #include <hb-ft.h>
 
 #include <sys/stat.h>
@@ -64,6 +74,9 @@ struct GlyphFace::OpenFace {
     FT_Face ft = nullptr;
     hb_font_t *shaper = nullptr;
     QHash<quint64, QPainterPath> outlines; // by pixel size (high word) and glyph (low word)
+    bool described = false;                // whether fontconfig has read its names from the bytes:
+    QByteArrayList families;               // its family names
+    QByteArrayList styles;                 // and style names
 
     ~OpenFace()
     {
@@ -357,7 +370,7 @@ bool isOneOf(const QByteArray &file, int index, const QVector<ListedFace> &faces
 }
 
 // The faces a font names, as fontconfig has them: where the toolkit's face is one of accepted, it is
-// cut; else the first of candidates that opens.
+// cut; else the first of candidates that its file still holds.
 struct NamedFaces {
     QVector<ListedFace> accepted;
     QVector<ListedFace> candidates;
@@ -405,6 +418,54 @@ NamedFaces facesNamedBy(const QFont &font)
             named.candidates.append(matched);
     }
     return named;
+}
+
+// Whether the open face is the one the toolkit draws with: the same units per em and number of glyphs,
+// and the same header table where the face has one (a Type 1 face has none). The toolkit reads its
+// file through a mapping: its table is asked for only when the face's own bytes hold one, so that the
+// file has it too (a table beyond the end of a file cut short would end the program).
+bool isToolkitsOwn(const GlyphFace::OpenFace &face, const QRawFont &raw, const QFontEngine &engine)
+{
+    if (qRound(raw.unitsPerEm()) != int(face.ft->units_per_EM) || engine.glyphCount() != int(face.ft->num_glyphs))
+        return false;
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face.ft, TTAG_head, 0, nullptr, &length) != 0)
+        return !FT_IS_SFNT(face.ft);
+    QByteArray head(int(length), Qt::Uninitialized);
+    return FT_Load_Sfnt_Table(face.ft, TTAG_head, 0, reinterpret_cast<FT_Byte *>(head.data()), &length) == 0
+        && raw.fontTable("head") == head;
+}
+
+bool shareOne(const QByteArrayList &a, const QByteArrayList &b)
+{
+    for (const QByteArray &value : a)
+        if (b.contains(value))
+            return true;
+    return false;
+}
+
+// Whether the open face is the face fontconfig lists: fontconfig's reading of its bytes gives it a family
+// and a style (where the listing has one) of the listed face's (a file replaced since fontconfig read it
+// holds another face). The bytes are read once.
+bool holdsListedFace(GlyphFace::OpenFace &face, const ListedFace &listed)
+{
+    if (!face.described) {
+        face.described = true;
+        FT_Face probe = nullptr; // a face of its own: the query selects character maps
+        if (FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte *>(face.bytes.constData()),
+                               FT_Long(face.bytes.size()), face.index, &probe)
+            == 0) {
+            const auto *file = reinterpret_cast<const FcChar8 *>(face.file.constData());
+            const PatternPointer read(FcFreeTypeQueryFace(probe, file, unsigned(face.index), nullptr), FcPatternDestroy);
+            FT_Done_Face(probe);
+            if (read) {
+                face.families = stringsOf(read.get(), FC_FAMILY);
+                face.styles = stringsOf(read.get(), FC_STYLE);
+            }
+        }
+    }
+    return shareOne(face.families, listed.families)
+        && (listed.styles.isEmpty() || shareOne(face.styles, listed.styles));
 }
 
 QPointF middle(const QPointF &a, const QPointF &b)
@@ -517,15 +578,22 @@ GlyphFace GlyphFace::of(const QFont &font)
     if (!raw.isValid() || qRound(raw.pixelSize()) <= 0)
         return glyphFace;
     const NamedFaces named = facesNamedBy(font);
-    // The toolkit's face, where it is one of those.
-    const QFontEngine *engine = QRawFontPrivate::get(raw)->fontEngine;
+    // The toolkit's face, read through its private engine only in the Qt whose header this is.
+    const QFontEngine *engine =
+        qstrcmp(qVersion(), QT_VERSION_STR) == 0 ? QRawFontPrivate::get(raw)->fontEngine : nullptr;
     if (engine) {
         const QFontEngine::FaceId id = engine->faceId();
-        if (isOneOf(id.filename, id.index, named.accepted))
-            glyphFace.face = openFace(id.filename, id.index);
+        if (isOneOf(id.filename, id.index, named.accepted)) {
+            std::shared_ptr<OpenFace> face = openFace(id.filename, id.index);
+            if (face && isToolkitsOwn(*face, raw, *engine))
+                glyphFace.face = face;
+        }
     }
-    for (int k = 0; !glyphFace.face && k < named.candidates.size(); ++k)
-        glyphFace.face = openFace(named.candidates[k].file, named.candidates[k].index);
+    for (int k = 0; !glyphFace.face && k < named.candidates.size(); ++k) {
+        std::shared_ptr<OpenFace> face = openFace(named.candidates[k].file, named.candidates[k].index);
+        if (face && holdsListedFace(*face, named.candidates[k]))
+            glyphFace.face = face;
+    }
     if (glyphFace.face)
         glyphFace.size = qRound(raw.pixelSize());
     return glyphFace;

@@ -5,9 +5,11 @@
 // a variable font among them), else its weight and slant; a generic family of the toolkit (Sans
 // Serif, Serif, Monospace) names the face that fontconfig answers for it at that slant and weight.
 // The face cut is the one the toolkit draws the font in wherever that is such a face (one that
-// fontconfig lists under the family and style); else it is the face that fontconfig names; else there
-// is none, and nothing of another family is cut in its place. The toolkit's face (its file and the
-// face in that file) is read through the toolkit's private font engine.
+// fontconfig lists under the family and style) and FreeType reads it as the toolkit does (the same
+// units per em, glyph count and header table); else it is the face that fontconfig names, where the
+// file still holds it; else there is none, and nothing of another family is cut in its place. The
+// toolkit's face (its file and the face in that file) is read through the toolkit's private font
+// engine, only in the Qt that the private header belongs to.
 //
 // FreeType reads every format a desktop has, Type 1 included (with the kerning of the metrics file
 // beside it, name.afm, or where it has none, of the one beside another copy of the same face that
@@ -38,7 +40,7 @@ class GlyphFace
 public:
     // The face that font names, at the font's pixel size (its size in path units). Not valid when
     // there is none that FreeType reads as outlines (a bitmap font, a font from memory, a file that
-    // cannot be read).
+    // cannot be read or no longer holds the face).
     static GlyphFace of(const QFont &font);
 
     bool isValid() const { return face != nullptr; }
@@ -51,8 +53,9 @@ public:
     double pixelsPerFontUnit() const;
 
     // The outline of glyph at the pixel size, unhinted, its origin at (0, 0) on the baseline, y growing
-    // downwards; every contour returns to its start. Empty when the glyph has none (a blank) or the
-    // face is not valid.
+    // downwards; every contour returns to its start, except a broken one (a run of control points that
+    // no segment of the font's format ends), which is left open where it breaks. Empty when the glyph
+    // has none (a blank) or the face is not valid.
     QPainterPath outline(quint32 glyph) const;
 
     struct OpenFace;

@@ -1521,11 +1521,14 @@ void TestSaveRoad::saveAfterTheFontIsCutShort()
 // A font file replaced by rename (as a package upgrade replaces it) holds another font under the same
 // file name. Where the toolkit takes it up as the new face it is (its font registered again), the new
 // font is cut, as a copy of it under a name of its own is; the face cache, which knew the old file by
-// that name, hands out nothing of the old one.
+// that name, hands out nothing of the old one. Where the toolkit still draws the old face, the file no
+// longer holds what the family names: the save fails with the message and writes nothing, rather than
+// cutting the other font.
 void TestSaveRoad::fontReplacedByRename_data()
 {
     QTest::addColumn<bool>("registeredAgain");
     QTest::newRow("the toolkit takes up the new font") << true;
+    QTest::newRow("the toolkit still draws the old face") << false;
 }
 
 void TestSaveRoad::fontReplacedByRename()
