@@ -9,7 +9,9 @@
 // as recorded, and outlines in points whatever the screen's resolution (this file also runs under
 // QT_FONT_DPI=144) and whatever hinting fontconfig asks for (and under hintfull). The Type 1 faces are
 // kerned whichever copy of their file the toolkit picks (their rows also run with the .pfb copies
-// that Debian's font configuration lists).
+// that Debian's font configuration lists). Every named instance of Inter, chosen in the window, is cut
+// at its coordinates (also where Inter.var.ttf is the only font), and the generic families' styles in
+// the face fontconfig answers (also where the sans-serif family has no oblique face).
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 

@@ -1,6 +1,7 @@
 // The preview dialog: its form, the size label in both units and several languages (blanks adding
-// nothing to it), the too-large notice, the scene around the outlines, a second preview replacing the
-// first, the main window's Preview slot, and screenshots for a person to look at.
+// nothing to it), the too-large notice and the failure message of a text with nothing to cut, the scene
+// around the outlines, a second preview replacing the first, the main window's Preview slot, a face
+// whose file cannot be read, and screenshots for a person to look at.
 #include "MainWindow.h"
 #include "PreviewDialog.h"
 #include "TTFtoKTD_Util.h"

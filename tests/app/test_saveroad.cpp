@@ -2,7 +2,9 @@
 // titles, the rewrite of d, the SVG text handed to the engine, the atomic file write, and the whole
 // road through the main window with the save dialog, the warning box and (for its failure) the
 // engine's conversion answered by the test, and the real save dialog with its replace question typed
-// into. A saved file is decoded by the independent KTD reader.
+// into; faces that give nothing to cut or whose file cannot be read, and font files changed under the
+// program (cut short in place, replaced by rename). A saved file is decoded by the independent KTD
+// reader.
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 #include "SaveRoad.h"
