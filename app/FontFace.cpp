@@ -103,15 +103,15 @@ FamilyFaces matchedFace(const QString &family)
     return faces;
 }
 
-// The family as fontconfig names it: the toolkit lists a family that several foundries make as
-// "Family [Foundry]".
-QString fontconfigName(const QString &family)
-{
-    const int bracket = family.lastIndexOf(QLatin1String(" ["));
-    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
-}
-
 } // namespace
+
+FamilyName splitFamilyName(const QString &listed)
+{
+    const int bracket = listed.lastIndexOf(QLatin1String(" ["));
+    if (bracket <= 0 || !listed.endsWith(QLatin1Char(']')))
+        return {listed, QString()};
+    return {listed.left(bracket), listed.mid(bracket + 2, listed.size() - bracket - 3)};
+}
 
 bool sameFace(const QFont &a, const QFont &b)
 {
@@ -125,7 +125,9 @@ bool sameFace(const QFont &a, const QFont &b)
     if (headA.isEmpty() && nameA.isEmpty()) // not an sfnt face: compare what the face says of itself
         return rawA.familyName() == rawB.familyName() && rawA.styleName() == rawB.styleName()
             && rawA.weight() == rawB.weight() && rawA.style() == rawB.style();
-    return headA == rawB.fontTable("head") && nameA == rawB.fontTable("name");
+    // The named instances of a variable font share its tables: their style names tell them apart.
+    return headA == rawB.fontTable("head") && nameA == rawB.fontTable("name")
+        && rawA.styleName() == rawB.styleName();
 }
 
 void takeFace(QFont &font, const QFont &face)
@@ -133,7 +135,7 @@ void takeFace(QFont &font, const QFont &face)
     font.setFamily(face.family());
     font.setStyleName(face.styleName());
     font.setWeight(face.weight());
-    font.setItalic(face.style() != QFont::StyleNormal);
+    font.setStyle(face.style());
 }
 
 void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style)
@@ -146,7 +148,11 @@ void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style)
     if (weight < 0) // the family has no such style: there is no face to reach
         return;
     const int pointSize = font.pointSize() > 0 ? font.pointSize() : 12;
-    if (!sameFace(font, db.font(family, style, pointSize)))
+    const QFont face = db.font(family, style, pointSize);
+    // A generic family's style names no face: it is the slant that fontconfig finds a face for.
+    if (face.styleName().isEmpty())
+        font.setStyle(face.style());
+    else if (!sameFace(font, face))
         font.setStyleName(style);
 }
 
@@ -185,7 +191,7 @@ QStringList familiesWithOutlines(const QStringList &families)
     for (const QString &family : families) {
         auto entry = known.constFind(family);
         if (entry == known.constEnd())
-            entry = known.constFind(fontconfigName(family));
+            entry = known.constFind(splitFamilyName(family).family); // as fontconfig names it
         const FamilyFaces faces = entry != known.constEnd() ? *entry : matchedFace(family);
         // Colour faces only: whether their outlines draw anything, the face itself must say.
         if (faces.plainOutlines || (faces.colourOutlines && hasOutlines(family)))

@@ -3,9 +3,12 @@
 //
 // The database describes a style by a weight and an italic flag, and most styles are reached by those
 // two alone. Some are not (Oblique, Condensed, Condensed Bold Oblique: the italic flag is false for an
-// oblique face and the width is not expressed at all), and a font built from weight and italic would
-// silently resolve to another face of the family. For those the style name itself is set on the font,
-// which makes the match go by name; where weight and italic do reach the face, no name is set.
+// oblique face and the width is not expressed at all; Thin, whose weight lies outside the font's range;
+// the named instances of a variable font, which share one file), and a font built from weight and
+// italic would silently resolve to another face of the family. For those the style name itself is set
+// on the font, which makes the match go by name; where weight and italic do reach the face, no name is
+// set. The toolkit's generic families (Sans Serif, Serif, Monospace) have no faces of their own: their
+// styles Normal, Italic and Oblique are slants, which the font takes as its style.
 #pragma once
 
 #include <QString>
@@ -14,16 +17,26 @@
 class QFont;
 class QFontDatabase;
 
-// Whether the two fonts resolve to the same face of the platform's font system.
+// The family and the foundry of a family name as the toolkit lists it: "Family [Foundry]" for a family
+// that several foundries make; else the name itself and no foundry.
+struct FamilyName {
+    QString family;
+    QString foundry;
+};
+FamilyName splitFamilyName(const QString &listed);
+
+// Whether the two fonts resolve to the same face of the platform's font system (the same named
+// instance of a variable font).
 bool sameFace(const QFont &a, const QFont &b);
 
-// Gives font the face of face: its family, style name, weight and slant (italic exactly when face's
-// style is not normal). Size and style strategy stay font's own.
+// Gives font the face of face: its family, style name, weight and slant (normal, italic or oblique).
+// Size and style strategy stay font's own.
 void takeFace(QFont &font, const QFont &face);
 
 // Sets font to the given style of its family: the database's weight when it lies in 1..99, else normal;
 // italic exactly when the database says so; and the style name when weight and italic alone resolve to
-// another face than the database's own font for that style. A style the family lacks gets normal
+// another face than the database's own font for that style. A style that the database keeps without a
+// name (those of a generic family) sets its slant instead. A style the family lacks gets normal
 // weight, upright, and no style name.
 void applyFontStyle(QFont &font, const QFontDatabase &db, const QString &style);
 

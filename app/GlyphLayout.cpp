@@ -87,9 +87,9 @@ bool secondHalfOfPair(const QString &text, int i)
     return i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate();
 }
 
-WholeLine layOutWhole(const GlyphFace &face, const QString &text, double spacing)
+WholeLine layOutWhole(const GlyphFace &face, const QString &text, double spacing, bool lettersApart)
 {
-    const ShapedLine shaped = shapeLine(face, text, spacing);
+    const ShapedLine shaped = shapeLine(face, text, spacing, lettersApart);
     const int n = text.size();
     WholeLine whole;
     whole.glyphs.resize(n);
@@ -139,10 +139,11 @@ QPainterPath characterPath(const GlyphFace &face, const WholeLine &line, int i, 
 // Which code units of the line belong to a ligature that is cut letter by letter: a cluster of two or
 // more letters of the Latin, Greek or Cyrillic script (lettersStandAlone, the shaper's own rule;
 // format characters such as joiners besides), which the font draws with fewer glyphs than it has
-// letters (fi, ffi as one glyph). In these scripts a letter drawn alone has the shape it has in the
-// ligature, so every letter can still be a piece of its own. Any other ligature (lam-alef, a syllable
-// of conjoining jamo, a conjunct) is a cluster like the others: its letters alone would have other
-// shapes.
+// letters (fi, ffi as one glyph). Letters cut apart form no optional ligature (shapeLine), so this is
+// one the font forms by another rule (a required ligature). In these scripts a letter drawn alone has
+// the shape it has in the ligature, so every letter can still be a piece of its own. Any other
+// ligature (lam-alef, a syllable of conjoining jamo, a conjunct) is a cluster like the others: its
+// letters alone would have other shapes.
 QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 {
     QVector<bool> ligature(text.size(), false);
@@ -175,7 +176,7 @@ QVector<bool> ligatureUnits(const QString &text, const WholeLine &whole)
 // empty path when it draws nothing.
 QPainterPath textPath(const GlyphFace &face, const QString &text, double spacing, double x, double baseline)
 {
-    return linePath(face, layOutWhole(face, text, spacing), baseline).translated(x, 0);
+    return linePath(face, layOutWhole(face, text, spacing, true), baseline).translated(x, 0);
 }
 
 // The x at which code unit i is added alone so that its outline ends where it ends in the prefix
@@ -216,7 +217,7 @@ QFont fontAt72Dpi(const QFont &font)
 double glyphPosition(const QFont &font, double spacing, const QString &text, int character)
 {
     const GlyphFace face = GlyphFace::of(font);
-    const WholeLine whole = layOutWhole(face, text, spacing);
+    const WholeLine whole = layOutWhole(face, text, spacing, true);
     // The code unit the character begins at.
     int i = 0;
     for (int c = 0; c < character && i < text.size(); ++c)
@@ -234,7 +235,8 @@ QList<QPainterPath> layoutGlyphPaths(const QFont &font, double spacing, const QS
                                      double &height, double &width)
 {
     const GlyphFace face = GlyphFace::of(fontAt72Dpi(font));
-    const WholeLine line = layOutWhole(face, text, spacing);
+    // The one piece of a right-to-left text keeps the font's ligatures; letters cut apart have none.
+    const WholeLine line = layOutWhole(face, text, spacing, !rightToLeft);
     const QRectF whole = linePath(face, line, 0).boundingRect();
     const double baseline = -whole.y();
 

@@ -9,11 +9,14 @@
 // No character that belongs to a cluster is shaped alone. The glyphs of a cluster (a letter with its
 // marks, a consonant with its vowel signs, a surrogate pair, a ligature of a joining script, a
 // syllable of conjoining jamo) all go to the path of its first character, and its other characters get
-// the blank path. A ligature of Latin, Greek or Cyrillic letters (fi, ffi) is not cut as one piece:
-// each of its letters, which alone has the shape it has in the ligature, is drawn alone, ending where
-// it ends when the text up to it is laid out as one string. A soft hyphen is cut as nothing, wherever
-// it stands. A contour that encloses nothing (the one-point anchors of DejaVu Sans) is left out. The
-// top of the highest outline of the whole text lies at y = 0.
+// the blank path. Letters of the Latin, Greek and Cyrillic scripts that are cut one by one form no
+// optional ligature (fi, ffi): each is drawn where the font places it without the ligature, so that
+// neighbours reach into each other no further than they do unligated. A ligature of such letters that
+// the font forms by another rule (a required ligature) is not cut as one piece either: each of its letters, which
+// alone has the shape it has in the ligature, is drawn alone, ending where it ends when the text up to
+// it is laid out as one string. The one piece of a right-to-left text keeps the font's ligatures. A
+// soft hyphen is cut as nothing, wherever it stands. A contour that encloses nothing (the one-point
+// anchors of DejaVu Sans) is left out. The top of the highest outline of the whole text lies at y = 0.
 //
 // One point is one path unit whatever the screen says: the text is laid out in a font whose pixel size
 // is its point size, as on a 72-dpi device, and the letter spacing is added in points after every

@@ -131,7 +131,7 @@ int clusterEnd(const QVector<bool> &clusterStart, int first)
     return end;
 }
 
-ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing)
+ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing, bool lettersApart)
 {
     ShapedLine line;
     const int n = text.size();
@@ -150,7 +150,7 @@ ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing)
         hb_buffer_set_direction(buffer.get(), run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer.get(), run.script);
         hb_buffer_guess_segment_properties(buffer.get());
-        const bool unligated = spacing != 0 && lettersStandAlone(run.script);
+        const bool unligated = (spacing != 0 || lettersApart) && lettersStandAlone(run.script);
         hb_shape(font, buffer.get(), unligated ? kNoOptionalLigatures : nullptr,
                  unligated ? unsigned(std::size(kNoOptionalLigatures)) : 0);
         unsigned count = 0;

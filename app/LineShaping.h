@@ -12,7 +12,10 @@
 // letter; a cluster of only invisible format characters (a soft hyphen, a joiner), which the shaper
 // hides, takes none. Where the spacing is not 0, letters of the Latin, Greek and Cyrillic scripts form
 // no optional ligature (fi, ffl), as the toolkit's own layout and CSS do: each keeps its own advance
-// and takes its spacing.
+// and takes its spacing. Nor do they where the letters are cut apart, one piece each: each then sits
+// where the font puts it without the ligature, so that letters cut one by one reach into each other
+// no further than they do unligated (the letters of a ligature, each drawn alone at the ligature's
+// extent, collide: the f of "fi" in DejaVu Serif runs 3.4 pt into the i, 1.7 pt unligated).
 #pragma once
 
 #include "GlyphFace.h"
@@ -33,12 +36,14 @@ struct ShapedLine {
     QVector<bool> clusterStart;      // per code unit: whether a cluster begins there
 };
 
-// text shaped on one line in face, with spacing (in pixels, points here) after every cluster.
-ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing);
+// text shaped on one line in face, with spacing (in pixels, points here) after every cluster;
+// lettersApart where its letters are cut one by one (not as the one piece of the whole line).
+ShapedLine shapeLine(const GlyphFace &face, const QString &text, double spacing, bool lettersApart);
 
 // Whether letters of script (as HarfBuzz reads a character's script) keep, drawn alone, the shape
-// they have in an optional ligature: Latin, Greek and Cyrillic. The layout cuts their ligatures letter
-// by letter, and a spacing that is not 0 turns them off.
+// they have in an optional ligature: Latin, Greek and Cyrillic. A spacing that is not 0, or cutting
+// the letters apart, turns their optional ligatures off; the layout cuts any other ligature of them
+// letter by letter.
 bool lettersStandAlone(hb_script_t script);
 
 // One past the last code unit of the cluster that begins at first: the next cluster's first code

@@ -2,6 +2,7 @@
 #include "PreviewDialog.h"
 
 #include "Catalogues.h"
+#include "SaveRoad.h"
 #include "TTFtoKTD_Util.h"
 #include "ui_PreviewDialog.h"
 
@@ -71,10 +72,14 @@ void PreviewDialog::updateUI(QString langCode, QList<QPainterPath> paths, bool i
     }
     ui->lblSize->setText(QStringLiteral("\u2195:") + height + QLatin1Char(' ') + unit + QStringLiteral("  \u2194:")
                          + width + QLatin1Char(' ') + unit);
-    ui->lblMessage->setText(util.CheckItemSize(size.first, size.second, isInch)
-                                ? QString()
-                                : tr("Cannot save the file since the pattern is larger than\nthe cutting "
-                                     "area of Morvanta machine."));
+    // What a Save of the text would answer: the notice of a pattern too large, or for a text with nothing
+    // to cut (the face that the font names cannot be read, or lacks every character) the save's failure.
+    QString message;
+    if (!util.CheckItemSize(size.first, size.second, isInch))
+        message = tr("Cannot save the file since the pattern is larger than\nthe cutting area of Morvanta machine.");
+    else if (!paths.isEmpty() && !holdsAnythingToCut(paths))
+        message = QCoreApplication::translate("MainWindow", "Failed to save KTD file.");
+    ui->lblMessage->setText(message);
     QCoreApplication::removeTranslator(&translator);
 }
 

@@ -92,13 +92,13 @@ double withEvenTie(double v)
     return tieRoundsTowardsZero(v) ? std::nextafter(v, 0.0) : v;
 }
 
-// Whether the path draws anything: more than the single move-to of a blank.
-bool holdsOutline(const QPainterPath &path)
-{
-    return path.elementCount() > 1;
-}
-
 } // namespace
+
+bool holdsAnythingToCut(const QList<QPainterPath> &paths)
+{
+    // An outline is more than the single move-to of a blank.
+    return std::any_of(paths.begin(), paths.end(), [](const QPainterPath &path) { return path.elementCount() > 1; });
+}
 
 QString nativeSaveDialog(QWidget *parent, const QString &caption, const QString &proposal,
                          const QString &filter, const QString &defaultSuffix)
@@ -324,11 +324,10 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
 {
     // Unless committed, the temporary file is removed and the old file is left alone. The commit alone
     // is not enough: it renames even after a short write or a failed flush of its buffer, so both
-    // are checked first.
+    // are checked first. In a folder that refuses new files no temporary file can be made, and the
+    // save is refused: writing the old file in place (QSaveFile's direct-write fallback) truncates it
+    // first, and a write that fails then (a full disk) leaves a fragment of it.
     QSaveFile file(path);
-    // A folder that cannot be written has no room for the temporary file: an existing file that can
-    // be written is then truncated and written in place.
-    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(reinterpret_cast<const char *>(data), size) != size || !file.flush()) {
@@ -342,7 +341,7 @@ bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize 
                    const QBrush &brush, const KtdConverterFunction &convert)
 {
     // A file of empty pieces would cut nothing.
-    if (std::none_of(paths.begin(), paths.end(), holdsOutline))
+    if (!holdsAnythingToCut(paths))
         return false;
     const QFileInfo file(path);
     const QByteArray document = glyphDocument(paths, canvas, svgTitleForFileName(file.fileName()), pen, brush);

@@ -94,11 +94,15 @@ QString closeSubpaths(const QString &d);
 // the document does not parse or has no svg element.
 bool rewriteForEngine(const QByteArray &document, QByteArray &svgText);
 
-// Writes size bytes to path through a temporary file that replaces the old file only once all is
-// written; on any failure the old file stays as it was. In a folder that cannot be written, where no
-// temporary file can be made, an existing file that can be written is truncated and written in place
-// instead (a failure then leaves it incomplete). Answers whether the file now holds the bytes.
+// Writes size bytes to path through a temporary file beside it that replaces the old file only once
+// all is written; on any failure the old file stays as it was. In a folder that refuses new files, where
+// no temporary file can be made, nothing is written, not even over an existing file that could be
+// written. Answers whether the file now holds the bytes.
 bool writeFileImage(const QString &path, const unsigned char *data, qint64 size);
+
+// Whether the glyph paths hold anything to cut: an outline, not only blanks (and characters the font
+// lacks). The export refuses paths that do not.
+bool holdsAnythingToCut(const QList<QPainterPath> &paths);
 
 // The KTD file of the glyph paths: their document on canvas, titled for the file name of path and
 // painted with pen and brush (glyphDocument), rewritten for the engine, converted by convert into a
@@ -106,6 +110,6 @@ bool writeFileImage(const QString &path, const unsigned char *data, qint64 size)
 // short name handed to the conversion is the base name of path. False when the paths hold no outline
 // (nothing to cut: blanks and characters the font lacks only), the document does not rewrite, the
 // buffer cannot be had, the conversion answers 0 or more than the buffer holds, or the write fails;
-// the old file at path then stays as writeFileImage leaves it.
+// the old file at path then stays as it was.
 bool exportKtdFile(const QString &path, const QList<QPainterPath> &paths, QSize canvas, const QPen &pen,
                    const QBrush &brush, const KtdConverterFunction &convert);

@@ -12,10 +12,10 @@ class TTFtoKTD_Util
 public:
     TTFtoKTD_Util() {}
 
-    // (width, height) of the box over every element of the paths' outlines, control points included:
-    // inches with two decimals when isInch, else millimetres rounded to two decimals and then to one.
-    // A path without outline (a blank's single move-to) adds nothing; a list without any outline
-    // gives 0 x 0.
+    // (width, height) of the box of the paths' outlines as they are cut: their lines and the extremes
+    // of their curves, not the curves' control points: inches with two decimals when isInch, else
+    // millimetres rounded to two decimals and then to one. A path without outline (a blank's single
+    // move-to) adds nothing; a list without any outline gives 0 x 0.
     QPair<double, double> GetItemSize(QList<QPainterPath> paths, bool isInch);
 
     // Whether the paths fit the cutting area (a value equal to a limit fits).

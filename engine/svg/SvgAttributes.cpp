@@ -41,7 +41,7 @@ size_t UnitLength(const char *text, size_t len)
 void CutUnit(char *text, char unit[3])
 {
     size_t len = strlen(text);
-    while (len > 0 && SvgIsSpace(text[len - 1]))
+    while (len > 0 && SvgXmlIsSpace(text[len - 1]))
         text[--len] = '\0';
     const size_t n = UnitLength(text, len);
     memcpy(unit, text + len - n, n);
@@ -289,26 +289,148 @@ void ReadViewBoxFields(char *value, char field[4][SvgListFieldSize])
 
 namespace {
 
-// The fields of the style record that the properties set (display has none: it is the element's own).
+// ---- Valid values --------------------------------------------------------------------------------------
+
+// The tokens of text[from, to) one after another.
+template <typename Take>
+bool EachToken(const char *from, const char *to, Take take)
+{
+    for (const char *p = from;;) {
+        const SvgCssToken t = SvgCssNextToken(p, to);
+        if (t.kind == SvgCssTokenKind::End)
+            return true;
+        if (!take(t))
+            return false;
+        p = t.next;
+    }
+}
+
+// The one token of text[from, to), or a token of kind Other where it holds none or more.
+SvgCssToken OnlyToken(const char *from, const char *to)
+{
+    SvgCssToken t = SvgCssNextToken(from, to);
+    if (t.kind == SvgCssTokenKind::End || SvgCssNextToken(t.next, to).kind != SvgCssTokenKind::End)
+        t.kind = SvgCssTokenKind::Other;
+    return t;
+}
+
+bool IsKeyword(const SvgCssToken &t, const char *const *words, size_t count)
+{
+    if (t.kind != SvgCssTokenKind::Ident)
+        return false;
+    for (size_t k = 0; k < count; ++k)
+        if (SvgCssNameIs(t.from, static_cast<size_t>(t.to - t.from), words[k]))
+            return true;
+    return false;
+}
+
+template <size_t N>
+bool IsKeyword(const SvgCssToken &t, const char *const (&words)[N])
+{
+    return IsKeyword(t, words, N);
+}
+
+bool IsPaintValue(const char *from, const char *to) { return SvgIsPaint(from, to); }
+
+bool IsWidthValue(const char *from, const char *to) { return SvgCssIsLength(OnlyToken(from, to), false); }
+
+bool IsOffsetValue(const char *from, const char *to) { return SvgCssIsLength(OnlyToken(from, to), true); }
+
+// none, or lengths that are not negative, apart by commas, blanks or both (one comma at most between two).
+bool IsDashArrayValue(const char *from, const char *to)
+{
+    static const char *const kNone[] = {"none"};
+    if (IsKeyword(OnlyToken(from, to), kNone))
+        return true;
+    bool needLength = true;
+    bool afterComma = false;
+    const bool read = EachToken(from, to, [&](const SvgCssToken &t) {
+        if (t.kind == SvgCssTokenKind::Comma) {
+            if (needLength)
+                return false;
+            needLength = afterComma = true;
+            return true;
+        }
+        if (!SvgCssIsLength(t, false))
+            return false;
+        needLength = afterComma = false;
+        return true;
+    });
+    return read && !needLength && !afterComma;
+}
+
+bool IsVisibilityValue(const char *from, const char *to)
+{
+    static const char *const kValues[] = {"visible", "hidden", "collapse"};
+    return IsKeyword(OnlyToken(from, to), kValues);
+}
+
+// One keyword of CSS's display (its older single keywords among them), or two or three of the keywords
+// that make an outer and an inner display.
+bool IsDisplayValue(const char *from, const char *to)
+{
+    static const char *const kAlone[] = {
+        "none", "contents", "inline-block", "inline-table", "inline-flex", "inline-grid", "inline-list-item",
+        "table-row-group", "table-header-group", "table-footer-group", "table-row", "table-cell",
+        "table-column-group", "table-column", "table-caption", "ruby-base", "ruby-text", "ruby-base-container",
+        "ruby-text-container", "compact", "marker", "-webkit-box", "-webkit-inline-box", "-moz-box",
+        "-moz-inline-box"};
+    static const char *const kParts[] = {"block", "inline", "run-in", "flow", "flow-root", "table",
+                                         "flex",  "grid",   "ruby",   "list-item", "math"};
+    if (IsKeyword(OnlyToken(from, to), kAlone))
+        return true;
+    int parts = 0;
+    return EachToken(from, to, [&parts](const SvgCssToken &t) { return ++parts <= 3 && IsKeyword(t, kParts); }) &&
+           parts > 0;
+}
+
+bool IsOpacityValue(const char *from, const char *to)
+{
+    const SvgCssToken t = OnlyToken(from, to);
+    return t.kind == SvgCssTokenKind::Number || t.kind == SvgCssTokenKind::Percentage ||
+           (t.kind == SvgCssTokenKind::Function && SvgCssIsLength(t, true));
+}
+
+// ---- The properties --------------------------------------------------------------------------------------
+
+// The properties, with the fields of the style record that hold the inherited ones (display and opacity
+// have none: they are the element's own) and the values each takes.
 struct StyleField {
     const char *name;
     size_t offset;
-    int size;
+    int size;         // 0: no field
     bool attribute;   // also a presentation attribute (stroke-width is read from declarations only)
+    bool (*valid)(const char *from, const char *to);
 };
 constexpr StyleField kStyleFields[SvgStylePropertyCount] = {
-    {"fill", offsetof(SvgStyleData, fill), SvgStyleFillSize, true},
-    {"stroke", offsetof(SvgStyleData, stroke), SvgStyleStrokeSize, true},
-    {"stroke-width", offsetof(SvgStyleData, strokewidth), SvgStyleStrokeWidthSize, false},
-    {"stroke-dasharray", offsetof(SvgStyleData, strokedasharray), SvgStyleDashArraySize, true},
-    {"stroke-dashoffset", offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize, true},
-    {"visibility", offsetof(SvgStyleData, visibility), SvgStyleVisibilitySize, true},
-    {"display", 0, SvgStyleVisibilitySize, true},
+    {"fill", offsetof(SvgStyleData, fill), SvgStyleFillSize, true, IsPaintValue},
+    {"stroke", offsetof(SvgStyleData, stroke), SvgStyleStrokeSize, true, IsPaintValue},
+    {"stroke-width", offsetof(SvgStyleData, strokewidth), SvgStyleStrokeWidthSize, false, IsWidthValue},
+    {"stroke-dasharray", offsetof(SvgStyleData, strokedasharray), SvgStyleDashArraySize, true, IsDashArrayValue},
+    {"stroke-dashoffset", offsetof(SvgStyleData, strokedashoffset), SvgStyleDashOffsetSize, true, IsOffsetValue},
+    {"visibility", offsetof(SvgStyleData, visibility), SvgStyleVisibilitySize, true, IsVisibilityValue},
+    {"display", 0, 0, true, IsDisplayValue},
+    {"opacity", 0, 0, true, IsOpacityValue},
 };
 
-// Whether the element being read has display none (display is not inherited: each element starts
-// without it).
-bool s_displayNone = false;
+// CSS's keywords that every property takes, and what they stand for here.
+enum class WideKeyword { None, Inherit, Initial, Unset };
+
+WideKeyword WideKeywordOf(const char *text)
+{
+    static const char *const kInherit[] = {"inherit"};
+    static const char *const kInitial[] = {"initial"};
+    // revert (and revert-layer) roll back to no value of the document's own: the same as unset here.
+    static const char *const kUnset[] = {"unset", "revert", "revert-layer"};
+    const SvgCssToken t = OnlyToken(text, text + strlen(text));
+    if (IsKeyword(t, kInherit))
+        return WideKeyword::Inherit;
+    if (IsKeyword(t, kInitial))
+        return WideKeyword::Initial;
+    if (IsKeyword(t, kUnset))
+        return WideKeyword::Unset;
+    return WideKeyword::None;
+}
 
 // The presentation attribute's property, or -1.
 int PresentationProperty(const char *name)
@@ -317,46 +439,6 @@ int PresentationProperty(const char *name)
         if (kStyleFields[k].attribute && name[0] == kStyleFields[k].name[0] && strcmp(name, kStyleFields[k].name) == 0)
             return k;
     return -1;
-}
-
-// The class names of a class attribute, apart by XML white space: the rules of the style sheet that they
-// match, the !important declarations with the rest or apart.
-void ApplyClassRules(const SvgSheetDeclarations &sheet, bool important)
-{
-    for (int k = 0; k < SvgStylePropertyCount; ++k) {
-        const char *value = important ? sheet.important[k] : sheet.normal[k];
-        if (value != nullptr)
-            SvgStylePropertySet(k, value);
-    }
-}
-
-// Applies the declarations of a list, those with !important or the others.
-struct DeclarationPass {
-    bool important;
-};
-
-void TakeDeclaration(void *context, const char *name, size_t nameLength, const char *value, bool important)
-{
-    if (static_cast<const DeclarationPass *>(context)->important != important)
-        return;
-    const int property = SvgStylePropertyOfDeclaration(name, nameLength);
-    if (property >= 0)
-        SvgStylePropertySet(property, value);
-}
-
-void ApplyDeclarations(const char *text, bool important)
-{
-    DeclarationPass pass = {important};
-    SvgCssEachDeclaration(text, text + strlen(text), TakeDeclaration, &pass);
-}
-
-// The class attribute alone: the sheet's rules of its names, the !important declarations last.
-void ParseClassNames(const char *value)
-{
-    SvgSheetDeclarations sheet;
-    SvgStyleSheetMatch(value, &sheet);
-    ApplyClassRules(sheet, false);
-    ApplyClassRules(sheet, true);
 }
 
 // Whether a keyword text (visibility, display) is word, in ASCII letters of any case and without the
@@ -370,6 +452,88 @@ bool KeywordIs(const char *text, const char *word)
     return SvgCssNameIs(from, static_cast<size_t>(end - from), word);
 }
 
+// The element whose style is being read: the record it inherits (the current style as its reading
+// begins, its parent's), and what its own properties without a field say.
+struct ElementStyle {
+    const SvgStyleData inherited = styledatagroup;
+    bool displayNone = false;
+    bool transparent = false;   // opacity 0
+};
+
+// Sets a property of the element to value, where the value is valid for it (else the value before it
+// stands): an inherited property into its field of the current style, cut to the field's room.
+// inherit and unset take the inherited record's value, initial the empty field of an element that
+// sets nothing. display and opacity are the element's own: inherit, initial and unset leave it drawn (a
+// parent of display none or opacity 0 is not read, nor is anything inside it).
+void SetProperty(ElementStyle &e, int property, const char *value)
+{
+    if (!SvgStyleValueIsValid(property, value))
+        return;
+    const WideKeyword wide = WideKeywordOf(value);
+    const StyleField &f = kStyleFields[property];
+    if (property == SvgPropertyDisplay) {
+        e.displayNone = wide == WideKeyword::None && KeywordIs(value, "none");
+        return;
+    }
+    if (property == SvgPropertyOpacity) {
+        // A number or a percentage of 0 or less (clamped to 0); a calculation is taken as drawn.
+        const SvgCssToken t = OnlyToken(value, value + strlen(value));
+        e.transparent = (t.kind == SvgCssTokenKind::Number || t.kind == SvgCssTokenKind::Percentage) &&
+                        !(SvgAtof(t.from) > 0.0);
+        return;
+    }
+    char *field = reinterpret_cast<char *>(&styledatagroup) + f.offset;
+    if (wide == WideKeyword::Inherit || wide == WideKeyword::Unset)
+        std::memcpy(field, reinterpret_cast<const char *>(&e.inherited) + f.offset, static_cast<size_t>(f.size));
+    else if (wide == WideKeyword::Initial)
+        std::memset(field, 0, static_cast<size_t>(f.size));
+    else
+        StringCopy(field, f.size, value);
+}
+
+// Applies what the style sheet's rules give the element (SvgStyleSheetMatch has found them for its class
+// names): their !important declarations, or the others.
+void ApplyClassRules(ElementStyle &e, const SvgSheetDeclarations &sheet, bool important)
+{
+    for (int k = 0; k < SvgStylePropertyCount; ++k) {
+        const char *value = important ? sheet.important[k] : sheet.normal[k];
+        if (value != nullptr)
+            SetProperty(e, k, value);
+    }
+}
+
+// Applies the declarations of a list, those with !important or the others.
+struct DeclarationPass {
+    ElementStyle *element;
+    bool important;
+};
+
+void TakeDeclaration(void *context, const char *name, size_t nameLength, const char *value, bool important)
+{
+    const DeclarationPass &pass = *static_cast<const DeclarationPass *>(context);
+    if (pass.important != important)
+        return;
+    const int property = SvgStylePropertyOfDeclaration(name, nameLength);
+    if (property >= 0)
+        SetProperty(*pass.element, property, value);
+}
+
+void ApplyDeclarations(ElementStyle &e, const char *text, bool important)
+{
+    DeclarationPass pass = {&e, important};
+    SvgCssEachDeclaration(text, text + strlen(text), TakeDeclaration, &pass);
+}
+
+// The class attribute alone: the sheet's rules of its names, the !important declarations last.
+void ParseClassNames(const char *value)
+{
+    ElementStyle e;
+    SvgSheetDeclarations sheet;
+    SvgStyleSheetMatch(value, &sheet);
+    ApplyClassRules(e, sheet, false);
+    ApplyClassRules(e, sheet, true);
+}
+
 }  // namespace
 
 int SvgStylePropertyOfDeclaration(const char *name, size_t length)
@@ -380,14 +544,11 @@ int SvgStylePropertyOfDeclaration(const char *name, size_t length)
     return -1;
 }
 
-void SvgStylePropertySet(int property, const char *value)
+bool SvgStyleValueIsValid(int property, const char *value)
 {
-    if (property == SvgPropertyDisplay) {
-        s_displayNone = KeywordIs(value, "none");
-        return;
-    }
-    const StyleField &f = kStyleFields[property];
-    StringCopy(reinterpret_cast<char *>(&styledatagroup) + f.offset, f.size, value);
+    const size_t n = strlen(value);
+    return WideKeywordOf(value) != WideKeyword::None || SvgCssHoldsVariable(value, n) ||
+           kStyleFields[property].valid(value, value + n);
 }
 
 bool SvgIsStyleAttribute(const char *name)
@@ -404,7 +565,7 @@ bool SvgStyleDrawsNothing(void)
 
 int ParseElementStyle(mxml_node_t *node)
 {
-    s_displayNone = false;
+    ElementStyle e;
     const char *classes = nullptr;
     const char *style = nullptr;
     const int count = SvgNodeAttrCount(node);
@@ -420,21 +581,23 @@ int ParseElementStyle(mxml_node_t *node)
         } else {
             const int property = PresentationProperty(name);
             if (property >= 0)
-                SvgStylePropertySet(property, value);
+                SetProperty(e, property, value);
         }
     }
     SvgSheetDeclarations sheet;
     if (classes != nullptr) {
         SvgStyleSheetMatch(classes, &sheet);
-        ApplyClassRules(sheet, false);
+        ApplyClassRules(e, sheet, false);
     }
     if (style != nullptr)
-        ApplyDeclarations(style, false);
+        ApplyDeclarations(e, style, false);
     if (classes != nullptr)
-        ApplyClassRules(sheet, true);
+        ApplyClassRules(e, sheet, true);
     if (style != nullptr)
-        ApplyDeclarations(style, true);
-    return s_displayNone ? 0 : -1;
+        ApplyDeclarations(e, style, true);
+    if (e.displayNone)
+        return SvgStyleDisplayNone;
+    return e.transparent ? SvgStyleTransparent : SvgStyleShown;
 }
 
 namespace {
@@ -443,7 +606,7 @@ namespace {
 // included: the precision its writer gave it. 0 for a text that does not begin with one.
 double HalfUnitOf(const char *text)
 {
-    while (SvgIsSpace(*text))
+    while (SvgXmlIsSpace(*text))
         ++text;
     SvgDecimalForm form;
     if (SvgDecimalEnd(text, strlen(text), 0, &form) == 0)
@@ -503,12 +666,12 @@ bool AspectsAgree(const RootLength &width, const RootLength &height, double boxW
 bool NextWord(const char *text, size_t *pos, char word[SvgListFieldSize])
 {
     size_t p = *pos;
-    while (SvgIsSpace(text[p]))
+    while (SvgXmlIsSpace(text[p]))
         ++p;
     if (text[p] == '\0')
         return false;
     size_t n = 0;
-    for (; text[p] != '\0' && !SvgIsSpace(text[p]); ++p)
+    for (; text[p] != '\0' && !SvgXmlIsSpace(text[p]); ++p)
         if (n + 1 < static_cast<size_t>(SvgListFieldSize))
             word[n++] = text[p];
     word[n] = '\0';
@@ -719,13 +882,16 @@ void Parseotherelements(const char *name, char *value)
         ParseClassNames(value);
     } else {
         const int property = PresentationProperty(name);   // fill, stroke, the dash settings, ...
-        if (property >= 0)
-            SvgStylePropertySet(property, value);
+        if (property >= 0) {
+            ElementStyle e;
+            SetProperty(e, property, value);
+        }
     }
 }
 
 void ParseStyleData(char *text)
 {
-    ApplyDeclarations(text, false);
-    ApplyDeclarations(text, true);
+    ElementStyle e;
+    ApplyDeclarations(e, text, false);
+    ApplyDeclarations(e, text, true);
 }

@@ -144,8 +144,8 @@ bool EachAttribute(mxml_node_t *node, TakeFn take)
 // ---- Style -------------------------------------------------------------------------------------------
 
 // The style properties the reader keeps: the fields of the style record, which an element's children
-// inherit, and display, which is the element's own (one whose display is none is not cut, nor anything
-// inside it).
+// inherit, and display and opacity, which are the element's own (one whose display is none, or whose
+// opacity is 0, is not cut, nor anything inside it).
 enum SvgStyleProperty : int {
     SvgPropertyFill,
     SvgPropertyStroke,
@@ -154,25 +154,40 @@ enum SvgStyleProperty : int {
     SvgPropertyDashOffset,
     SvgPropertyVisibility,
     SvgPropertyDisplay,
+    SvgPropertyOpacity,
     SvgStylePropertyCount
 };
 
-// The property that a declaration of the name[0, length) sets (its letters in any case), or -1.
+// The property that a declaration of the name[0, length) sets (its letters in any case, its escapes
+// read as CSS reads them), or -1.
 int SvgStylePropertyOfDeclaration(const char *name, size_t length);
 
-// Sets a property of the element being read to value: into its field of the current style, cut to the
-// field's room.
-void SvgStylePropertySet(int property, const char *value);
+// Whether value is valid for the property, as CSS reads it: inherit, initial, unset and revert for
+// every one (and a value that uses a custom property); else fill and stroke a paint (SvgIsPaint),
+// stroke-width a length not below 0, stroke-dasharray none or lengths not below 0 apart by commas or
+// blanks, stroke-dashoffset a length, visibility visible, hidden or collapse, display a keyword of
+// CSS's display, opacity a number or a percentage. A declaration of an invalid value is ignored: the
+// value before it stands.
+bool SvgStyleValueIsValid(int property, const char *value);
 
 // Applies a list of style declarations (CSS's: "name: value [!important]; ...", with comments) to the
-// current style, the !important ones after the others. The text is not edited.
+// current style, the !important ones after the others. The text is not edited. inherit keeps what the
+// current style held before the list (as the element's parent's record).
 void ParseStyleData(char *declarations);
 
-// Applies the element's own style to the current style, which holds what it inherits, in CSS's cascade:
-// its presentation attributes (fill, stroke, stroke-dasharray, stroke-dashoffset, visibility, display),
-// then the rules of the document's style sheet that its classes match (SvgStyleSheetMatch: the later
-// rule in the sheet wins), then its style attribute, then the sheet's !important declarations, then the
-// style attribute's; never by the order of its attributes. -1, or 0 when its display is none.
+// ParseElementStyle's answers: what the element's own style leaves of it.
+constexpr int SvgStyleShown = -1;         // drawn as its style says
+constexpr int SvgStyleDisplayNone = 0;    // display none: neither it nor anything inside it is cut
+constexpr int SvgStyleTransparent = 1;    // opacity 0: the same, and for a symbol too (whose display
+                                          // does not count: it draws only through a use)
+
+// Applies the element's own style to the current style, which holds what it inherits (its parent's
+// record), in CSS's cascade: its presentation attributes (fill, stroke, stroke-dasharray,
+// stroke-dashoffset, visibility, display, opacity), then the rules of the document's style sheet that
+// its classes match (SvgStyleSheetMatch: the later rule in the sheet wins), then its style attribute,
+// then the sheet's !important declarations, then the style attribute's; never by the order of its
+// attributes. Values not valid for their property are ignored (SvgStyleValueIsValid); inherit takes
+// the parent's value. Answers SvgStyleShown, SvgStyleDisplayNone or SvgStyleTransparent.
 int ParseElementStyle(mxml_node_t *node);
 
 // Whether a shape with the current style draws nothing: its fill and stroke are both "none", or its

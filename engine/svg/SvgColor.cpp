@@ -10,6 +10,7 @@
 #include "memory/EngineAssert.h"
 #include "memory/newmalloc.h"
 #include "svg/SvgAttributes.h"
+#include "svg/SvgCss.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgNamespace.h"
 #include "svg/SvgNumber.h"
@@ -138,7 +139,7 @@ void CopyRange(char *out, int size, const char *from, const char *to)
 int ReadInt(const char *text)
 {
     const char *p = text;
-    while (SvgIsSpace(*p))
+    while (SvgXmlIsSpace(*p))
         ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+')
@@ -292,6 +293,158 @@ void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t e
 {
     if (node != nullptr)
         GradientPassEvent(node, event, stopFlag);
+}
+
+namespace {
+
+bool TokenIs(const SvgCssToken &t, const char *word)
+{
+    return SvgCssNameIs(t.from, static_cast<size_t>(t.to - t.from), word);
+}
+
+template <size_t N>
+bool TokenIsOneOf(const SvgCssToken &t, const char *const (&words)[N])
+{
+    for (const char *word : words)
+        if (TokenIs(t, word))
+            return true;
+    return false;
+}
+
+// The named colours of CSS: the keyword table's rows but its own spellings, and the rows it lacks.
+bool IsNamedColour(const SvgCssToken &t)
+{
+    static const char *const kNotCss[] = {"fuschia", "lightgoldenrod", "lightslateblue", "violetred"};
+    static const char *const kMore[] = {"crimson",   "indigo",    "fuchsia",        "darkgrey",
+                                        "darkslategrey", "dimgrey", "grey",       "lightgrey",
+                                        "lightslategrey", "slategrey", "rebeccapurple", "transparent",
+                                        "currentcolor"};
+    // CSS's system colours, the deprecated ones included.
+    static const char *const kSystem[] = {
+        "accentcolor", "accentcolortext", "activetext", "buttonborder", "buttonface", "buttontext", "canvas",
+        "canvastext", "field", "fieldtext", "graytext", "highlight", "highlighttext", "linktext", "mark",
+        "marktext", "selecteditem", "selecteditemtext", "visitedtext", "activeborder", "activecaption",
+        "appworkspace", "background", "buttonhighlight", "buttonshadow", "captiontext", "inactiveborder",
+        "inactivecaption", "inactivecaptiontext", "infobackground", "infotext", "menu", "menutext", "scrollbar",
+        "threeddarkshadow", "threedface", "threedhighlight", "threedlightshadow", "threedshadow", "window",
+        "windowframe", "windowtext"};
+    if (TokenIsOneOf(t, kMore) || TokenIsOneOf(t, kSystem))
+        return true;
+    if (TokenIsOneOf(t, kNotCss))
+        return false;
+    for (const SvgColourKeyword &row : m_ColoRefValues)
+        if (TokenIs(t, row.name))
+            return true;
+    return false;
+}
+
+// The arguments of rgb(), rgba(), hsl() or hsla(): three components and an optional alpha, all apart by
+// commas, or all by white space with "/" before the alpha. A component is a number, a percentage, a
+// calculation, or (apart by blanks) none; hue marks a colour whose first component may carry a unit.
+bool HasColourArguments(const char *from, const char *to, bool hue)
+{
+    int components = 0;
+    int commas = 0;
+    bool slash = false;
+    bool blanksApart = false;       // two components follow each other without a separator
+    bool needComponent = true;      // at the start, and after a separator
+    for (const char *p = from;;) {
+        const SvgCssToken t = SvgCssNextToken(p, to);
+        p = t.next;
+        if (t.kind == SvgCssTokenKind::End)
+            break;
+        if (t.kind == SvgCssTokenKind::Comma) {
+            if (needComponent || slash || blanksApart)
+                return false;
+            ++commas;
+            needComponent = true;
+            continue;
+        }
+        if (t.kind == SvgCssTokenKind::Slash) {
+            if (needComponent || slash || commas > 0)
+                return false;
+            slash = true;
+            needComponent = true;
+            continue;
+        }
+        if (!needComponent) {
+            if (commas > 0)
+                return false;
+            blanksApart = true;
+        }
+        const bool component =
+            t.kind == SvgCssTokenKind::Number || t.kind == SvgCssTokenKind::Percentage ||
+            (t.kind == SvgCssTokenKind::Dimension && hue && components == 0) ||
+            (t.kind == SvgCssTokenKind::Function && SvgCssIsLength(t, true)) ||
+            (t.kind == SvgCssTokenKind::Ident && TokenIs(t, "none") && commas == 0);
+        if (!component || components == 4 || (slash && components != 3))
+            return false;
+        ++components;
+        needComponent = false;
+    }
+    if (needComponent)
+        return false;   // no component, or a separator last
+    if (commas > 0)
+        return components == commas + 1 && (components == 3 || components == 4);
+    return components == 3 || (components == 4 && slash);
+}
+
+// The colour that the token is (a keyword, a hash, a colour function), none when it is no colour.
+bool IsColourToken(const SvgCssToken &t)
+{
+    static const char *const kNewer[] = {"hwb", "lab", "lch", "oklab", "oklch", "color", "color-mix", "light-dark"};
+    switch (t.kind) {
+    case SvgCssTokenKind::Ident:
+        return IsNamedColour(t);
+    case SvgCssTokenKind::Hash: {
+        const size_t n = static_cast<size_t>(t.to - t.from);
+        if (n != 3 && n != 4 && n != 6 && n != 8)
+            return false;
+        for (const char *p = t.from; p < t.to; ++p)
+            if (!((*p >= '0' && *p <= '9') || ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'f')))
+                return false;
+        return true;
+    }
+    case SvgCssTokenKind::Function:
+        if (TokenIs(t, "rgb") || TokenIs(t, "rgba"))
+            return HasColourArguments(t.inside, t.close, false);
+        if (TokenIs(t, "hsl") || TokenIs(t, "hsla"))
+            return HasColourArguments(t.inside, t.close, true);
+        return TokenIsOneOf(t, kNewer) && SvgCssNextToken(t.inside, t.close).kind != SvgCssTokenKind::End;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool SvgIsCssColour(const char *from, const char *to)
+{
+    const SvgCssToken t = SvgCssNextToken(from, to);
+    return IsColourToken(t) && SvgCssNextToken(t.next, to).kind == SvgCssTokenKind::End;
+}
+
+bool SvgIsPaint(const char *from, const char *to)
+{
+    const SvgCssToken t = SvgCssNextToken(from, to);
+    const SvgCssToken after = SvgCssNextToken(t.next, to);
+    const bool last = after.kind == SvgCssTokenKind::End;
+    static const char *const kKeywords[] = {"none", "context-fill", "context-stroke"};
+    if (t.kind == SvgCssTokenKind::Ident && TokenIsOneOf(t, kKeywords))
+        return last;
+    if (t.kind == SvgCssTokenKind::Function && TokenIs(t, "url")) {
+        // A fallback for a paint server that is missing or cannot be drawn.
+        if (last)
+            return true;
+        return ((after.kind == SvgCssTokenKind::Ident && TokenIs(after, "none")) || IsColourToken(after)) &&
+               SvgCssNextToken(after.next, to).kind == SvgCssTokenKind::End;
+    }
+    if (!IsColourToken(t))
+        return false;
+    // SVG 1.1's ICC colour after the colour it stands in for.
+    if (after.kind == SvgCssTokenKind::Function && TokenIs(after, "icc-color"))
+        return SvgCssNextToken(after.next, to).kind == SvgCssTokenKind::End;
+    return last;
 }
 
 uint32_t GetColorValue(char *text)

@@ -51,6 +51,19 @@ void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t e
 // clamping, "none", or url(#id) through the gradient pass (0 when no stop colour is found).
 uint32_t GetColorValue(char *text);
 
+// Whether text[from, to) is a colour of CSS: a keyword of its 148 named colours, transparent,
+// currentColor or a system colour (Canvas, ButtonFace, ...), in any case; "#" and 3, 4, 6 or 8
+// hexadecimal digits; rgb(), rgba(), hsl() or hsla() of three numbers or percentages (a hue may carry an
+// angle's unit) and an alpha, all apart by commas or all by blanks with "/" before the alpha; or one of
+// CSS's newer colour functions (hwb(), lab(), lch(), oklab(), oklch(), color(), ...) with arguments. This
+// tells a valid colour from an invalid one; GetColorValue reads a colour's value.
+bool SvgIsCssColour(const char *from, const char *to);
+
+// Whether text[from, to) is a paint of SVG (fill, stroke): none, a colour (SvgIsCssColour) with an
+// optional icc-color(), a url() with an optional fallback of none or a colour, context-fill or
+// context-stroke.
+bool SvgIsPaint(const char *from, const char *to);
+
 // The colour of a stop's stop-color or style value: a style list ("stop-color:...;...") gives its
 // stop-color declaration (SvgNoColour without one), any other text goes to GetColorValue.
 uint32_t GetGradationColorValue(char *text);

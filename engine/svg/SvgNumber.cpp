@@ -96,7 +96,7 @@ bool SvgReadShortDecimal(const char *text, double *value, const char **end)
 double SvgStrtod(const char *text, char **end)
 {
     const char *start = text;
-    while (SvgIsSpace(*start))
+    while (SvgXmlIsSpace(*start))
         ++start;
     double v;
     const char *stop;

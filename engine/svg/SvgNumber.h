@@ -8,10 +8,11 @@
 
 #include <cstddef>
 
-// White space: blank, tab, line feed, carriage return, XML's. It is the only white space a document can
-// hold (the loader refuses every other character below 0x20, written or as a reference), so it is CSS's
-// and the C library's too wherever the reader meets it. c is a character or a code point.
-inline bool SvgIsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// XML's white space: blank, tab, line feed, carriage return (c a character, a code point, or -1 at the
+// end of a text). It is the only white space a document can hold (the loader refuses every other
+// character below 0x20, written or as a reference), so it is CSS's and the C library's too wherever the
+// reader meets it.
+inline bool SvgXmlIsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The number at the start of text as strtod reads it in the "C" locale; *end (when given) receives the
 // first character not read. A value that is not finite reads as 0 (*end still past it).
@@ -48,7 +49,7 @@ size_t SvgDecimalEnd(const char *t, size_t n, size_t pos, SvgDecimalForm *form);
 // Past the white space at t[pos] of the text t of n characters.
 inline size_t SvgSkipSpace(const char *t, size_t n, size_t pos)
 {
-    while (pos < n && SvgIsSpace(t[pos]))
+    while (pos < n && SvgXmlIsSpace(t[pos]))
         ++pos;
     return pos;
 }

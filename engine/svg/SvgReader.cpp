@@ -39,6 +39,10 @@ inline bool isGroupName(const char *name) { return nameIs(name, "g") || nameIs(n
 // pushes its own for its pass and pops them when the pass is over).
 inline bool pushesRecords(const char *name) { return isGroupName(name) || nameIs(name, "symbol"); }
 
+// The style of the first `svg` element from its open to its close: what an element inherits where no
+// group is around it (the style stack is empty). It lives outside the arena, as the root pushes nothing.
+SvgStyleData s_rootStyle;
+
 // Depth inside a subtree that is skipped by depth (0: none), counted from the element that began it:
 //   - a `symbol` draws only through a use: one met anywhere else is skipped with its subtree, since it
 //     has pushed nothing that its close could pop;
@@ -168,7 +172,10 @@ bool pieceLimitReached()
 void loadCurrentFromStacks()
 {
     Transmatrixgetlastdata(&Transformmatrix, &temptransform);
-    StyleGroupgetlastdata(&styledatagroupList, &styledatagroup);
+    if (styledatagroupList != nullptr)
+        StyleGroupgetlastdata(&styledatagroupList, &styledatagroup);
+    else
+        styledatagroup = s_rootStyle;
 }
 
 void popBothStacks()
@@ -257,6 +264,10 @@ void closeElement(const char *name)
             bIsOutofscopeelement_g = 0;
         return;
     }
+    if (nameIs(name, "svg")) {
+        std::memset(&s_rootStyle, 0, sizeof s_rootStyle);   // the first svg's close: a second is an error
+        return;
+    }
     if (!pushesRecords(name))
         return;
     popBothStacks();
@@ -271,12 +282,13 @@ void closeElement(const char *name)
 
 void SvgConversionReset(void)
 {
-    // The current records and the stacks (the stacks' nodes went with the arena).
+    // The current records and the stacks (the stacks' nodes went with the arena), and the root's style.
     temptransform = kIdentity;
     transformstructinputs = kIdentity;
     Transformmatrix = nullptr;
     ClearStyleData();
     styledatagroupList = nullptr;
+    std::memset(&s_rootStyle, 0, sizeof s_rootStyle);
     // The passes' stop flags and the result word.
     bMainSVGParserresult = -1;
     bParseresult_g = -1;
@@ -476,6 +488,13 @@ int ParseSVGElements(mxml_node_t *node)
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;
             ++nsvgcount;
+            // The root's own style is what its children inherit, as a group's; of display none or
+            // opacity 0, it draws nothing at all.
+            if (ParseElementStyle(node) != SvgStyleShown) {
+                s_skipDepth = 1;
+                return -1;
+            }
+            s_rootStyle = styledatagroup;
             return -1;
         }
         // One drawing per document: a second one inside it, or beside it, is not cut in part.
@@ -488,9 +507,11 @@ int ParseSVGElements(mxml_node_t *node)
         beginSkip(name);
         return -1;
     }
-    // The element's own style, in CSS's cascade. One whose display is none is not cut, nor anything
-    // inside it; a symbol's display does not count (it draws only through a use, whatever it says).
-    if (ParseElementStyle(node) == 0 && !nameIs(name, "symbol")) {
+    // The element's own style, in CSS's cascade. One whose display is none or whose opacity is 0 is not
+    // cut, nor anything inside it; a symbol's display does not count (it draws only through a use,
+    // whatever it says), its opacity does.
+    const int shown = ParseElementStyle(node);
+    if (shown == SvgStyleTransparent || (shown == SvgStyleDisplayNone && !nameIs(name, "symbol"))) {
         s_skipDepth = 1;
         return -1;
     }

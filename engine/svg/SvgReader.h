@@ -19,8 +19,11 @@
 //     every pass; a `symbol` is skipped with its subtree (counted by depth) unless a use pass was
 //     started for it: it draws only through a use; what is written inside a shape is skipped the same
 //     way (a shape draws no children), and so is what is written inside a `use` (it draws its target
-//     alone), and an element whose display is none, with all it holds (ParseElementStyle tells, from
-//     the element's style by CSS's cascade); an `a` groups its children as a `g` does;
+//     alone), and an element whose display is none or whose opacity is 0, with all it holds
+//     (ParseElementStyle tells, from the element's style by CSS's cascade); an `a` groups its children
+//     as a `g` does; the first `svg` element's own style is what the elements outside every group
+//     inherit (kept beside the style stack until its close), and of display none or opacity 0 it
+//     draws nothing;
 //   - a use pass looks for a copy of its own reference, with the use's own size; a nested pass does not
 //     change the enclosing one's. The reference is the use's href where it has one (SVG 2's, which
 //     wins), else its xlink:href, and only "#" and an id names an element: a `use` without one reads

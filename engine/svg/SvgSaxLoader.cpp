@@ -594,7 +594,7 @@ bool AddData(SaxLoad &L, int c, bool fromEntity)
 {
     if (!L.parent)
         return true;   // nothing is kept outside the root element
-    if (ReadsWords(L.type) && !fromEntity && SvgIsSpace(c)) {
+    if (ReadsWords(L.type) && !fromEntity && SvgXmlIsSpace(c)) {
         if (L.text.len > 0 && !FlushData(L, L.blankBefore))
             return false;
         L.blankBefore = true;
@@ -637,7 +637,7 @@ Step ReadCloseTag(SaxLoad &L)
 {
     SaxBufClear(L.text);
     int c = SaxReadNameRest(L.in, L.text);
-    while (c >= 0 && SvgIsSpace(c))
+    while (c >= 0 && SvgXmlIsSpace(c))
         c = SaxGetc(L.in);
     if (c == kFault)
         return Step::Fault;
@@ -691,7 +691,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
     if (!SaxBufAdd(L.aname, c))
         return Step::Fault;
     c = SaxReadNameRest(L.in, L.aname);
-    while (c >= 0 && SvgIsSpace(c))
+    while (c >= 0 && SvgXmlIsSpace(c))
         c = SaxGetc(L.in);
     if (c == kFault)
         return Step::Fault;
@@ -704,7 +704,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
     }
     do
         c = SaxGetc(L.in);
-    while (c >= 0 && SvgIsSpace(c));
+    while (c >= 0 && SvgXmlIsSpace(c));
     if (c == '"' || c == '\'') {
         int quote = c;
         for (;;) {
@@ -720,7 +720,7 @@ Step ReadAttribute(SaxLoad &L, mxml_node_t *node, int count, int c)
         }
     } else {
         // An unquoted value runs to a blank, ">" or "/".
-        while (c >= 0 && !SvgIsSpace(c) && c != '>' && c != '/') {
+        while (c >= 0 && !SvgXmlIsSpace(c) && c != '>' && c != '/') {
             if (c == '&' && (c = SaxEntity(L, node)) < 0)
                 return Step::Fault;
             if (!SaxBufAdd(L.avalue, c))
@@ -768,7 +768,7 @@ Step ReadOpenTag(SaxLoad &L, int c)
         SvgSaxMessage("Early EOF in element <%s>!", L.text.data);
         return Step::Fault;
     }
-    if (!SvgIsSpace(c) && c != '>' && c != '/') {
+    if (!SvgXmlIsSpace(c) && c != '>' && c != '/') {
         SvgSaxMessage(c == '<' ? "Bare < in element <%s>!" : "Bad character in element name <%s>!", L.text.data);
         return Step::Fault;
     }
@@ -780,7 +780,7 @@ Step ReadOpenTag(SaxLoad &L, int c)
     bool empty = false;
     int count = 0;   // attributes set
     for (;;) {
-        while (c >= 0 && SvgIsSpace(c))
+        while (c >= 0 && SvgXmlIsSpace(c))
             c = SaxGetc(L.in);
         if (c == '>')
             break;

@@ -43,9 +43,9 @@ struct Geometry {
 bool IsAuto(const char *text)
 {
     const char *end = text + strlen(text);
-    while (text < end && SvgIsSpace(*text))
+    while (text < end && SvgXmlIsSpace(*text))
         ++text;
-    while (end > text && SvgIsSpace(end[-1]))
+    while (end > text && SvgXmlIsSpace(end[-1]))
         --end;
     return SvgCssNameIs(text, static_cast<size_t>(end - text), "auto");
 }

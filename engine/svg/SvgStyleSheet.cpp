@@ -128,8 +128,8 @@ struct DigestValues {
 void TakeForDigest(void *context, const char *name, size_t nameLength, const char *value, bool important)
 {
     const int property = SvgStylePropertyOfDeclaration(name, nameLength);
-    if (property < 0)
-        return;
+    if (property < 0 || !SvgStyleValueIsValid(property, value))
+        return;   // a property the reader does not keep, or a value CSS ignores: the rule does not set it
     DigestValues &d = *static_cast<DigestValues *>(context);
     const int kind = important ? 1 : 0;
     d.set[kind] = static_cast<Mask>(d.set[kind] | (1u << property));
@@ -194,30 +194,21 @@ bool IndexSelectors(const char *from, const char *to, uint32_t digest)
         p = SvgCssSkipSpace(p, to);
         const char *name = nullptr;
         const char *nameEnd = nullptr;
+        size_t length = 0;
         if (p < to && *p == '.') {
             name = p + 1;
-            nameEnd = name;
-            while (nameEnd < to && SvgCssIsNameChar(*nameEnd))
-                ++nameEnd;
+            nameEnd = SvgCssNameEnd(name, to);
             p = SvgCssSkipSpace(nameEnd, to);
         }
         const bool alone = name != nullptr && nameEnd > name && (p == to || *p == ',');
-        if (alone && !IndexAdd(static_cast<uint32_t>(name - m_classdata), static_cast<uint32_t>(nameEnd - name), digest))
+        // The name as CSS reads it, written over its escapes (nothing reads the selector's text again).
+        if (alone)
+            length = SvgCssUnescapeName(const_cast<char *>(name), nameEnd);
+        if (alone && length != SvgCssNoName && length > 0 &&
+            !IndexAdd(static_cast<uint32_t>(name - m_classdata), static_cast<uint32_t>(length), digest))
             return false;
         // On to the next selector of the list (brackets, parentheses, strings and comments can hold commas).
-        int nesting = 0;
-        while (p < to && !(nesting == 0 && *p == ',')) {
-            const char *past = SvgCssSkipStringOrComment(p, to);
-            if (past != p) {
-                p = past;
-                continue;
-            }
-            if (*p == '(' || *p == '[')
-                ++nesting;
-            else if ((*p == ')' || *p == ']') && nesting > 0)
-                --nesting;
-            ++p;
-        }
+        p = SvgCssItemEnd(p, to, ',');
         if (p < to)
             ++p;   // the comma
     }
@@ -230,7 +221,7 @@ bool StartsWith(const char *p, const char *end, const char *word)
     return static_cast<size_t>(end - p) >= n && std::memcmp(p, word, n) == 0;
 }
 
-// The rules from p to end (a sheet, or the block of an at-rule at nesting depth): each rule's class
+// The rules from p to end (a sheet, or the block of an @media rule at nesting depth): each rule's class
 // selectors enter the index. top: the sheet's own level, where CSS passes over "<!--" and "-->". False
 // when there is no room for the index.
 bool IndexRules(char *p, char *end, bool top, int depth)
@@ -247,10 +238,7 @@ bool IndexRules(char *p, char *end, bool top, int depth)
         // The prelude: up to the block, or an at-rule's ";".
         const bool atRule = *p == '@';
         char *const prelude = p;
-        while (p < end && *p != '{' && !(atRule && *p == ';')) {
-            const char *past = SvgCssSkipStringOrComment(p, end);
-            p = past != p ? const_cast<char *>(past) : p + 1;
-        }
+        p = const_cast<char *>(SvgCssPreludeEnd(p, end, atRule));
         if (p == end)
             break;     // a rule without its block
         if (*p == ';') {
@@ -260,14 +248,12 @@ bool IndexRules(char *p, char *end, bool top, int depth)
         char *const block = p + 1;
         char *const blockEnd = const_cast<char *>(SvgCssBlockEnd(block, end));
         if (atRule) {
-            // The rules of an @media block count where its media list holds the screen; the blocks of
-            // other at-rules are read as they stand (those of declarations hold no rule).
+            // The rules of an @media block count where its media list holds the screen; the block of any
+            // other at-rule (@keyframes, @font-face, @page, @supports, ...) holds no rule that applies.
             const char *name = prelude + 1;
-            const char *nameEnd = name;
-            while (nameEnd < p && SvgCssIsNameChar(*nameEnd))
-                ++nameEnd;
+            const char *nameEnd = SvgCssNameEnd(name, p);
             const bool media = SvgCssNameIs(name, static_cast<size_t>(nameEnd - name), "media");
-            if ((!media || SvgCssMediaListMatches(nameEnd, p)) && depth < kMaxNesting &&
+            if (media && SvgCssMediaListMatches(nameEnd, p) && depth < kMaxNesting &&
                 !IndexRules(block, blockEnd, false, depth + 1))
                 return false;
         } else if (DigestDeclarations(block, blockEnd) &&
@@ -365,10 +351,10 @@ void SvgStyleSheetMatch(const char *classes, SvgSheetDeclarations *out)
     uint32_t best[2][SvgStylePropertyCount];
     bool found[2][SvgStylePropertyCount] = {};
     for (const char *p = classes; *p != '\0';) {
-        while (SvgIsSpace(*p))
+        while (SvgXmlIsSpace(*p))
             ++p;
         const char *name = p;
-        while (*p != '\0' && !SvgIsSpace(*p))
+        while (*p != '\0' && !SvgXmlIsSpace(*p))
             ++p;
         const size_t length = static_cast<size_t>(p - name);
         if (length == 0)

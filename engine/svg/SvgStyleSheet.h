@@ -4,12 +4,13 @@
 // At the first element of a parse that names a class, one nested pass over the document text
 // (strSvgfile_g, m_filelength) reads the sheet: the text of every style element (its text and CDATA
 // children together, in document order; a style element whose media list leaves out the screen is
-// none), one style sheet each. Each sheet is read as CSS reads one: "<!--" and "-->" at its top are
-// passed over, the rules of an @media block count where its media list holds the screen (those of the
-// blocks of other at-rules count as they stand), an at-rule without a block ends at its ";". Of a
-// rule's selectors, the class selectors alone (".name", blanks and comments around it) are indexed
-// with the rule's declarations, read once into a digest of the values they set: the normal ones and the
-// !important ones apart. Rules with other selectors ("g .name", ".name:hover", "rect") are not applied.
+// none), one style sheet each. Each sheet is read as CSS reads one (SvgCss.h: comments, strings,
+// escapes): "<!--" and "-->" at its top are passed over, the rules of an @media block count where its
+// media list holds the screen, the block of any other at-rule holds no rule that applies, an at-rule
+// without a block ends at its ";". Of a rule's selectors, the class selectors alone (".name", blanks
+// and comments around it, its escapes read as their characters) are indexed with the rule's
+// declarations, read once into a digest of the values they set: the normal ones and the !important
+// ones apart. Rules with other selectors ("g .name", ".name:hover", "rect") are not applied.
 // The sheet and its index live on the system heap (as the index of the element ids does). A sheet
 // there is no room for, or a fault of its pass, fails the parse (SvgErrorInvalidDocument) and ends
 // every load at once.
@@ -21,7 +22,8 @@
 
 // What the sheet's rules give an element: for each style property, the value of the last rule of the
 // sheets (in document order) that sets it among the rules that the element's classes match, the
-// !important declarations apart from the others; null where none sets it.
+// !important declarations apart from the others; null where none sets it. A declaration whose value is
+// not valid for its property (SvgStyleValueIsValid) sets nothing, as CSS ignores it.
 struct SvgSheetDeclarations {
     const char *normal[SvgStylePropertyCount];
     const char *important[SvgStylePropertyCount];

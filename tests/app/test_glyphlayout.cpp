@@ -9,7 +9,9 @@
 // as recorded, and outlines in points whatever the screen's resolution (this file also runs under
 // QT_FONT_DPI=144) and whatever hinting fontconfig asks for (and under hintfull). The Type 1 faces are
 // kerned whichever copy of their file the toolkit picks (their rows also run with the .pfb copies
-// that Debian's font configuration lists).
+// that Debian's font configuration lists). Every named instance of Inter, chosen in the window, is cut
+// at its coordinates (also where Inter.var.ttf is the only font), and the generic families' styles in
+// the face fontconfig answers (also where the sans-serif family has no oblique face).
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 
@@ -223,8 +225,6 @@ int indexOfContour(const QVector<QPainterPath> &contours, const QPainterPath &co
 
 // The files of the faces the layout cases use: the oracle below reads the font file itself, not the
 // tables the toolkit hands out.
-// fonts-alee: family "Bandal", Hangul syllables that HarfBuzz composes conjoining jamo into.
-const char kBandalFile[] = "/usr/share/fonts/truetype/alee/Bandal.ttf";
 
 // fonts-urw-base35: Ghostscript's URW fonts, each design as a Type 1 file (which the toolkit picks for
 // the family) and as an OpenType (CFF) file of the same outlines, metrics and kerning. The oracle reads
@@ -267,11 +267,13 @@ const FaceFile kFaceFiles[] = {
     {"WenQuanYi Micro Hei Mono", "Regular", kMicroHeiFile, -1, 1},
 };
 
-// The file of a face, with its named instance and its index in a collection.
+// The file of a face, with its named instance and its index in a collection; or, for a variable font,
+// the coordinates of its axes as hb-shape's --variations takes them ("wght=100,slnt=-10").
 struct FaceInFile {
     QString file;
     int instance = -1;
     int index = 0;
+    QByteArray variations;
 };
 
 FaceInFile fileOfFace(const QFont &font72)
@@ -279,7 +281,7 @@ FaceInFile fileOfFace(const QFont &font72)
     const QRawFont raw = QRawFont::fromFont(font72);
     for (const FaceFile &face : kFaceFiles)
         if (raw.familyName() == QLatin1String(face.family) && raw.styleName() == QLatin1String(face.style))
-            return {QString::fromLatin1(face.file), face.instance, face.index};
+            return {QString::fromLatin1(face.file), face.instance, face.index, QByteArray()};
     return {};
 }
 
@@ -340,7 +342,7 @@ QPainterPath fontOutline(hb_font_t *font, hb_codepoint_t glyph, double scale)
 }
 
 // HarfBuzz's font of a face file at its design (font units): the face of a collection, in its named
-// instance.
+// instance or at its variations.
 hb_font_t *fontOfFile(const FaceInFile &face)
 {
     hb_blob_t *blob = hb_blob_create_from_file(QFile::encodeName(face.file).constData());
@@ -348,6 +350,14 @@ hb_font_t *fontOfFile(const FaceInFile &face)
     hb_font_t *font = hb_font_create(hbFace);
     if (face.instance >= 0)
         hb_font_set_var_named_instance(font, unsigned(face.instance));
+    QVector<hb_variation_t> variations;
+    for (const QByteArray &axis : face.variations.split(',')) {
+        hb_variation_t variation;
+        if (!axis.isEmpty() && hb_variation_from_string(axis.constData(), axis.size(), &variation))
+            variations.append(variation);
+    }
+    if (!variations.isEmpty())
+        hb_font_set_variations(font, variations.constData(), unsigned(variations.size()));
     hb_face_destroy(hbFace);
     hb_blob_destroy(blob);
     return font;
@@ -480,7 +490,8 @@ QVector<OracleRun> oracleRuns(const QString &text, bool &paragraphRtl)
 // its hb-shape shows it: stretch by stretch in visual order, each glyph at its advance and offset;
 // spacing after every cluster but one the shaper hides (a soft hyphen, a joiner); the font's outlines
 // at size points, the top of the highest at y = 0, without the missing-glyph box and without contours
-// that enclose nothing.
+// that enclose nothing. Latin, Greek and Cyrillic letters form no optional ligature where there is
+// spacing or where the letters are cut apart, one piece each (lettersApart).
 struct OracleLine {
     QVector<QPainterPath> contours; // moved so that the top lies at y = 0
     QRectF box;
@@ -489,13 +500,13 @@ struct OracleLine {
     double pointsPerUnit = 0;       // points per font unit
 };
 
-OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, double spacing)
+OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, double spacing,
+                        bool lettersApart = false)
 {
     OracleLine line;
     hb_font_t *font = fontOfFile(file);
     const double scale = double(size) / hb_face_get_upem(hb_font_get_face(font));
     line.pointsPerUnit = scale;
-    // With spacing, Latin, Greek and Cyrillic letters form no optional ligature.
     const hb_feature_t noLigatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u},
                                         {HB_TAG('d', 'l', 'i', 'g'), 0, 0, ~0u}, {HB_TAG('h', 'l', 'i', 'g'), 0, 0, ~0u}};
     bool paragraphRtl = false;
@@ -508,7 +519,7 @@ OracleLine harfBuzzLine(const FaceInFile &file, int size, const QString &text, d
         hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buffer, run.script);
         hb_buffer_guess_segment_properties(buffer);
-        const bool unligated = spacing != 0
+        const bool unligated = (spacing != 0 || lettersApart)
             && (run.script == HB_SCRIPT_LATIN || run.script == HB_SCRIPT_GREEK || run.script == HB_SCRIPT_CYRILLIC);
         hb_shape(font, buffer, unligated ? noLigatures : nullptr, unligated ? 4 : 0);
         unsigned count = 0;
@@ -558,10 +569,11 @@ QPainterPath designText(const QFont &font72, const QString &text, double spacing
     return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing).atBaseline.translated(at);
 }
 
-// The places of the glyphs of text in that layout, one per code unit for the texts used here.
+// The places of the glyphs of text in that layout with its letters cut apart (no optional ligature),
+// one per code unit for the texts used here.
 QVector<QPointF> penPositions(const QFont &font72, const QString &text, double spacing)
 {
-    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing).pens;
+    return harfBuzzLine(fileOfFace(font72), font72.pixelSize(), text, spacing, true).pens;
 }
 
 // Whether two paths draw the same contours in the same order, their points within kTolerance (a
@@ -578,15 +590,16 @@ bool samePath(const QPainterPath &a, const QPainterPath &b)
 }
 
 // Checks that the pieces of text in font hold exactly the outlines of the glyphs at the places that
-// shaped (hb-shape's output for file, the font's file or its OpenType twin) gives, moved so that the
-// top of the highest lies at y = 0, and that the height is theirs.
+// shaped (hb-shape's output for file, the font's file or its OpenType twin, in 1/subunits font unit)
+// gives, moved so that the top of the highest lies at y = 0, and that the height is theirs.
 void verifyPlacesAsShaped(const QFont &font, const QString &text, bool rightToLeft, const QString &shaped,
-                          const FaceInFile &file)
+                          const FaceInFile &file, int subunits = 1)
 {
     const QFont font72 = fontAt72Dpi(font);
     QVERIFY(!file.file.isEmpty());
     hb_font_t *hbFont = fontOfFile(file);
     const double scale = double(font72.pixelSize()) / hb_face_get_upem(hb_font_get_face(hbFont));
+    const double placeScale = scale / subunits;
 
     // glyph=cluster[@dx,dy]+advance, in visual order.
     const QRegularExpression glyphForm(QStringLiteral("^(\\d+)=(\\d+)(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)$"));
@@ -596,19 +609,20 @@ void verifyPlacesAsShaped(const QFont &font, const QString &text, bool rightToLe
     for (const QString &glyph : shaped.mid(1, shaped.size() - 2).split(QLatin1Char('|'))) {
         const QRegularExpressionMatch m = glyphForm.match(glyph);
         QVERIFY2(m.hasMatch(), qPrintable(glyph));
-        const QPointF place(x + m.captured(3).toInt() * scale, -m.captured(4).toInt() * scale);
+        const QPointF place(x + m.captured(3).toInt() * placeScale, -m.captured(4).toInt() * placeScale);
         for (const QPainterPath &contour : contoursOf(fontOutline(hbFont, m.captured(1).toUInt(), scale).translated(place)))
             if (!enclosesNothing(contour)) {
                 expected[rightToLeft ? 0 : m.captured(2).toInt()].append(contour);
                 drawn.addPath(contour);
             }
-        x += m.captured(5).toInt() * scale;
+        x += m.captured(5).toInt() * placeScale;
     }
     hb_font_destroy(hbFont);
     const double baseline = -drawn.boundingRect().y();
     // The points as the layout keeps them (to 1/64 pt), and half a font unit more in a variable font's
     // instance, whose outlines HarfBuzz and FreeType round differently.
-    const double tolerance = 1.0 / 64 + (file.instance >= 0 ? 0.5 * scale : 0) + 1e-9;
+    const bool varied = file.instance >= 0 || !file.variations.isEmpty();
+    const double tolerance = 1.0 / 64 + (varied ? 0.5 * scale : 0) + 1e-9;
 
     double height = -1, width = -1;
     const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, rightToLeft, height, width);
@@ -641,6 +655,10 @@ class TestGlyphLayout : public QObject
 {
     Q_OBJECT
 
+    // The window's font once its family and style lists have the rows given selected, as a user picks
+    // them.
+    static QFont windowFont(const QString &family, const QString &style);
+
 private slots:
     void layoutTable();
     void ordinaryTextAsRecorded();
@@ -650,8 +668,14 @@ private slots:
     void piecesHoldExactlyTheWholeLine();
     void placesAsHbShape_data();
     void placesAsHbShape();
+    void namedInstancesAsHbShape_data();
+    void namedInstancesAsHbShape();
+    void genericFamiliesCutFontconfigsFace_data();
+    void genericFamiliesCutFontconfigsFace();
     void ligatureLettersDrawnAlone_data();
     void ligatureLettersDrawnAlone();
+    void ligatureLettersCollideNoMoreThanUnligated_data();
+    void ligatureLettersCollideNoMoreThanUnligated();
     void kernedPairEndsWhereItEndsInThePair();
     void slantedFacesPlaceAsTheLine();
     void missingGlyphBoxesLeftOut();
@@ -905,8 +929,8 @@ void TestGlyphLayout::spacingMovesTheLettersApart()
 // consonant with its vowel signs, a surrogate pair, a ligature of letters that change their shape in
 // it) goes to the piece of the cluster's first character, and the cluster's other characters get the
 // blank path. Each text runs at spacing 0, 2 and 5 mm: the spacing goes between clusters, marks stay
-// on their letters. (Letters of a Latin ligature in a left-to-right field keep their rule, each drawn
-// alone: ordinaryTextAsRecorded; with spacing, no such ligature forms.)
+// on their letters. Latin letters cut apart (a left-to-right field) form no optional ligature, as
+// the line's letters do with spacing; the one piece of a right-to-left field keeps them at 0 mm.
 void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
 {
     QTest::addColumn<QFont>("font");
@@ -971,6 +995,7 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine_data()
         {"a hinted glyph at 400 pt (DejaVu Sans U+0276)", testFont("DejaVu Sans", 400), QString::fromUtf8("\u0276"),
          false, "?"},
         {"a ligature's letters take 20 pt of spacing", testFont("DejaVu Sans"), "afia", false, "????", 0, 20},
+        {"letters of ligatures cut apart", testFont("DejaVu Serif"), "fi fl office", false, "??b??b??????"},
         {"a blank first at 400 pt", testFont("DejaVu Sans", 400), " WW", false, "b11"},
         {"fifty letters", testFont("DejaVu Sans", 36), QString(50, QLatin1Char('l')),
          false, "11111111111111111111111111111111111111111111111111"},
@@ -1049,7 +1074,7 @@ void TestGlyphLayout::piecesHoldExactlyTheWholeLine()
     const FaceInFile file = fileOfFace(font72);
     QVERIFY2(!file.file.isEmpty(), qPrintable(QRawFont::fromFont(font72).familyName() + " has no file here"));
     // The spacing exactly as given (the window hands on what was typed).
-    const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, spacing);
+    const OracleLine line = harfBuzzLine(file, font72.pixelSize(), text, spacing, !rightToLeft);
     const double tolerance = 1.0 / 64 + units * line.pointsPerUnit + 1e-9;
     QVector<QPainterPath> unclaimed = line.contours;
 
@@ -1152,11 +1177,167 @@ void TestGlyphLayout::placesAsHbShape()
     verifyPlacesAsShaped(font, text, rightToLeft, shaped, fileOfFace(fontAt72Dpi(font)));
 }
 
-// A Latin ligature in a left-to-right field is cut letter by letter, format characters (a soft
-// hyphen, a joiner) inside it or after it included: every letter's piece is the outline of the letter
-// laid out alone, moved (the same number of elements, each shifted by one offset), and ends where the
-// text up to it, laid out as one string, ends; a format character's piece is the blank path, the
-// single move-to at the origin, as every other blank.
+QFont TestGlyphLayout::windowFont(const QString &family, const QString &style)
+{
+    MainWindow w(QStringLiteral("en_GB"), false, nullptr);
+    const QList<QListWidgetItem *> families = w.ui->listFontFamily->findItems(family, Qt::MatchExactly);
+    if (families.isEmpty())
+        return QFont();
+    w.ui->listFontFamily->setCurrentItem(families.first());
+    const QList<QListWidgetItem *> styles = w.ui->listFontStyle->findItems(style, Qt::MatchExactly);
+    if (styles.isEmpty())
+        return QFont();
+    w.ui->listFontStyle->setCurrentItem(styles.first());
+    return w.curFont;
+}
+
+// Every named instance of Inter's variable font, chosen in the window's style list, is cut as that
+// instance: at its coordinates on both axes, weight and slant, as hb-shape places the glyphs there, in
+// 1/64 font unit (hb-shape --no-glyph-names --font-size=180224 --variations=... Inter.var.ttf "Wave To":
+// 64 times its 2816 units per em; HarfBuzz 6.0.0, fonts-inter-variable 4.0~beta7+ds-1), and with the
+// outlines HarfBuzz draws at those coordinates. The
+// font set lists the instances of the other files of the package under the same style names; this
+// test also runs where Inter.var.ttf is the only font (app.test_glyphlayout.inter_only).
+void TestGlyphLayout::namedInstancesAsHbShape_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("variations");
+    QTest::addColumn<QString>("shaped");
+
+    struct Instance {
+        const char *style;
+        const char *variations;
+        const char *shaped;
+    };
+    const Instance instances[] = {
+        {"Thin", "wght=100,slnt=0",
+         "[456=0+151552|504=1+93952|933=2+90624|612=3+103936|1682=4+50688|409=5+96256|775=6+104448]"},
+        {"Thin Italic", "wght=100,slnt=-10",
+         "[456=0+151552|504=1+93952|933=2+90624|612=3+103936|1682=4+50688|409=5+96256|775=6+104448]"},
+        {"Extra Light", "wght=200,slnt=0",
+         "[456=0+154944|504=1+95296|933=2+92672|612=3+104256|1682=4+50688|409=5+97984|775=6+105472]"},
+        {"Extra Light Italic", "wght=200,slnt=-10",
+         "[456=0+154944|504=1+95296|933=2+92672|612=3+104384|1682=4+50688|409=5+97984|775=6+105472]"},
+        {"Light", "wght=300,slnt=0",
+         "[456=0+158400|504=1+96704|933=2+94720|612=3+104640|1682=4+50688|409=5+99648|775=6+106496]"},
+        {"Light Italic", "wght=300,slnt=-10",
+         "[456=0+158400|504=1+96704|933=2+94720|612=3+104768|1682=4+50688|409=5+99648|775=6+106496]"},
+        {"Regular", "wght=400,slnt=0",
+         "[456=0+161792|504=1+98048|933=2+96768|612=3+104960|1682=4+50688|409=5+101376|775=6+107520]"},
+        {"Italic", "wght=400,slnt=-10",
+         "[456=0+161792|504=1+98048|933=2+96768|612=3+105216|1682=4+50688|409=5+101376|775=6+107520]"},
+        {"Medium", "wght=500,slnt=0",
+         "[456=0+166579|504=1+99008|933=2+98598|612=3+105856|1682=4+47744|409=5+102976|775=6+108544]"},
+        {"Medium Italic", "wght=500,slnt=-10",
+         "[456=0+166579|504=1+99008|933=2+98598|612=3+106112|1682=4+47744|409=5+102976|775=6+108544]"},
+        {"Semi Bold", "wght=600,slnt=0",
+         "[456=0+171302|504=1+99968|933=2+100429|612=3+106816|1682=4+44736|409=5+104576|775=6+109568]"},
+        {"Semi Bold Italic", "wght=600,slnt=-10",
+         "[456=0+171302|504=1+99968|933=2+100429|612=3+106944|1682=4+44736|409=5+104576|775=6+109568]"},
+        {"Bold", "wght=700,slnt=0",
+         "[456=0+176090|504=1+100992|933=2+102323|612=3+107712|1682=4+41792|409=5+106112|775=6+110592]"},
+        {"Bold Italic", "wght=700,slnt=-10",
+         "[456=0+176090|504=1+100992|933=2+102323|612=3+107840|1682=4+41792|409=5+106112|775=6+110592]"},
+        {"Extra Bold", "wght=800,slnt=0",
+         "[456=0+180813|504=1+101952|933=2+104154|612=3+108672|1682=4+38784|409=5+107712|775=6+111616]"},
+        {"Extra Bold Italic", "wght=800,slnt=-10",
+         "[456=0+180813|504=1+101952|933=2+104154|612=3+108672|1682=4+38784|409=5+107712|775=6+111616]"},
+        {"Black", "wght=900,slnt=0",
+         "[456=0+185600|504=1+102912|933=2+105984|612=3+109568|1682=4+35840|409=5+109312|775=6+112640]"},
+        {"Black Italic", "wght=900,slnt=-10",
+         "[456=0+185600|504=1+102912|933=2+105984|612=3+109568|1682=4+35840|409=5+109312|775=6+112640]"},
+    };
+    for (const Instance &instance : instances)
+        QTest::newRow(instance.style) << QString::fromLatin1(instance.style) << QByteArray(instance.variations)
+                                      << QString::fromLatin1(instance.shaped);
+}
+
+void TestGlyphLayout::namedInstancesAsHbShape()
+{
+    QFETCH(QString, style);
+    QFETCH(QByteArray, variations);
+    QFETCH(QString, shaped);
+    if (!QFontDatabase().styles(QStringLiteral("Inter")).contains(style))
+        QSKIP("the font set lists no such style of Inter (the only font is Inter.var.ttf, whose default "
+              "pattern stands for its Regular instance)");
+    const QFont font = windowFont(QStringLiteral("Inter"), style);
+    verifyPlacesAsShaped(font, "Wave To", false, shaped, {QString::fromLatin1(kInterFile), -1, 0, variations}, 64);
+}
+
+// The toolkit's generic families (Sans Serif, Serif, Monospace), which every desktop lists, have no
+// faces of their own: each of their styles is cut in the face that fontconfig answers for the generic
+// family at that slant, here as fc-match answers it (fc-match 'sans-serif:oblique:weight=80', ...),
+// from its own file. On a desktop whose sans-serif has an Italic but no Oblique (Noto Sans; here
+// Liberation Sans, app.test_glyphlayout.liberation_sans_serif, where TEST_SANS_SERIF names it), Sans
+// Serif Oblique is that Italic.
+void TestGlyphLayout::genericFamiliesCutFontconfigsFace_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("faceFamily");
+    QTest::addColumn<QString>("faceStyle");
+    QTest::addColumn<QString>("file"); // fc-match's %{file}; its %{index} is 0 for all of them
+
+    struct Case {
+        const char *sansSerif; // the family the font set prefers for sans-serif
+        const char *family;
+        const char *style;
+        const char *faceFamily;
+        const char *faceStyle;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", "Sans Serif", "Normal", "DejaVu Sans", "Book",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        {"DejaVu Sans", "Sans Serif", "Italic", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        {"DejaVu Sans", "Sans Serif", "Oblique", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        // No alias names a serif or monospace family here: the slant decides.
+        {"DejaVu Sans", "Serif", "Oblique", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        {"DejaVu Sans", "Monospace", "Oblique", "DejaVu Sans", "Oblique",
+         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"},
+        {"Liberation Sans", "Sans Serif", "Normal", "Liberation Sans", "Regular",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+        {"Liberation Sans", "Sans Serif", "Italic", "Liberation Sans", "Italic",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
+        {"Liberation Sans", "Sans Serif", "Oblique", "Liberation Sans", "Italic",
+         "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
+    };
+    const QString sansSerif = qEnvironmentVariable("TEST_SANS_SERIF", QStringLiteral("DejaVu Sans"));
+    for (const Case &c : cases)
+        if (sansSerif == QLatin1String(c.sansSerif))
+            QTest::addRow("%s %s", c.family, c.style) << c.family << c.style << c.faceFamily << c.faceStyle << c.file;
+}
+
+void TestGlyphLayout::genericFamiliesCutFontconfigsFace()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(QString, faceFamily);
+    QFETCH(QString, faceStyle);
+    QFETCH(QString, file);
+
+    const QFont generic = windowFont(family, style);
+    const QFont face = windowFont(faceFamily, faceStyle);
+    QVERIFY2(generic.family() == family, "the window lists no such family and style");
+    QVERIFY2(face.family() == faceFamily, "the window lists no such face");
+    QCOMPARE(toolkitFileOf(fontAt72Dpi(face)), file);
+    double height = 0, width = 0;
+    const QList<QPainterPath> cut = layoutGlyphPaths(generic, 0, "Wave To", false, height, width);
+    const QList<QPainterPath> expected = layoutGlyphPaths(face, 0, "Wave To", false, height, width);
+    QCOMPARE(cut.size(), expected.size());
+    for (int i = 0; i < cut.size(); ++i)
+        QVERIFY2(cut[i] == expected[i], qPrintable(QStringLiteral("piece %1 is not the face's").arg(i)));
+}
+
+// The letters of a Latin ligature in a left-to-right field are cut letter by letter, format
+// characters (a soft hyphen, a joiner) among or after them included: every letter's piece is the
+// outline of the letter laid out alone, moved (the same number of elements, each shifted by one
+// offset) to where HarfBuzz places the letter when it shapes the text from the font file without
+// optional ligatures; a format character's piece is the blank path, the single move-to at the origin,
+// as every other blank.
 void TestGlyphLayout::ligatureLettersDrawnAlone_data()
 {
     QTest::addColumn<QFont>("font");
@@ -1183,6 +1364,8 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
     double height = -1, width = -1;
     const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, false, height, width);
     QCOMPARE(paths.size(), text.size());
+    const QVector<QPointF> pens = penPositions(fontAt72Dpi(font), text, 0);
+    QCOMPARE(pens.size(), text.size());
     for (int i = 0; i < text.size(); ++i) {
         const QString piece = QStringLiteral("piece %1").arg(i);
         if (text[i].category() == QChar::Other_Format) {
@@ -1202,12 +1385,53 @@ void TestGlyphLayout::ligatureLettersDrawnAlone()
                          && qAbs(b.elementAt(e).x - a.elementAt(e).x - shift.x()) < 1e-6
                          && qAbs(b.elementAt(e).y - a.elementAt(e).y - shift.y()) < 1e-6,
                      qPrintable(QStringLiteral("%1, element %2: not the letter alone, moved").arg(piece).arg(e)));
-        // The text up to it as one path (one path, as a right-to-left field gives).
-        const QList<QPainterPath> prefix = layoutGlyphPaths(font, 0, text.left(i + 1), true, height, width);
-        const double prefixRight = prefix[0].boundingRect().right();
-        QVERIFY2(qAbs(b.boundingRect().right() - prefixRight) < 1e-6,
-                 qPrintable(QStringLiteral("%1 ends at %2, the text up to it at %3")
-                                .arg(piece).arg(b.boundingRect().right()).arg(prefixRight)));
+        const double place = pens[i].x() + a.boundingRect().left();
+        QVERIFY2(qAbs(b.boundingRect().left() - place) < kTolerance,
+                 qPrintable(QStringLiteral("%1 begins at %2, unligated at %3")
+                                .arg(piece).arg(b.boundingRect().left()).arg(place)));
+    }
+}
+
+// Letters that would form a Latin ligature, cut one by one at spacing 0, reach into each other no
+// further than the two letters do as HarfBuzz lays them out from the font file without the ligature:
+// the right edge of the first passes the left edge of the second by no more, and their outlines
+// cross only where those do. "fi" in DejaVu Serif at 72 pt put the f 3.37 pt into the i, 1.73 pt
+// unligated, and the f's hook through the i's dot.
+void TestGlyphLayout::ligatureLettersCollideNoMoreThanUnligated_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("fi fl office in a serif face") << testFont("DejaVu Serif") << QString("fi fl office");
+    QTest::newRow("affine flow in a serif face at 120 pt") << testFont("DejaVu Serif", 120) << QString("affine flow");
+    QTest::newRow("office fluffy fit") << testFont("DejaVu Sans") << QString("office fluffy fit");
+}
+
+void TestGlyphLayout::ligatureLettersCollideNoMoreThanUnligated()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    const QFont font72 = fontAt72Dpi(font);
+    const FaceInFile file = fileOfFace(font72);
+    QVERIFY(!file.file.isEmpty());
+    double height = -1, width = -1;
+    const QList<QPainterPath> paths = layoutGlyphPaths(font, 0, text, false, height, width);
+    QCOMPARE(paths.size(), text.size());
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (!text[i].isLetter() || !text[i + 1].isLetter())
+            continue;
+        const QString pair = text.mid(i, 2);
+        // The pair without ligatures: each letter's outline at its place there.
+        const QVector<QPointF> pens = harfBuzzLine(file, font72.pixelSize(), pair, 0, true).pens;
+        QCOMPARE(pens.size(), 2);
+        const QPainterPath first = designText(font72, pair.left(1), 0);
+        const QPainterPath second = designText(font72, pair.mid(1), 0, pens[1]);
+        const double unligated = first.boundingRect().right() - second.boundingRect().left();
+        const double cut = paths[i].boundingRect().right() - paths[i + 1].boundingRect().left();
+        QVERIFY2(cut <= unligated + kTolerance,
+                 qPrintable(QStringLiteral("%1 (at %2): %3 pt into each other, %4 pt unligated")
+                                .arg(pair).arg(i).arg(cut).arg(unligated)));
+        QVERIFY2(!paths[i].intersects(paths[i + 1]) || first.intersects(second),
+                 qPrintable(QStringLiteral("%1 (at %2): the outlines cross, unligated they do not").arg(pair).arg(i)));
     }
 }
 
@@ -1476,7 +1700,8 @@ void TestGlyphLayout::type1MetricsBesideTheFileFirst()
 
     const QFont copyFont = testFont(qPrintable(family));
     QCOMPARE(toolkitFileOf(fontAt72Dpi(copyFont)), copy);
-    verifyPlacesAsShaped(copyFont, "AVATAR", false, shaped, {QString::fromLatin1(kNimbusRomanOpenTypeFile)});
+    verifyPlacesAsShaped(copyFont, "AVATAR", false, shaped,
+                         {QString::fromLatin1(kNimbusRomanOpenTypeFile), -1, 0, QByteArray()});
 }
 
 // Not QTEST_MAIN: it would fix fonts at 96 dpi and hide what the screen (or QT_FONT_DPI) says.

@@ -305,6 +305,12 @@ void TestMainWindow::chosenStyleGivesItsFace()
          "Condensed Bold Oblique", true, QFont::Bold, false},
         {"Condensed Italic of a serif family", "DejaVu Serif", "Condensed Italic", "Condensed Italic", true,
          QFont::Normal, true},
+        // The named instances of a variable font share its file and its tables.
+        {"a named instance below the weights needs its name", "Inter", "Thin", "Thin", true, QFont::Normal, false},
+        {"a slanted named instance by weight and the italic flag", "Inter", "Italic", "Italic", false, QFont::Normal,
+         true},
+        // A generic family's style is a slant (italic() is true for an oblique font).
+        {"a generic family's Oblique by its slant", "Sans Serif", "Oblique", "Oblique", false, QFont::Normal, true},
     };
     for (const Case &c : cases) {
         auto w = window();

@@ -1,6 +1,7 @@
 // The preview dialog: its form, the size label in both units and several languages (blanks adding
-// nothing to it), the too-large notice, the scene around the outlines, a second preview replacing the
-// first, the main window's Preview slot, and screenshots for a person to look at.
+// nothing to it), the too-large notice and the failure message of a text with nothing to cut, the scene
+// around the outlines, a second preview replacing the first, the main window's Preview slot, a face
+// whose file cannot be read, and screenshots for a person to look at.
 #include "MainWindow.h"
 #include "PreviewDialog.h"
 #include "TTFtoKTD_Util.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QFontDatabase>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +56,7 @@ private slots:
     void textWithBlanks_data();
     void textWithBlanks();
     void spacingWidensThePreview();
+    void unreadableFaceShowsNothing();
     void screenshots();
 };
 
@@ -107,6 +111,11 @@ void TestPreviewDialog::labels()
         {"nothing to show", "en", {}, false, QString::fromUtf8("↕:0.0 mm  ↔:0.0 mm"), "", "Preview"},
         {"blanks add nothing to the figure", "en", {blankPath(), boxPath(72, 72, 192, 117.25), blankPath()}, false,
          QString::fromUtf8("↕:16.0 mm  ↔:42.3 mm"), "", "Preview"},
+        // A text that gives nothing to cut: a save of it fails, and the preview says so.
+        {"nothing to cut: the failure message", "en", {blankPath(), blankPath()}, false,
+         QString::fromUtf8("↕:0.0 mm  ↔:0.0 mm"), "Failed to save KTD file.", "Preview"},
+        {"nothing to cut in German", "de", {blankPath()}, true, QString::fromUtf8("↕:0.00 Zoll  ↔:0.00 Zoll"),
+         QString::fromUtf8("Die KTD-Datei konnte nicht gespeichert werden."), "Vorschau"},
     };
     PreviewDialog d(nullptr);
     for (const Case &c : cases) {
@@ -201,9 +210,9 @@ void TestPreviewDialog::previewSlotRunsTheDialog()
     QCOMPARE(view(w->previewDlg)->scene()->items().size(), 3);
 }
 
-// Text with blanks through the Preview button: the figure is the box of the outlines alone (the
-// control-point box of the paths that have outlines, from QPainterPath itself), and a text that fits
-// shows no notice however many blanks surround it.
+// Text with blanks through the Preview button: the figure is the box of the outlines alone (the box
+// of the paths that have outlines, their curves' extremes, from QPainterPath itself), and a text that
+// fits shows no notice however many blanks surround it.
 void TestPreviewDialog::textWithBlanks_data()
 {
     QTest::addColumn<QString>("text");
@@ -226,7 +235,7 @@ void TestPreviewDialog::textWithBlanks()
     QRectF drawn;
     for (const QPainterPath &path : w->makePathData(height, width))
         if (path.elementCount() > 1)
-            drawn = drawn.isNull() ? path.controlPointRect() : drawn.united(path.controlPointRect());
+            drawn = drawn.isNull() ? path.boundingRect() : drawn.united(path.boundingRect());
     const QString shown = label(w->previewDlg, "lblSize");
     const QRegularExpressionMatch m =
         QRegularExpression(QString::fromUtf8("^↕:([0-9.]+) mm  ↔:([0-9.]+) mm$")).match(shown);
@@ -279,6 +288,35 @@ void TestPreviewDialog::spacingWidensThePreview()
         QVERIFY2(qAbs(spaced.second - plain.second - 10 * c.spacing) <= tolerance,
                  qPrintable(QStringLiteral("%1: %2, %3 without spacing").arg(c.behaviour, shown).arg(plain.second)));
     }
+}
+
+// A listed font whose file cannot be read (here it went away after the font list was made) is not
+// previewed in the family the toolkit draws in its place: the preview shows no outline and says what a
+// Save says, the failure message.
+void TestPreviewDialog::unreadableFaceShowsNothing()
+{
+    QTemporaryDir dir;
+    const QString loaded = dir.filePath(QStringLiteral("Bandal.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kBandalFile), loaded));
+    const int id = QFontDatabase::addApplicationFont(loaded);
+    QVERIFY(id >= 0);
+    const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+    QVERIFY(QFile::remove(loaded));
+
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->curFont.setFamily(QStringLiteral("Bandal"));
+    w->ui->textEdit->setText(QStringLiteral("Hello"));
+    QTimer::singleShot(0, [&] { w->previewDlg.close(); });
+    w->on_btnPreview_clicked();
+    int pieces = 0;
+    for (QGraphicsItem *item : view(w->previewDlg)->scene()->items()) {
+        if (auto *piece = qgraphicsitem_cast<QGraphicsPathItem *>(item)) {
+            ++pieces;
+            QVERIFY2(piece->path().elementCount() <= 1, "an outline of another family is previewed");
+        }
+    }
+    QCOMPARE(pieces, 5);
+    QCOMPARE(label(w->previewDlg, "lblMessage"), w->strSaveFailed);
 }
 
 void TestPreviewDialog::screenshots()

@@ -2,7 +2,9 @@
 // titles, the rewrite of d, the SVG text handed to the engine, the atomic file write, and the whole
 // road through the main window with the save dialog, the warning box and (for its failure) the
 // engine's conversion answered by the test, and the real save dialog with its replace question typed
-// into. A saved file is decoded by the independent KTD reader.
+// into; faces that give nothing to cut or whose file cannot be read, and font files changed under the
+// program (cut short in place, replaced by rename). A saved file is decoded by the independent KTD
+// reader.
 #include "GlyphLayout.h"
 #include "MainWindow.h"
 #include "SaveRoad.h"
@@ -25,12 +27,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <locale.h>
 #include <memory>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +118,147 @@ private:
     QString previous_;
     bool ok_;
 };
+
+const QFile::Permissions kEveryoneReadsAndWrites = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+    | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+const QFile::Permissions kEveryoneReadsAndSearches =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions kEveryoneWrites = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+// Reaches files from this thread as user nobody while it lives, where the test runs as root (root
+// writes in any folder whatever its permissions); any other user keeps its own access.
+class FileAccessAsNobody
+{
+public:
+    FileAccessAsNobody()
+    {
+        if (::geteuid() != 0) {
+            ok_ = true;
+            return;
+        }
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            return;
+        previous_ = ::setfsuid(nobody->pw_uid);
+        changed_ = true;
+        ok_ = ::setfsuid(nobody->pw_uid) == int(nobody->pw_uid);
+    }
+    ~FileAccessAsNobody()
+    {
+        if (changed_)
+            ::setfsuid(uid_t(previous_));
+    }
+    bool ok() const { return ok_; }
+
+private:
+    int previous_ = 0;
+    bool changed_ = false;
+    bool ok_ = false;
+};
+
+// A disk of 64 KiB (tmpfs) mounted on a folder while it lives, in a mount namespace of the test's own
+// thread: nothing outside sees it, and none is left behind if the test ends early. Mounting needs
+// root; where it cannot be done, missing() says why.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder) : folder_(QFile::encodeName(folder))
+    {
+        static const int namespaceError = ownMountNamespace();
+        if (namespaceError != 0) {
+            missing_ = QStringLiteral("no mount namespace of the test's own (%1): a disk without room needs root")
+                           .arg(QString::fromLocal8Bit(std::strerror(namespaceError)));
+            return;
+        }
+        if (::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0) {
+            missing_ = QStringLiteral("no tmpfs mounted (%1): a disk without room needs root")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        mounted_ = true;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool ok() const { return mounted_; }
+    QString missing() const { return missing_; }
+
+    // Fills the room left with the file at path; true when the disk is full then.
+    static bool fill(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'f');
+        ssize_t written = 0;
+        while ((written = ::write(fd, block.constData(), size_t(block.size()))) > 0) {
+        }
+        const bool full = written < 0 && errno == ENOSPC;
+        ::close(fd);
+        return full;
+    }
+
+private:
+    // 0, or why this thread cannot have mounts of its own.
+    static int ownMountNamespace()
+    {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return errno;
+        // The system may share its mounts with new namespaces: these stay here.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return errno;
+        return 0;
+    }
+
+    QByteArray folder_;
+    QString missing_;
+    bool mounted_ = false;
+};
+
+// The box of a decoded image's path data on the mat, in hundredths of a millimetre: every point of
+// its polylines and of its curves sampled at 4096 steps each, each piece about its centre.
+QRectF sampledOutlineBox(const ktdread::Image &image)
+{
+    double left = 1e18, right = -1e18, top = 1e18, bottom = -1e18;
+    const auto add = [&](double x, double y) {
+        left = qMin(left, x);
+        right = qMax(right, x);
+        top = qMin(top, y);
+        bottom = qMax(bottom, y);
+    };
+    for (const ktdread::Piece &piece : image.pieces) {
+        const double cx = piece.affine[4], cy = piece.affine[5];
+        for (const ktdread::PathRecord &path : piece.paths) {
+            QPointF at(path.start.x, path.start.y);
+            add(cx + at.x(), cy + at.y());
+            for (const ktdread::PathGroup &group : path.groups) {
+                if (group.type == 0) {
+                    for (const ktdread::Point &p : group.points) {
+                        at = QPointF(p.x, p.y);
+                        add(cx + at.x(), cy + at.y());
+                    }
+                    continue;
+                }
+                for (size_t k = 0; k + 2 < group.points.size(); k += 3) {
+                    const QPointF c1(group.points[k].x, group.points[k].y),
+                        c2(group.points[k + 1].x, group.points[k + 1].y),
+                        end(group.points[k + 2].x, group.points[k + 2].y);
+                    for (int step = 1; step <= 4096; ++step) {
+                        const double t = step / 4096.0, u = 1 - t;
+                        const QPointF p = u * u * u * at + 3 * u * u * t * c1 + 3 * u * t * t * c2 + t * t * t * end;
+                        add(cx + p.x(), cy + p.y());
+                    }
+                    at = end;
+                }
+            }
+        }
+    }
+    if (left > right)
+        return QRectF();
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
 
 // A coordinate as the document must write it, from the C library: %.6g in the C locale rounds the
 // exact value to nearest with a tie to the even digit. Zero is written without a sign.
@@ -214,7 +365,8 @@ private slots:
     void unreadableDocument();
     void exportTools();
     void atomicWrite();
-    void writeInAFolderThatCannotBeWritten();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
     void exportWritesOnlyAWholeImage();
     void saveRoad();
     void savedFileDecodes_data();
@@ -228,6 +380,9 @@ private slots:
     void faceThatCannotBeCutIsRefused_data();
     void faceThatCannotBeCutIsRefused();
     void faceStaysCutAfterItsFileGoes();
+    void saveAfterTheFontIsCutShort();
+    void fontReplacedByRename_data();
+    void fontReplacedByRename();
 
 private:
     // Saves the window's text through its Save button, the dialog answering path; the warnings shown
@@ -669,58 +824,112 @@ void TestSaveRoad::atomicWrite()
     QVERIFY(!writeFileImage(dir.filePath("missing/out.ktd"), nullptr, 0));
 }
 
-void TestSaveRoad::writeInAFolderThatCannotBeWritten()
+// A save that cannot be made whole never touches the old file: in a folder that refuses new files (no
+// file can be made beside the old one to take its place) the save is refused, however short or long
+// the old file; on a disk without room the new file fails and the old one stays; together, the old
+// file stays whole (it was written over in place, and a full disk left a fragment of it). Through
+// the window such a save shows the failure message.
+void TestSaveRoad::failedSaveKeepsTheOldFile_data()
 {
-    if (::geteuid() == 0)
-        QSKIP("running as root, which writes in any folder whatever its permissions");
-    // No temporary file can be made beside the target: a file that can be written is written in
-    // place, truncated first; nothing else can be done there.
-    struct Case {
-        const char *behaviour;
-        const char *old;   // the file beforehand, nullptr: none
-        bool fileWritable;
-        bool written;
-    };
-    const Case cases[] = {
-        {"a writable file over a longer one", "a previous file longer than the new image ...", true, true},
-        {"a writable file over a shorter one", "old", true, true},
-        {"a file that cannot be written stays", "old", false, false},
-        {"no file: none can be made", nullptr, false, false},
-    };
-    const QByteArray image(40, 'k');
-    for (const Case &c : cases) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("out.ktd");
-        if (c.old) {
-            QVERIFY2(touch(path, c.old), c.behaviour);
-            if (!c.fileWritable)
-                QVERIFY2(QFile::setPermissions(path, QFile::ReadOwner), c.behaviour);
-        }
-        QVERIFY2(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner), c.behaviour);
-        const bool result = writeFileImage(path, reinterpret_cast<const unsigned char *>(image.constData()), image.size());
-        QVERIFY2(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
-                 c.behaviour);
-        QVERIFY2(result == c.written, c.behaviour);
-        QVERIFY2(QFile::exists(path) == (c.old != nullptr), c.behaviour);
-        if (c.old)
-            QVERIFY2(contents(path) == (c.written ? image : QByteArray(c.old)), c.behaviour);
-    }
+    QTest::addColumn<bool>("refusesNewFiles");
+    QTest::addColumn<bool>("withoutRoom");
+    QTest::addColumn<QByteArray>("old");   // the file beforehand; null: none
+    QTest::addColumn<bool>("oldWritable");
+    QTest::addColumn<bool>("throughTheWindow");
+    QTest::addColumn<bool>("written");
 
-    // The whole road: the file decodes.
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Hello.ktd");
-    QVERIFY(touch(path, "old"));
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    // The new image written alone is 8 KiB; through the window it is the engine's, larger than 1 KiB.
+    const QByteArray none, tiny = "old", kibibyte(1024, 'o'), longer(3 * 4096, 'o');
+    QTest::newRow("a folder that refuses new files, over a longer file")
+        << true << false << longer << true << false << false;
+    QTest::newRow("a folder that refuses new files, over a shorter file")
+        << true << false << tiny << true << false << false;
+    QTest::newRow("a folder that refuses new files, a file that cannot be written")
+        << true << false << tiny << false << false << false;
+    QTest::newRow("a folder that refuses new files, no file: none made")
+        << true << false << none << true << false << false;
+    QTest::newRow("a disk without room") << false << true << kibibyte << true << false << false;
+    QTest::newRow("a folder that refuses new files on a disk without room")
+        << true << true << kibibyte << true << false << false;
+    QTest::newRow("the window, a folder that refuses new files") << true << false << longer << true << true << false;
+    QTest::newRow("the window, a folder that refuses new files on a disk without room")
+        << true << true << kibibyte << true << true << false;
+    QTest::newRow("the window, a disk without room") << false << true << kibibyte << true << true << false;
+    QTest::newRow("the window, an ordinary folder") << false << false << kibibyte << true << true << true;
+}
+
+void TestSaveRoad::failedSaveKeepsTheOldFile()
+{
+    QFETCH(bool, refusesNewFiles);
+    QFETCH(bool, withoutRoom);
+    QFETCH(QByteArray, old);
+    QFETCH(bool, oldWritable);
+    QFETCH(bool, throughTheWindow);
+    QFETCH(bool, written);
+
+    // The new image: the engine's for a text through the window (laid out before the folder is
+    // closed), else a pattern twice as long as the longer old file.
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
-    w->ui->textEdit->setText("Hello");
-    w->saveDialog = [&](QWidget *, const QString &, const QString &, const QString &, const QString &) { return path; };
+    w->ui->textEdit->setText("Hello World");
+    QByteArray image(8192, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7 + 1);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::unique_ptr<SmallDisk> disk;
+    if (withoutRoom) {
+        disk = std::make_unique<SmallDisk>(dir.path());
+        if (!disk->ok())
+            QSKIP(qPrintable(disk->missing()));
+    }
+    const QString path = dir.filePath("out.ktd");
+    if (!old.isNull()) {
+        QVERIFY(touch(path, old));
+        QVERIFY(QFile::setPermissions(path, oldWritable ? kEveryoneReadsAndWrites : QFile::ReadOwner | QFile::ReadOther));
+    }
+    QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    if (withoutRoom) {
+        QVERIFY(SmallDisk::fill(dir.filePath("filler")));
+        before << "filler";
+    }
+    QVERIFY(QFile::setPermissions(dir.path(), refusesNewFiles ? kEveryoneReadsAndSearches
+                                                              : kEveryoneReadsAndSearches | kEveryoneWrites));
+
     QStringList warnings;
-    w->warningBox = [&](const QString &, const QString &text) { warnings << text; };
-    w->on_btnSave_clicked();
+    bool result = false;
+    {
+        // Root writes in any folder whatever its permissions: its files are reached as nobody's.
+        const FileAccessAsNobody asNobody;
+        QVERIFY2(asNobody.ok(), "no user nobody to reach the files as");
+        if (throughTheWindow) {
+            saveThroughTheWindow(*w, path, warnings);
+            result = warnings.isEmpty();
+        } else {
+            result = writeFileImage(path, reinterpret_cast<const unsigned char *>(image.constData()), image.size());
+        }
+    }
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(warnings, QStringList());
-    const QByteArray bytes = contents(path);
-    QVERIFY(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()).ok());
+
+    QCOMPARE(result, written);
+    QCOMPARE(warnings, throughTheWindow && !written ? QStringList{w->strSaveFailed} : QStringList());
+    QCOMPARE(QFileInfo::exists(path), !old.isNull() || written);
+    const QByteArray now = contents(path);
+    if (!written) {
+        QCOMPARE(now.size(), old.size());
+        QVERIFY2(now == old, "the old file changed");
+    } else if (throughTheWindow) {
+        QVERIFY(ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(now.constData()), now.size()).ok());
+    } else {
+        QVERIFY(now == image);
+    }
+    // No temporary file is left behind.
+    QStringList after = QDir(dir.path()).entryList(QDir::Files);
+    if (written && old.isNull())
+        before << "out.ktd";
+    before.sort();
+    after.sort();
+    QCOMPARE(after, before);
 }
 
 void TestSaveRoad::exportWritesOnlyAWholeImage()
@@ -1117,11 +1326,15 @@ void TestSaveRoad::spacingReachesTheSavedFile()
 }
 
 // What the preview shows is what the file holds: the drawing that the engine fits, decoded from the
-// saved file (the union of its pieces' boxes about their centres), has the size that the preview
-// states for the outlines, in millimetres to its one decimal. A character without outline (a blank, a
-// virama its cluster holds) neither widens the drawing nor makes the engine shrink it to fit the mat:
-// " WW" at 400 pt with the blank's origin in the drawing was 315 mm wide and was cut 0.929 times
-// its size.
+// saved file, has the size that the preview states for the outlines, in millimetres to its one
+// decimal, both as the union of its pieces' boxes about their centres (the engine's own bounds) and
+// as the box of its path data with every curve sampled finely (where the machine's knife goes). A
+// character without outline (a blank, a virama its cluster holds) neither widens the drawing nor makes
+// the engine shrink it to fit the mat: " WW" at 400 pt with the blank's origin in the drawing was 315
+// mm wide and was cut 0.929 times its size. The size is the outlines', not their control points': a
+// curve of DejaVu Serif's U+2D14 bulges 0.03 em less far than its control points on either side, and
+// the control points of its kappa symbol reach 0.045 em beyond it above and below. Two of the first
+// at 480 pt are 292.7 mm across and their control points 299.5 mm: they were refused as too large.
 void TestSaveRoad::fileHoldsThePreviewsSize_data()
 {
     QTest::addColumn<QString>("family");
@@ -1132,6 +1345,10 @@ void TestSaveRoad::fileHoldsThePreviewsSize_data()
     QTest::newRow("a conjunct whose virama draws nothing")
         << "Lohit Devanagari" << QString::fromUtf8("\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F") << 400;
     QTest::newRow("letters alone") << "DejaVu Sans" << "Hello" << 72;
+    QTest::newRow("control points beyond the curves across, 480 pt")
+        << "DejaVu Serif" << QString::fromUtf8("\u2D14\u2D14") << 480;
+    QTest::newRow("control points beyond the curves above and below, 400 pt")
+        << "DejaVu Serif" << QString::fromUtf8("x\u03F0x") << 400;
 }
 
 void TestSaveRoad::fileHoldsThePreviewsSize()
@@ -1164,43 +1381,57 @@ void TestSaveRoad::fileHoldsThePreviewsSize()
         top = qMin(top, piece.affine[5] - piece.height / 2.0);
         bottom = qMax(bottom, piece.affine[5] + piece.height / 2.0);
     }
+    const QRectF cut = sampledOutlineBox(read.image);
     // Hundredths of a millimetre to the preview's millimetres, within its rounding to one decimal.
-    const double fileWidth = (right - left) / 100, fileHeight = (bottom - top) / 100;
-    QVERIFY2(qAbs(fileWidth - shown.first) <= 0.06 && qAbs(fileHeight - shown.second) <= 0.06,
-             qPrintable(QStringLiteral("the file holds %1 x %2 mm, the preview shows %3 x %4 mm")
-                            .arg(fileWidth).arg(fileHeight).arg(shown.first).arg(shown.second)));
+    const struct {
+        const char *measure;
+        double width, height;
+    } measures[] = {{"the pieces' boxes", (right - left) / 100, (bottom - top) / 100},
+                    {"the sampled path data", cut.width() / 100, cut.height() / 100}};
+    for (const auto &m : measures)
+        QVERIFY2(qAbs(m.width - shown.first) <= 0.06 && qAbs(m.height - shown.second) <= 0.06,
+                 qPrintable(QStringLiteral("by %1 the file holds %2 x %3 mm, the preview shows %4 x %5 mm")
+                                .arg(m.measure).arg(m.width).arg(m.height).arg(shown.first).arg(shown.second)));
 }
 
 // A face that gives nothing to cut is refused with the failure message, and no file is written: a
-// colour font of pictures only, a font whose file went away before the program first laid it out
-// (FreeType cannot open it, though the font list still names it).
+// colour font of pictures only, a listed font whose file went away before the program first laid it
+// out (FreeType cannot open it, though the font list still names it), or that cannot be read (here a
+// folder stands in its place, which the test can make even as root). The toolkit then draws the text in
+// another family: in letters that family has, nothing of it may be cut instead.
 void TestSaveRoad::faceThatCannotBeCutIsRefused_data()
 {
     QTest::addColumn<QString>("fontFile");
-    QTest::addColumn<bool>("removeFile");
+    QTest::addColumn<QString>("fate"); // what becomes of the listed copy: "kept", "removed" or "a folder"
     QTest::addColumn<QString>("text");
-    QTest::newRow("a colour font of pictures only") << QString::fromLatin1(kNotoColorEmojiFile) << false
+    QTest::newRow("a colour font of pictures only") << QString::fromLatin1(kNotoColorEmojiFile) << "kept"
                                                     << QString::fromUcs4(U"\U0001F600\U0001F603");
-    QTest::newRow("a font whose file went away") << QString::fromLatin1(kGuseulFile) << true
+    QTest::newRow("a font whose file went away") << QString::fromLatin1(kGuseulFile) << "removed"
                                                  << QString::fromUtf8("\uAC00\uB098");
+    QTest::newRow("a font whose file went away, in letters another family has")
+        << QString::fromLatin1(kBandalFile) << "removed" << QStringLiteral("Hello");
+    QTest::newRow("a font whose file cannot be read, in letters another family has")
+        << QString::fromLatin1(kBandalFile) << "a folder" << QStringLiteral("Hello");
 }
 
 void TestSaveRoad::faceThatCannotBeCutIsRefused()
 {
     QFETCH(QString, fontFile);
-    QFETCH(bool, removeFile);
+    QFETCH(QString, fate);
     QFETCH(QString, text);
     QTemporaryDir dir;
     QString loaded = fontFile;
-    if (removeFile) {
+    if (fate != QLatin1String("kept")) {
         loaded = dir.filePath(QFileInfo(fontFile).fileName());
         QVERIFY(QFile::copy(fontFile, loaded));
     }
     const int id = QFontDatabase::addApplicationFont(loaded);
     QVERIFY(id >= 0);
     const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
-    if (removeFile)
+    if (fate != QLatin1String("kept"))
         QVERIFY(QFile::remove(loaded));
+    if (fate == QLatin1String("a folder"))
+        QVERIFY(QDir().mkdir(loaded));
 
     auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
     w->curFont.setFamily(QFontDatabase::applicationFontFamilies(id).value(0));
@@ -1235,6 +1466,126 @@ void TestSaveRoad::faceStaysCutAfterItsFileGoes()
     QCOMPARE(int(after.image.pieces.size()), 2);
     for (size_t k = 0; k < after.image.pieces.size(); ++k)
         QCOMPARE(after.image.pieces[k].pathData, before.image.pieces[k].pathData);
+}
+
+// A font file cut short in place after a layout (as cp does when it copies over it) never ends the
+// program: the save of the same text answers with the face as it was laid out before, or fails with
+// the message and writes nothing. The save runs in a child process, so that a crash there (SIGBUS, a
+// read through a mapping of the file beyond its new end) is reported rather than ending the test.
+void TestSaveRoad::saveAfterTheFontIsCutShort()
+{
+    QTemporaryDir dir;
+    const QString loaded = dir.filePath(QStringLiteral("Guseul.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kGuseulFile), loaded));
+    const int id = QFontDatabase::addApplicationFont(loaded);
+    QVERIFY(id >= 0);
+    const auto unload = qScopeGuard([id] { QFontDatabase::removeApplicationFont(id); });
+
+    auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+    w->curFont.setFamily(QFontDatabase::applicationFontFamilies(id).value(0));
+    w->ui->textEdit->setText(QString::fromUtf8("\uAC00\uB098"));
+    QStringList warnings;
+    const ktdread::Result before = saveThroughTheWindow(*w, dir.filePath("before.ktd"), warnings);
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(before.ok(), before.report().c_str());
+
+    QFile font(loaded);
+    QVERIFY(font.resize(font.size() / 2));
+    const QString after = dir.filePath("after.ktd");
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // A crash ends the child with its own signal, not through the test's handler.
+        for (const int sig : {SIGBUS, SIGSEGV, SIGABRT})
+            std::signal(sig, SIG_DFL);
+        QStringList childWarnings;
+        saveThroughTheWindow(*w, after, childWarnings);
+        _exit(childWarnings.isEmpty() ? 0 : childWarnings == QStringList{w->strSaveFailed} ? 1 : 2);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(!WIFSIGNALED(status), qPrintable(QStringLiteral("the save ended with signal %1").arg(WTERMSIG(status))));
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 1) { // failed with the message
+        QVERIFY(!QFileInfo::exists(after));
+        return;
+    }
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QByteArray bytes = contents(after);
+    const ktdread::Result read =
+        ktdread::ReadKtdImage(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
+    QVERIFY2(read.ok(), read.report().c_str());
+    QCOMPARE(read.image.pieces.size(), before.image.pieces.size());
+    for (size_t k = 0; k < read.image.pieces.size(); ++k)
+        QCOMPARE(read.image.pieces[k].pathData, before.image.pieces[k].pathData);
+}
+
+// A font file replaced by rename (as a package upgrade replaces it) holds another font under the same
+// file name. Where the toolkit takes it up as the new face it is (its font registered again), the new
+// font is cut, as a copy of it under a name of its own is; the face cache, which knew the old file by
+// that name, hands out nothing of the old one. Where the toolkit still draws the old face, the file no
+// longer holds what the family names: the save fails with the message and writes nothing, rather than
+// cutting the other font.
+void TestSaveRoad::fontReplacedByRename_data()
+{
+    QTest::addColumn<bool>("registeredAgain");
+    QTest::newRow("the toolkit takes up the new font") << true;
+    QTest::newRow("the toolkit still draws the old face") << false;
+}
+
+void TestSaveRoad::fontReplacedByRename()
+{
+    QFETCH(bool, registeredAgain);
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf8("\uAC00\uB098");
+    const auto saveIn = [&](const QString &family, const QString &name, QStringList &warnings) {
+        auto w = std::make_unique<MainWindow>(QStringLiteral("en_GB"), false, nullptr);
+        w->curFont.setFamily(family);
+        w->ui->textEdit->setText(text);
+        return std::make_pair(saveThroughTheWindow(*w, dir.filePath(name), warnings), w->strSaveFailed);
+    };
+
+    // The new font as cut from a copy of its own.
+    const QString reference = dir.filePath(QStringLiteral("reference.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kGuseulFile), reference));
+    const int referenceId = QFontDatabase::addApplicationFont(reference);
+    QVERIFY(referenceId >= 0);
+    QStringList warnings;
+    const ktdread::Result expected = saveIn(QStringLiteral("Guseul"), "expected.ktd", warnings).first;
+    QFontDatabase::removeApplicationFont(referenceId);
+    QVERIFY2(expected.ok(), expected.report().c_str());
+
+    const QString face = dir.filePath(QStringLiteral("face.ttf"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kBandalFile), face));
+    int id = QFontDatabase::addApplicationFont(face);
+    QVERIFY(id >= 0);
+    const ktdread::Result old = saveIn(QStringLiteral("Bandal"), "old.ktd", warnings).first;
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(old.ok(), old.report().c_str());
+
+    const QString upgrade = dir.filePath(QStringLiteral("face.ttf.new"));
+    QVERIFY(QFile::copy(QString::fromLatin1(kGuseulFile), upgrade));
+    QVERIFY(::rename(QFile::encodeName(upgrade).constData(), QFile::encodeName(face).constData()) == 0);
+    if (registeredAgain) {
+        QFontDatabase::removeApplicationFont(id);
+        id = QFontDatabase::addApplicationFont(face);
+        QVERIFY(id >= 0);
+    }
+    const auto unload = qScopeGuard([&id] { QFontDatabase::removeApplicationFont(id); });
+
+    const QString after = dir.filePath(QStringLiteral("after.ktd"));
+    const auto [read, failed] = saveIn(registeredAgain ? QStringLiteral("Guseul") : QStringLiteral("Bandal"),
+                                       "after.ktd", warnings);
+    if (!registeredAgain) {
+        QCOMPARE(warnings, QStringList{failed});
+        QVERIFY(!QFileInfo::exists(after));
+        return;
+    }
+    QCOMPARE(warnings, QStringList());
+    QVERIFY2(read.ok(), read.report().c_str());
+    QCOMPARE(read.image.pieces.size(), expected.image.pieces.size());
+    for (size_t k = 0; k < read.image.pieces.size(); ++k)
+        QCOMPARE(read.image.pieces[k].pathData, expected.image.pieces[k].pathData);
 }
 
 QTEST_MAIN(TestSaveRoad)

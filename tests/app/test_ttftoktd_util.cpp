@@ -1,6 +1,7 @@
-// The size check: the extent of a path list over every element of the outlines (control points
-// included; a blank, a path without outline, adds nothing), the double rounding of millimetres, ties
-// to the even digit, and the limits of the cutting area in both units, on laid-out text too.
+// The size check: the extent of a path list's outlines (its lines and the extremes of its curves, not
+// their control points; a blank, a path without outline, adds nothing) against the curves sampled
+// finely, the double rounding of millimetres, ties to the even digit, and the limits of the cutting
+// area in both units, on laid-out text too.
 #include "GlyphLayout.h"
 #include "TTFtoKTD_Util.h"
 
@@ -18,7 +19,7 @@ const double kPointsPerMm = 72.0 / 25.4;
 
 
 
-// A curve whose control points reach far beyond the outline it draws (its tight box is 10 x 0).
+// A curve whose control points reach far beyond the outline it draws (its tight box is 10 x 75).
 QPainterPath arch()
 {
     QPainterPath path;
@@ -37,6 +38,25 @@ QPainterPath reach(double controlX)
     return path;
 }
 
+// The box of the paths' outlines found another way: 5,000 points along each path that has an outline
+// (more than a blank's single move-to), spread over its length by QPainterPath itself.
+QRectF sampledBox(const QList<QPainterPath> &paths)
+{
+    double left = 1e18, right = -1e18, top = 1e18, bottom = -1e18;
+    for (const QPainterPath &path : paths) {
+        if (path.elementCount() < 2)
+            continue;
+        for (int step = 0; step <= 5000; ++step) {
+            const QPointF p = path.pointAtPercent(step / 5000.0);
+            left = qMin(left, p.x());
+            right = qMax(right, p.x());
+            top = qMin(top, p.y());
+            bottom = qMax(bottom, p.y());
+        }
+    }
+    return left > right ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 } // namespace
 
 class TestTTFtoKTD_Util : public QObject
@@ -45,6 +65,8 @@ class TestTTFtoKTD_Util : public QObject
 
 private slots:
     void itemSize();
+    void curvesAsSampled_data();
+    void curvesAsSampled();
     void blanksAddNothing_data();
     void blanksAddNothing();
     void laidOutTextWithBlanks_data();
@@ -69,7 +91,8 @@ void TestTTFtoKTD_Util::itemSize()
         {"a blank adds nothing", {boxPath(72, 72, 144, 144), blankPath()}, true, 1.0, 1.0},
         {"an empty first path adds nothing", {QPainterPath(), boxPath(72, 72, 144, 144)}, true, 1.0, 1.0},
         {"a first path sets the box, the origin is not in it", {boxPath(72, 72, 144, 144)}, true, 1.0, 1.0},
-        {"control points count", {arch()}, true, 0.14, 1.39},
+        // Its control points are 100 pt above its ends, the curve itself reaches 75 pt.
+        {"a curve's extremes, not its control points", {arch()}, true, 0.14, 1.04},
         // 45.25 pt is 15.96 mm and 0.63 in; 120 pt is 42.33 mm and 1.67 in.
         {"twice rounded millimetres", {boxPath(0, 0, 120, 45.25)}, false, 42.3, 16.0},
         {"inches with two decimals", {boxPath(0, 0, 120, 45.25)}, true, 1.67, 0.63},
@@ -99,12 +122,65 @@ void TestTTFtoKTD_Util::itemSize()
         {"296.04 mm fits", {boxPath(0, 0, 296.04 * kPointsPerMm, 10)}, false, true},
         {"11.65 in fits", {boxPath(0, 0, 11.65 * 72, 10)}, true, true},
         {"11.66 in does not", {boxPath(0, 0, 11.66 * 72, 10)}, true, false},
-        {"control points can make it too large", {reach(300 * kPointsPerMm)}, false, false},
+        {"control points beyond the area do not make it too large", {reach(300 * kPointsPerMm)}, false, true},
+        {"a curve beyond the area does", {reach(400 * kPointsPerMm)}, false, false},
     };
     for (const Fit &f : fits)
         QVERIFY2(util.CheckItemSize(f.paths, f.inch) == f.fits, f.behaviour);
     // The outline itself of that curve is only three quarters as wide.
     QVERIFY(reach(300 * kPointsPerMm).boundingRect().width() < 226 * kPointsPerMm);
+    QVERIFY(reach(400 * kPointsPerMm).boundingRect().width() > 299 * kPointsPerMm);
+}
+
+// The size is that of the outlines as drawn: curves whose control points lie beyond them (across,
+// above, beyond the ends of a straight run, around an inflection), a font's quadratic curves, an
+// ellipse, and glyphs of DejaVu Serif whose control points reach 0.03 to 0.045 em beyond their curves,
+// each as sampling the curves finely finds it, to the rounding of either unit.
+void TestTTFtoKTD_Util::curvesAsSampled_data()
+{
+    QTest::addColumn<QList<QPainterPath>>("paths");
+    QPainterPath straight;
+    straight.moveTo(0, 0);
+    straight.cubicTo(-50, 0, 150, 0, 100, 0);
+    QPainterPath inflection;
+    inflection.moveTo(0, 0);
+    inflection.cubicTo(100, -80, -40, 120, 60, 40);
+    QPainterPath quadratic;
+    quadratic.moveTo(0, 0);
+    quadratic.quadTo(40, -90, 80, 0);
+    quadratic.quadTo(120, 90, 200, 10);
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(10, 20, 300, 140));
+    double height = 0, width = 0;
+    QTest::newRow("an arch") << QList<QPainterPath>{arch()};
+    QTest::newRow("out to the right and back") << QList<QPainterPath>{reach(200)};
+    QTest::newRow("controls beyond the ends of a straight run") << QList<QPainterPath>{straight, blankPath()};
+    QTest::newRow("an inflection") << QList<QPainterPath>{inflection};
+    QTest::newRow("quadratic curves") << QList<QPainterPath>{blankPath(), quadratic};
+    QTest::newRow("an ellipse") << QList<QPainterPath>{ellipse};
+    QTest::newRow("DejaVu Serif U+2D14 twice, 480 pt")
+        << layoutGlyphPaths(testFont("DejaVu Serif", 480), 0, QString::fromUtf8("\u2D14\u2D14"), false, height, width);
+    QTest::newRow("DejaVu Serif's kappa symbol, 400 pt")
+        << layoutGlyphPaths(testFont("DejaVu Serif", 400), 0, QString::fromUtf8("x\u03F0x"), false, height, width);
+}
+
+void TestTTFtoKTD_Util::curvesAsSampled()
+{
+    QFETCH(QList<QPainterPath>, paths);
+    const QRectF sampled = sampledBox(paths);
+    TTFtoKTD_Util util;
+    const QPair<double, double> inches = util.GetItemSize(paths, true);
+    QVERIFY2(qAbs(inches.first - sampled.width() / 72) <= 0.005 + 1e-9
+                 && qAbs(inches.second - sampled.height() / 72) <= 0.005 + 1e-9,
+             qPrintable(QStringLiteral("%1 x %2 in, sampled %3 x %4 in")
+                            .arg(inches.first).arg(inches.second).arg(sampled.width() / 72).arg(sampled.height() / 72)));
+    // Rounded to hundredths, then to tenths.
+    const QPair<double, double> millimetres = util.GetItemSize(paths, false);
+    QVERIFY2(qAbs(millimetres.first - sampled.width() / kPointsPerMm) <= 0.055 + 1e-9
+                 && qAbs(millimetres.second - sampled.height() / kPointsPerMm) <= 0.055 + 1e-9,
+             qPrintable(QStringLiteral("%1 x %2 mm, sampled %3 x %4 mm")
+                            .arg(millimetres.first).arg(millimetres.second)
+                            .arg(sampled.width() / kPointsPerMm).arg(sampled.height() / kPointsPerMm)));
 }
 
 // A path without outline (a blank, a character the font lacks: a single move-to at the origin) adds
@@ -135,8 +211,9 @@ void TestTTFtoKTD_Util::blanksAddNothing()
     QCOMPARE(size.second, height);
 }
 
-// Text with blanks as the layout gives it: the figure is the control-point box of the paths that have
-// outlines (QPainterPath's own, not the walk under test), and the check admits what that box fits.
+// Text with blanks as the layout gives it: the figure is the box of the paths that have outlines
+// (QPainterPath's own, its curves' extremes, not the walk under test), and the check admits what that
+// box fits.
 // "  a  b  " at 400 pt draws about 249.4 mm across; with the blanks' origin it read 347.5 mm and was
 // refused.
 void TestTTFtoKTD_Util::laidOutTextWithBlanks_data()
@@ -162,7 +239,7 @@ void TestTTFtoKTD_Util::laidOutTextWithBlanks()
     QRectF drawn;
     for (const QPainterPath &path : paths)
         if (path.elementCount() > 1)
-            drawn = drawn.isNull() ? path.controlPointRect() : drawn.united(path.controlPointRect());
+            drawn = drawn.isNull() ? path.boundingRect() : drawn.united(path.boundingRect());
     const double mmPerPoint = 25.4 / 72;
     const QPair<double, double> size = TTFtoKTD_Util().GetItemSize(paths, false);
     QVERIFY2(qAbs(size.first - drawn.width() * mmPerPoint) <= 0.051,

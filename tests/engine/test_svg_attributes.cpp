@@ -16,6 +16,7 @@
 #include "svg/SvgAttributes.h"
 #include "svg/SvgGlobals.h"
 #include "svg/SvgNumber.h"
+#include "svg/SvgPieceBuffer.h"
 #include "svg/SvgSaxLoader.h"
 #include "svg/SvgStyleSheet.h"
 
@@ -569,7 +570,7 @@ void ExpectStyle(const Style &s)
 TEST(SvgAttributes, StyleDeclarations)
 {
     const std::string longComment = "/*" + std::string(300, 'c') + "*/fill:red";
-    const std::string longFill = "fill:" + std::string(100, 'f');
+    const std::string longFill = "fill:url(#" + std::string(100, 'f') + ")";
     const std::string longName = std::string(200, 'n') + ":x;stroke:blue";
     struct Case {
         const char *behaviour;
@@ -579,21 +580,22 @@ TEST(SvgAttributes, StyleDeclarations)
         {"blanks around names and values and a comment go", "fill : none ; /* note */ stroke:#000",
          {"none", "#000", "", "", ""}},
         {"blanks between the numbers of a value stay", "stroke-dasharray: 5 3", {"", "", "", "5 3", ""}},
-        {"all five properties", "fill:a;stroke:b;stroke-width:2;stroke-dasharray:4,2;stroke-dashoffset:1.5",
-         {"a", "b", "2", "4,2", "1.5"}},
+        {"all five properties", "fill:red;stroke:blue;stroke-width:2;stroke-dasharray:4,2;stroke-dashoffset:1.5",
+         {"red", "blue", "2", "4,2", "1.5"}},
         {"the last declaration of a property wins", "fill:red;fill:blue", {"blue", "", "", "", ""}},
         {"comments anywhere", "/* a */fill:red/* b */;stroke:/*c*/green", {"red", "green", "", "", ""}},
         {"the same comment twice goes twice", "/*x*/fill:red;/*x*/stroke:blue", {"red", "blue", "", "", ""}},
         {"a comment longer than 127 characters goes in pieces", longComment, {"red", "", "", "", ""}},
         {"a */ before the first /* closes nothing: its declaration drops alone", "*/fill:red;/* x */stroke:blue",
          {"", "blue", "", "", ""}},
-        {"line breaks around a value go, inside it they are blanks", "fill:\nno\r\nne\n", {"no  ne", "", "", "", ""}},
+        {"line breaks around a value go, inside it they are blanks", "stroke-dasharray:\n4\r\n2\n",
+         {"", "", "", "4  2", ""}},
         {"unknown properties are passed over", "opacity:0.5;fill:red;stroke-linecap:round", {"red", "", "", "", ""}},
         {"a trailing semicolon", "fill:red;", {"red", "", "", "", ""}},
         {"a single character is ignored", "x", {"", "", "", "", ""}},
         {"a declaration without a colon drops alone", "fill;stroke:red", {"", "red", "", "", ""}},
         {"an !important declaration wins over a later one", "fill:red!important;fill:blue", {"red", "", "", "", ""}},
-        {"a value is cut to its field", longFill, {std::string(63, 'f'), "", "", "", ""}},
+        {"a value is cut to its field", longFill, {"url(#" + std::string(58, 'f'), "", "", "", ""}},
         {"a name longer than 127 characters is cut and matches nothing", longName, {"", "blue", "", "", ""}},
     };
     for (const Case &c : cases) {
@@ -800,14 +802,234 @@ TEST(SvgAttributes, HiddenElementsAreNotCut)
 }
 
 // What is not cut sets nothing of the drawing's size: the flow regions Inkscape keeps in hidden layers
-// (up to 1000 px tall) were cut and shrank the drawing.
+// (up to 1000 px tall) were cut and shrank the drawing; a group of opacity 0 (which optimisers drop)
+// did the same.
 TEST(SvgAttributes, HiddenElementsSetNothingOfTheDrawingsSize)
 {
-    const std::string document =
-        "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><g style=\"display:none\">"
-        "<rect x=\"0\" y=\"0\" width=\"10\" height=\"1000\"/></g><rect x=\"50\" y=\"50\" width=\"10\" "
-        "height=\"10\"/></svg>";
-    EXPECT_EQ(CutPiecesForTest(document), (std::vector<SvgCutPiece>{{1000, 1000, 1}}));
+    for (const char *hiding : {"style=\"display:none\"", "style=\"opacity:0\"", "opacity=\"0\""}) {
+        SCOPED_TRACE(hiding);
+        const std::string document = std::string("<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\"><g ") +
+                                     hiding + "><rect x=\"0\" y=\"0\" width=\"10\" height=\"1000\"/></g>"
+                                     "<rect x=\"50\" y=\"50\" width=\"10\" height=\"10\"/></svg>";
+        EXPECT_EQ(CutPiecesForTest(document), (std::vector<SvgCutPiece>{{1000, 1000, 1}}));
+    }
+}
+
+// A declaration whose value is not valid for its property is ignored, wherever it is written: the
+// cascade keeps the value before it (what the element inherits, an attribute, an earlier rule).
+TEST(SvgAttributes, InvalidValuesAreIgnored)
+{
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    ExpectCascadeCases({
+        {"a later fill of a length in the style", RectWith("style=\"fill:none;stroke:none;fill:12px\""), hidden},
+        {"a misspelt fill in the style over the attributes",
+         RectWith("fill=\"none\" stroke=\"none\" style=\"fill:nonee\""), hidden},
+        {"a later rule of a colour of two numbers",
+         "<style>.h{fill:none;stroke:none} .h{fill:rgb(1,2)}</style>" + RectWith("class=\"h\""), hidden},
+        {"an unknown display in the style", RectWith("display=\"none\" style=\"display:bogus\""), hidden},
+        {"an unknown display in a rule", "<style>.d{display:bogus}</style>" + RectWith("display=\"none\" class=\"d\""),
+         hidden},
+        {"a fill attribute of a length keeps what the element inherits",
+         "<g fill=\"none\" stroke=\"none\">" + RectWith("fill=\"12px\"") + "</g>", hidden},
+        {"an empty stroke", RectWith("fill=\"none\" stroke=\"none\" style=\"stroke:\""), hidden},
+        {"an invalid !important value", RectWith("style=\"fill:none;stroke:none;fill:bogus!important\""), hidden},
+        {"an invalid value of a later !important rule",
+         "<style>.h{fill:none!important;stroke:none}.h{fill:x!important}</style>" + RectWith("class=\"h\""), hidden},
+        {"an invalid value does not hide: the valid one before it draws",
+         RectWith("fill=\"red\" stroke=\"none\" style=\"fill:none none\""), drawn},
+    });
+}
+
+// fill and stroke take SVG's paints: none, a colour (a keyword of CSS, #rgb[a], #rrggbb[aa], rgb(),
+// rgba(), hsl(), hsla() with three numbers and an alpha, currentColor, a system colour), a url()
+// with a fallback, context-fill and context-stroke. A rect of fill and stroke none whose fill is set
+// again: drawn where the value is valid, still not drawn where it is not; the same as a style
+// declaration and as a presentation attribute.
+TEST(SvgAttributes, PaintsAreValidAsCssReadsThem)
+{
+    struct Case {
+        const char *value;
+        bool valid;
+    } cases[] = {
+        {"red", true}, {"RED", true}, {"rebeccapurple", true}, {"grey", true}, {"transparent", true},
+        {"currentColor", true}, {"Canvas", true}, {"ButtonFace", true}, {"#abc", true}, {"#abcd", true},
+        {"#aabbcc", true}, {"#AABBCC80", true}, {"rgb(1,2,3)", true}, {"rgb( 1 , 2 , 3 )", true},
+        {"rgba(1,2,3,0.5)", true}, {"rgb(10%, 20%, 30%)", true}, {"rgb(1 2 3)", true}, {"rgb(1 2 3 / 50%)", true},
+        {"rgba(1,2,3)", true}, {"RGB(1,2,3)", true}, {"rgb(-1,300,2.5)", true}, {"hsl(120, 50%, 50%)", true},
+        {"hsl(120deg 50% 50%)", true}, {"hsla(0.5turn, 10%, 10%, .5)", true}, {"hwb(120 10% 10%)", true},
+        {"url(#g)", true}, {"url(#g) red", true}, {"url(\"#g\") none", true}, {"url( #g ) #fff", true},
+        {"#fff icc-color(x, 0.1, 0.2)", true}, {"context-fill", true}, {"context-stroke", true},
+        {"rgb(1,2,3", true},   // CSS closes a function that the value ends in
+        {"12px", false}, {"12", false}, {"nonee", false}, {"bogus", false}, {"rgb(1,2)", false},
+        {"rgb(1,2,3,4,5)", false}, {"rgb(1,2 3)", false}, {"rgb(a,b,c)", false},
+        {"rgb(1,2,3)x", false}, {"#ab", false}, {"#abcde", false}, {"#abcdefabc", false}, {"#ggg", false},
+        {"red blue", false}, {"url(#g) 12", false}, {"url(#g) red blue", false}, {"none red", false},
+        {"rgb(1,2,3) red", false}, {"fuschia", false}, {"\"red\"", false},
+    };
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string value = c.value;
+        EXPECT_EQ(PieceBoxesForTest(SvgMillimetreDocument(
+                      RectWith("fill='none' stroke='none' style='fill:" + value + "'") + kPlainRect)),
+                  c.valid ? drawn : hidden);
+        EXPECT_EQ(PieceBoxesForTest(SvgMillimetreDocument("<g fill='none' stroke='none'>" +
+                                                          RectWith("stroke='" + value + "'") + "</g>" + kPlainRect)),
+                  c.valid ? drawn : hidden);
+    }
+}
+
+// The dash settings take what CSS takes: stroke-dasharray none or lengths and numbers that are not
+// negative, apart by commas or blanks; stroke-dashoffset one length. An invalid one leaves the pattern
+// before it: the rect cuts as with its first pattern alone, a valid one as with the second alone.
+TEST(SvgAttributes, DashSettingsAreValidAsCssReadsThem)
+{
+    const std::string first = "stroke-dasharray=\"2 30\"";
+    struct Case {
+        const char *behaviour;
+        std::string attributes;
+        std::string alike;   // attributes that cut the same
+    } cases[] = {
+        {"a negative length", first + " style=\"stroke-dasharray:2 -30\"", first},
+        {"a lone negative length", first + " style=\"stroke-dasharray:-1\"", first},
+        {"two commas", first + " style=\"stroke-dasharray:4,,4\"", first},
+        {"a comma first", first + " style=\"stroke-dasharray:,4\"", first},
+        {"a comma last", first + " style=\"stroke-dasharray:4,\"", first},
+        {"a word", first + " style=\"stroke-dasharray:a\"", first},
+        {"a number run into its unit", first + " style=\"stroke-dasharray:4px4\"", first},
+        {"commas", first + " style=\"stroke-dasharray:4,4\"", "stroke-dasharray=\"4 4\""},
+        {"commas and blanks", first + " style=\"stroke-dasharray:4 , 4  2\"", "stroke-dasharray=\"4 4 2\""},
+        {"px", first + " style=\"stroke-dasharray:4px 4px\"", "stroke-dasharray=\"4 4\""},
+        {"none", first + " style=\"stroke-dasharray:none\"", ""},
+        // An offset of 5 takes each side of the rect into the gap: nothing is cut.
+        {"an invalid offset", first + " stroke-dashoffset=\"5\" style=\"stroke-dashoffset:2 2\"",
+         first + " stroke-dashoffset=\"5\""},
+        {"a valid offset", first + " style=\"stroke-dashoffset:5px\"", first + " stroke-dashoffset=\"5\""},
+    };
+    const std::vector<SvgPieceBox> solid = PieceBoxesForTest(SvgMillimetreDocument(RectWith("")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        const std::vector<SvgPieceBox> alike = PieceBoxesForTest(SvgMillimetreDocument(RectWith(c.alike)));
+        EXPECT_EQ(PieceBoxesForTest(SvgMillimetreDocument(RectWith(c.attributes))), alike);
+        if (!c.alike.empty()) {
+            EXPECT_NE(alike, solid);
+        }
+    }
+    EXPECT_NE(PieceBoxesForTest(SvgMillimetreDocument(RectWith(first + " stroke-dashoffset=\"5\""))),
+              PieceBoxesForTest(SvgMillimetreDocument(RectWith(first))));
+}
+
+// inherit takes the parent's value, whatever the element sets before it; unset does the same for the
+// inherited properties; initial takes the value of an element that sets nothing (fill black: drawn);
+// revert rolls back to no value of the document's own, as unset. None of them is a colour.
+TEST(SvgAttributes, CssWideKeywordsTakeTheInheritedOrTheInitialValue)
+{
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    const std::string none = "<g fill=\"none\" stroke=\"none\">";
+    ExpectCascadeCases({
+        {"fill inherit as an attribute", none + RectWith("fill=\"inherit\"") + "</g>", hidden},
+        {"fill inherit in the style", none + RectWith("style=\"fill:inherit\"") + "</g>", hidden},
+        {"inherit over the element's own attribute", none + RectWith("fill=\"red\" style=\"fill:inherit\"") + "</g>",
+         hidden},
+        {"inherit in a rule", "<style>.i{fill:inherit}</style>" + none + RectWith("fill=\"red\" class=\"i\"") + "</g>",
+         hidden},
+        {"INHERIT in capitals", none + RectWith("style=\"fill:INHERIT\"") + "</g>", hidden},
+        {"stroke inherit", "<g stroke=\"none\">" + RectWith("fill=\"none\" stroke=\"inherit\"") + "</g>", hidden},
+        {"fill unset", none + RectWith("fill=\"red\" style=\"fill:unset\"") + "</g>", hidden},
+        {"fill revert", none + RectWith("fill=\"red\" style=\"fill:revert\"") + "</g>", hidden},
+        {"fill initial", none + RectWith("style=\"fill:initial\"") + "</g>", drawn},
+        {"inherit two levels down", none + "<g>" + RectWith("fill=\"inherit\"") + "</g></g>", hidden},
+        {"display initial", RectWith("display=\"none\" style=\"display:initial\""), drawn},
+        {"display inherit", RectWith("display=\"none\" style=\"display:inherit\""), drawn},
+        {"opacity initial", RectWith("opacity=\"0\" style=\"opacity:initial\""), drawn},
+        {"opacity unset", RectWith("opacity=\"0\" style=\"opacity:unset\""), drawn},
+    });
+}
+
+// visibility is visible, hidden or collapse: inherit, initial and unset are keywords (under a visible
+// group, visible; initial visible under a hidden one too), and an unknown value is ignored.
+TEST(SvgAttributes, VisibilityKeywords)
+{
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    const std::string shown = "<g visibility=\"visible\">";
+    const std::string hiding = "<g visibility=\"hidden\">";
+    ExpectCascadeCases({
+        {"inherit under a visible group", shown + RectWith("visibility=\"inherit\"") + "</g>", drawn},
+        {"inherit at the top", RectWith("visibility=\"inherit\""), drawn},
+        {"initial", RectWith("visibility=\"initial\""), drawn},
+        {"unset", RectWith("style=\"visibility:unset\""), drawn},
+        {"an unknown value", RectWith("visibility=\"bogus\""), drawn},
+        {"Visible in capitals", hiding + RectWith("visibility=\"Visible\"") + "</g>", drawn},
+        {"initial under a hidden group", hiding + RectWith("visibility=\"initial\"") + "</g>", drawn},
+        {"inherit under a hidden group", hiding + RectWith("visibility=\"inherit\"") + "</g>", hidden},
+        {"unset under a hidden group", hiding + RectWith("visibility=\"unset\"") + "</g>", hidden},
+        {"an unknown value under a hidden group", hiding + RectWith("visibility=\"bogus\"") + "</g>", hidden},
+        {"an unknown value in the style over hidden", RectWith("visibility=\"hidden\" style=\"visibility:bogus\""),
+         hidden},
+    });
+}
+
+// The root's own style counts as a group's: display none or opacity 0 draws nothing, so the document
+// has nothing to cut; visibility hidden hides each child that does not set visible again.
+TEST(SvgAttributes, TheRootsOwnDisplayVisibilityAndOpacity)
+{
+    auto root = [](const std::string &attributes, const std::string &body) {
+        return "<svg width=\"100mm\" height=\"100mm\" viewBox=\"0 0 100 100\" " + attributes + ">" + body + "</svg>";
+    };
+    for (const std::string &attributes :
+         {std::string("display=\"none\""), std::string("style=\"display:none\""), std::string("class=\"d\""),
+          std::string("opacity=\"0\""), std::string("style=\"opacity:0%\"")}) {
+        SCOPED_TRACE(attributes);
+        const SvgReadOutcome out =
+            ReadSvgForTest(root(attributes, "<style>.d{display:none}</style>" + kPlainRect), true);
+        EXPECT_EQ(out.result & SvgErrorMask, SvgErrorNoPieces);
+    }
+    struct Case {
+        const char *behaviour;
+        std::string attributes;
+        std::vector<SvgPieceBox> pieces;
+    } cases[] = {
+        {"visibility hidden", "visibility=\"hidden\"", {kRectBox}},
+        {"visibility hidden in the style", "style=\"visibility:hidden\"", {kRectBox}},
+        {"display inline", "display=\"inline\"", {kPlainBox, kRectBox}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        EXPECT_EQ(PieceBoxesForTest(root(c.attributes, kPlainRect + RectWith("visibility=\"visible\""))), c.pieces);
+    }
+}
+
+// An element whose opacity is 0, its own or a group's, draws nothing and is not cut; a child cannot
+// draw again (opacity is no inherited property: the group is drawn as one, transparent). A value is a
+// number or a percentage, clamped to 0..1.
+TEST(SvgAttributes, OpacityZeroDrawsNothing)
+{
+    const std::vector<SvgPieceBox> hidden = {kPlainBox};
+    const std::vector<SvgPieceBox> drawn = {kRectBox, kPlainBox};
+    ExpectCascadeCases({
+        {"opacity=\"0\"", RectWith("opacity=\"0\""), hidden},
+        {"opacity 0 in the style", RectWith("style=\"opacity:0\""), hidden},
+        {"opacity 0 in a rule", "<style>.o{opacity:0}</style>" + RectWith("class=\"o\""), hidden},
+        {"a group of opacity 0", "<g style=\"opacity:0\">" + RectWith("") + "</g>", hidden},
+        {"a child of a group of opacity 0 cannot draw again", "<g opacity=\"0\">" + RectWith("opacity=\"1\"") + "</g>",
+         hidden},
+        {"0%", RectWith("opacity=\"0%\""), hidden},
+        {"0.0", RectWith("opacity=\"0.0\""), hidden},
+        {"a negative opacity is 0", RectWith("opacity=\"-1\""), hidden},
+        {"an invalid opacity over 0", RectWith("opacity=\"0\" style=\"opacity:none\""), hidden},
+        {"a path", "<path opacity=\"0\" d=\"M 0 0 L 5 5\"/>", hidden},
+        {"a use of opacity 0", "<defs>" + RectWith("id=\"r\"") + "</defs><use xlink:href=\"#r\" opacity=\"0\"/>",
+         hidden},
+        {"a symbol of opacity 0 through its use",
+         "<symbol id=\"s\" opacity=\"0\">" + RectWith("") + "</symbol><use xlink:href=\"#s\"/>", hidden},
+        {"a small opacity draws", RectWith("opacity=\"0.01\""), drawn},
+        {"opacity 1 in the style over 0", RectWith("opacity=\"0\" style=\"opacity:1\""), drawn},
+        {"fill-opacity 0 is no opacity", RectWith("fill-opacity=\"0\""), drawn},
+    });
 }
 
 // ---- viewBox on other elements ---------------------------------------------------------------------------
@@ -877,20 +1099,20 @@ TEST(SvgAttributes, UseSizesStartAsNoSizeAndGoWithTheirUse)
 TEST(SvgAttributes, TheClassHandlerTakesTheRulesOfEachName)
 {
     const std::string longName = "n" + std::string(80, '7');
-    const std::string document = "<svg><style>.st0{fill:zero}.a{fill:A}.b{stroke:B}." + longName +
-                                 "{fill:long}." + longName.substr(0, 63) + "{fill:cut}</style></svg>";
+    const std::string document = "<svg><style>.st0{fill:red}.a{fill:aqua}.b{stroke:blue}." + longName +
+                                 "{fill:lime}." + longName.substr(0, 63) + "{fill:tan}</style></svg>";
     struct Case {
         const char *behaviour;
         std::string value;
         const char *fill;
         const char *stroke;
     } cases[] = {
-        {"one name", "st0", "zero", ""},
-        {"a leading blank", " a", "A", ""},
-        {"two blanks between names", "a  b", "A", "B"},
+        {"one name", "st0", "red", ""},
+        {"a leading blank", " a", "aqua", ""},
+        {"two blanks between names", "a  b", "aqua", "blue"},
         {"a comma belongs to the name", "a,b", "", ""},
         {"only separators", " \t\n ", "", ""},
-        {"a name longer than 63 characters is matched whole", longName, "long", ""},
+        {"a name longer than 63 characters is matched whole", longName, "lime", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);

@@ -63,6 +63,13 @@ TEST(SvgCss, DeclarationListsReadAsCssReadsThem)
         {"empty declarations", ";;fill:red;;", {{"fill", "red", false}}},
         {"a comment that never ends", "fill:red/* stroke:blue", {{"fill", "red", false}}},
         {"a value is cut to its room", "fill:" + longValue, {{"fill", longValue.substr(0, SvgCssValueSize - 1), false}}},
+        {"an escaped semicolon ends no declaration", "fill:red\\;stroke:blue", {{"fill", "red;stroke:blue", false}}},
+        {"an escaped character of a name", "fi\\ll:red", {{"fi\\ll", "red", false}}},
+        {"a hexadecimal escape and the blank after it", "fill:\\72 ed", {{"fill", "red", false}}},
+        {"an escaped quote opens no string", "x:\\\";fill:red", {{"x", "\"", false}, {"fill", "red", false}}},
+        {"a string that never ends stops at its line's end", "font-family:\"a\n;fill:red",
+         {{"font-family", "\"a", false}, {"fill", "red", false}}},
+        {"an escaped character in a string stays as written", "x:\"\\62\"", {{"x", "\"\\62\"", false}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);
@@ -94,6 +101,10 @@ TEST(SvgCss, MediaListsHoldForTheScreen)
         {"print and (min-width: 10px)", false},
         {"(min-width: 10px)", true},
         {"/* a */ print /* b */", false},
+        {"not", false},
+        {"not /* a */", false},
+        {"only", false},
+        {"print, not", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.list);
@@ -114,6 +125,8 @@ TEST(SvgCss, BlocksEndAtTheirOwnClose)
         {"a brace in a comment", "/*}*/}", 5},
         {"an escaped quote in a string", "a:'\\'}'}", 7},
         {"no close", "a:b", 3},
+        {"an escaped brace", "a:\\}b}", 5},
+        {"a string that never ends stops at its line's end", "a:\"b\n}", 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.behaviour);

@@ -131,6 +131,50 @@ TEST(SvgStyleSheet, MediaListsThatLeaveOutTheScreenApplyNothing)
     });
 }
 
+// Only the rules of an @media block whose media hold the screen apply: the block of any other at-rule
+// (key frames, a font face, a page, a condition) holds no rule that applies, nor does a query of "not"
+// without a media type.
+TEST(SvgStyleSheet, OnlyTheBlocksOfMediaForTheScreenHoldRulesThatApply)
+{
+    ExpectSheetCases({
+        {"@keyframes", Style("@keyframes k{" + Hide() + "}"), kDrawn},
+        {"@font-face", Style("@font-face{" + Hide() + "}"), kDrawn},
+        {"@page", Style("@page{" + Hide() + "}"), kDrawn},
+        {"@supports", Style("@supports (display:grid){" + Hide() + "}"), kDrawn},
+        {"@media screen inside @supports", Style("@supports (display:grid){@media screen{" + Hide() + "}}"), kDrawn},
+        {"@supports inside @media screen", Style("@media screen{@supports (display:grid){" + Hide() + "}}"), kDrawn},
+        {"@media screen inside @media all", Style("@media all{@media screen{" + Hide() + "}}"), kHidden},
+        {"@media not", Style("@media not{" + Hide() + "}"), kDrawn},
+        {"@media not and a comment", Style("@media not /* x */ {" + Hide() + "}"), kDrawn},
+        {"a style element for not", "<style media=\"not\">" + Hide() + "</style>", kDrawn},
+    });
+}
+
+// An escaped character is part of its token: it ends no selector, block or declaration and opens no
+// string, and it stands for its character in a name. A string that never ends stops at its line's end.
+TEST(SvgStyleSheet, EscapesAndUnterminatedStringsAreReadAsCssTokenizesThem)
+{
+    auto classed = [](const std::string &classes) {
+        return "<rect class=\"" + classes + "\" x=\"10\" y=\"10\" width=\"20\" height=\"20\"/>";
+    };
+    const std::string hide = kHide;
+    ExpectSheetCases({
+        {"an escaped comma parts no selector list", Style(".a\\,.h{" + hide + "}"), kDrawn},
+        {"a class whose name holds an escaped comma", Style(".a\\,{" + hide + "}"), kHidden, classed("a,")},
+        {"a hexadecimal escape and the blank after it", Style(".\\68 {" + hide + "}"), kHidden},
+        {"six hexadecimal digits", Style(".\\000068{" + hide + "}"), kHidden},
+        {"an escaped letter", Style(".\\h{" + hide + "}"), kHidden},
+        {"an escape inside a longer name", Style(".x\\79 z{" + hide + "}"), kHidden, classed("xyz")},
+        {"an escaped brace ends no block", Style(".h{x:\\};" + hide + "}"), kHidden},
+        {"an escaped quote opens no string", Style(".x{x:\\\"}" + Hide()), kHidden},
+        {"a declaration's escaped semicolon leaves display alone", Style(".h{fill:red\\;display:none}"), kDrawn},
+        {"an escaped name of a property", Style(".h{fi\\ll:none;stroke:none}"), kHidden},
+        {"a string that never ends stops at its line's end", Style(".x{font-family:\"F\n}\n" + Hide()), kHidden},
+        {"at a carriage return too", "<style>.x{font-family:'F&#13;}&#13;" + Hide() + "</style>", kHidden},
+        {"an escaped line break goes on with the string", Style(".x{content:\"a\\\n}\"}" + Hide()), kHidden},
+    });
+}
+
 // Only a class selector alone names a class: white space of any kind parts the parts of a selector.
 TEST(SvgStyleSheet, WhiteSpaceOfAnyKindPartsSelectors)
 {

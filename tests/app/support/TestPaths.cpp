@@ -30,3 +30,4 @@ QFont testFont(const char *family, int pointSize)
 const char kLohitDevanagariFile[] = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
 const char kNotoColorEmojiFile[] = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 const char kGuseulFile[] = "/usr/share/fonts/truetype/alee/Guseul.ttf";
+const char kBandalFile[] = "/usr/share/fonts/truetype/alee/Bandal.ttf";

@@ -19,3 +19,5 @@ QFont testFont(const char *family, int pointSize = 72);
 extern const char kLohitDevanagariFile[]; // fonts-lohit-deva: family "Lohit Devanagari"
 extern const char kNotoColorEmojiFile[];  // fonts-noto-color-emoji: family "Noto Color Emoji", no outlines
 extern const char kGuseulFile[];          // fonts-alee: family "Guseul", Hangul only
+extern const char kBandalFile[];          // fonts-alee: family "Bandal", Hangul (composed from conjoining
+                                          // jamo by HarfBuzz) and Latin
