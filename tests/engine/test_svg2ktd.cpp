@@ -657,8 +657,8 @@ TEST_F(Svg2Ktd, ReadsIntoATextThatHoldsAnEarlierInput)
 // Every conversion starts from the same state, whatever the process converted before it: each document
 // converted after any other in one process gives the bytes the driver writes for it alone, in a process of
 // its own (or fails as it does alone). The documents set what a conversion keeps: a root size, a use's
-// size, Inkscape's pixel, a root whose axes are scaled apart, a style sheet, and a document cut short
-// inside a group.
+// size, Inkscape's pixel, a root whose axes are scaled apart, a style sheet, the root's own style, and
+// a document cut short inside a group.
 TEST_F(Svg2Ktd, EachDocumentOfARunConvertsAsItDoesAlone)
 {
     const std::string ns = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
@@ -684,7 +684,10 @@ TEST_F(Svg2Ktd, EachDocumentOfARunConvertsAsItDoesAlone)
         {"sheet", ns + "><style>.h{fill:none;stroke:none}</style><rect class=\"h\" width=\"50mm\" height=\"50mm\"/>" +
                       square + "</svg>", {{500, 500}}},
         {"nosheet", ns + "><rect class=\"h\" width=\"10mm\" height=\"10mm\"/></svg>", {{1000, 1000}}},
-        {"cutshort", ns + " width=\"10mm\" height=\"10mm\"><g transform=\"scale(3)\"><rect width=\"10\" height=\"10\"/>", {}},
+        {"rootstyle", ns + " style=\"fill:none;stroke:none\"><rect width=\"50mm\" height=\"50mm\"/>"
+                           "<rect fill=\"red\" width=\"5mm\" height=\"5mm\"/></svg>", {{500, 500}}},
+        {"cutshort", ns + " width=\"10mm\" height=\"10mm\" style=\"fill:none;stroke:none\"><g transform=\"scale(3)\">"
+                          "<rect fill=\"red\" width=\"10\" height=\"10\"/>", {}},
     };
     struct Alone {
         bool converted;
