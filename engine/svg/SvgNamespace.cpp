@@ -8,7 +8,7 @@ namespace {
 constexpr const char *kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr int kSvgPrefixRoom = 8;
 constexpr size_t kSvgPrefixSize = 32;
-// The prefixes that the document's root binds to the SVG namespace.
+// The prefixes that the document's first svg element binds to the SVG namespace.
 char s_svgPrefixes[kSvgPrefixRoom][kSvgPrefixSize];
 int s_svgPrefixCount = 0;
 

@@ -51,8 +51,19 @@ SvgStyleData s_rootStyle;
 //   - nor an element whose display is none.
 uint32_t s_skipDepth = 0;
 
-// Whether the prefixes of the document's root element have been noted (svg/SvgNamespace.h).
-bool s_rootPrefixesNoted = false;
+// Whether the main pass has met the document's first element, its root.
+bool s_rootMet = false;
+
+// Whether an element stands under a DOCTYPE that the loader ended inside its internal subset: a
+// declaration is read to its first ">", as the XML library reads it, so markup in an entity's value
+// stands before the root as elements of the document, and which element is the root cannot be told.
+bool underOpenDoctypeSubset(mxml_node_t *node)
+{
+    mxml_node_t *parent = mxmlGetParent(node);
+    const char *text = parent != nullptr ? mxmlGetElement(parent) : nullptr;
+    return text != nullptr && std::strncmp(text, "!DOCTYPE", 8) == 0 && std::strchr(text, '[') != nullptr &&
+           std::strchr(text, ']') == nullptr;
+}
 
 // -1 while the dispatcher is handed the element a use pass was started for.
 int s_openingUseTarget = 0;
@@ -306,7 +317,7 @@ void SvgConversionReset(void)
     m_IsSvgElementfound = 0;
     nsvgcount = 0;
     SvgSvgPrefixesForget();
-    s_rootPrefixesNoted = false;
+    s_rootMet = false;
     Groupindex = 0;
     m_IsGroupIndexFlag = 0;
     b_IsFirstgelement = 0;
@@ -399,11 +410,10 @@ void sax_cb(mxml_node_t *node, mxml_sax_event_t event, void *stopFlag)
 {
     if (pieceLimitReached())
         return;
-    if (event == MXML_SAX_ELEMENT_OPEN && !s_rootPrefixesNoted) {
-        s_rootPrefixesNoted = true;
-        SvgNoteSvgPrefixes(node);
+    if (event == MXML_SAX_ELEMENT_OPEN && !s_rootMet) {
+        s_rootMet = true;
         // An SVG document is an svg element: one inside another kind of document is not a drawing of its own.
-        if (!nameIs(SvgElementName(node), "svg")) {
+        if (!underOpenDoctypeSubset(node) && !nameIs(SvgElementName(node), "svg")) {
             SvgSaxMessage("The document's root element <%s> is not an svg element!", mxmlGetElement(node));
             SvgSaxEndEveryLoad();
             return;
@@ -484,6 +494,7 @@ int ParseSVGElements(mxml_node_t *node)
     }
     if (nameIs(name, "svg")) {
         if (m_IsSvgElementfound == 0) {
+            SvgNoteSvgPrefixes(node);
             notePixelOfInkscapeVersion(node);
             ParseSVGAttributes(node);
             m_IsSvgElementfound = -1;

@@ -352,6 +352,14 @@ TEST_F(Svg2Ktd, ConvertsADocumentWholeOrFailsWithTheLoadersReason)
         {"a root of XHTML around an svg element",
          "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>" + drawing(rectAt(0)) + "</body></html>", 1, 0,
          "mxml: The document's root element <html> is not an svg element!\nsvg2ktd: conversion failed: " + kNotWhole},
+        // The loader reads a DOCTYPE to its first ">", as the XML library does: markup in an entity's
+        // value then stands before the root, and the root is not checked.
+        {"a DOCTYPE whose internal subset holds markup",
+         "<!DOCTYPE svg [<!ENTITY a \"<rect/><g></g>\">]>" + drawing(rectAt(0)), 0, 1, ""},
+        {"a DOCTYPE whose internal subset holds markup, its entity used",
+         "<!DOCTYPE svg [<!ENTITY a \"<rect/><g></g>\">]>" + drawing("&a;" + rectAt(0)), 1, 0,
+         "mxml: Entity name 'a;' not supported under parent <svg>: entities declared in a DOCTYPE are not "
+         "resolved!\nsvg2ktd: conversion failed: " + kNotWhole},
         {"a root svg element under a prefix", "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\" width=\"100mm\" "
                                               "height=\"100mm\" viewBox=\"0 0 100 100\">" + rectAt(0) + "</s:svg>",
          0, 1, ""},
