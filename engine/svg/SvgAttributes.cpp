@@ -314,20 +314,10 @@ SvgCssToken OnlyToken(const char *from, const char *to)
     return t;
 }
 
-bool IsKeyword(const SvgCssToken &t, const char *const *words, size_t count)
-{
-    if (t.kind != SvgCssTokenKind::Ident)
-        return false;
-    for (size_t k = 0; k < count; ++k)
-        if (SvgCssNameIs(t.from, static_cast<size_t>(t.to - t.from), words[k]))
-            return true;
-    return false;
-}
-
 template <size_t N>
 bool IsKeyword(const SvgCssToken &t, const char *const (&words)[N])
 {
-    return IsKeyword(t, words, N);
+    return t.kind == SvgCssTokenKind::Ident && SvgCssTokenIsOneOf(t, words);
 }
 
 bool IsPaintValue(const char *from, const char *to) { return SvgIsPaint(from, to); }
@@ -441,17 +431,6 @@ int PresentationProperty(const char *name)
     return -1;
 }
 
-// Whether a keyword text (visibility, display) is word, in ASCII letters of any case and without the
-// blanks around it.
-bool KeywordIs(const char *text, const char *word)
-{
-    const char *end = text + strlen(text);
-    const char *from = SvgCssSkipSpace(text, end);
-    while (end > from && SvgCssIsSpace(end[-1]))
-        --end;
-    return SvgCssNameIs(from, static_cast<size_t>(end - from), word);
-}
-
 // The element whose style is being read: the record it inherits (the current style as its reading
 // begins, its parent's), and what its own properties without a field say.
 struct ElementStyle {
@@ -472,7 +451,7 @@ void SetProperty(ElementStyle &e, int property, const char *value)
     const WideKeyword wide = WideKeywordOf(value);
     const StyleField &f = kStyleFields[property];
     if (property == SvgPropertyDisplay) {
-        e.displayNone = wide == WideKeyword::None && KeywordIs(value, "none");
+        e.displayNone = wide == WideKeyword::None && SvgCssKeywordIs(value, "none");
         return;
     }
     if (property == SvgPropertyOpacity) {
@@ -558,10 +537,12 @@ bool SvgIsStyleAttribute(const char *name)
 
 bool SvgStyleDrawsNothing(void)
 {
-    if (styledatagroup.visibility[0] != '\0' && !KeywordIs(styledatagroup.visibility, "visible"))
+    if (styledatagroup.visibility[0] != '\0' && !SvgCssKeywordIs(styledatagroup.visibility, "visible"))
         return true;
     return strcmp(styledatagroup.fill, "none") == 0 && strcmp(styledatagroup.stroke, "none") == 0;
 }
+
+bool SvgShapeDrawsNothing(void) { return SvgStyleDrawsNothing() || SvgTransformCollapses(); }
 
 int ParseElementStyle(mxml_node_t *node)
 {

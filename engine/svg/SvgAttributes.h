@@ -194,5 +194,9 @@ int ParseElementStyle(mxml_node_t *node);
 // visibility is set to other than visible (hidden, collapse).
 bool SvgStyleDrawsNothing(void);
 
+// Whether nothing of a shape is drawn: its style draws nothing (SvgStyleDrawsNothing), or the current
+// transform collapses it onto a line or a point (SvgTransformCollapses).
+bool SvgShapeDrawsNothing(void);
+
 // Resets the item matrix transformstructinputs to the identity and answers it.
 SvgTransformNode *cleartransformstructinputs(void);

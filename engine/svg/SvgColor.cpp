@@ -297,20 +297,6 @@ void ParseClassandLinearGradation_Callback(mxml_node_t *node, mxml_sax_event_t e
 
 namespace {
 
-bool TokenIs(const SvgCssToken &t, const char *word)
-{
-    return SvgCssNameIs(t.from, static_cast<size_t>(t.to - t.from), word);
-}
-
-template <size_t N>
-bool TokenIsOneOf(const SvgCssToken &t, const char *const (&words)[N])
-{
-    for (const char *word : words)
-        if (TokenIs(t, word))
-            return true;
-    return false;
-}
-
 // The named colours of CSS: the keyword table's rows but its own spellings, and the rows it lacks.
 bool IsNamedColour(const SvgCssToken &t)
 {
@@ -328,12 +314,12 @@ bool IsNamedColour(const SvgCssToken &t)
         "inactivecaption", "inactivecaptiontext", "infobackground", "infotext", "menu", "menutext", "scrollbar",
         "threeddarkshadow", "threedface", "threedhighlight", "threedlightshadow", "threedshadow", "window",
         "windowframe", "windowtext"};
-    if (TokenIsOneOf(t, kMore) || TokenIsOneOf(t, kSystem))
+    if (SvgCssTokenIsOneOf(t, kMore) || SvgCssTokenIsOneOf(t, kSystem))
         return true;
-    if (TokenIsOneOf(t, kNotCss))
+    if (SvgCssTokenIsOneOf(t, kNotCss))
         return false;
     for (const SvgColourKeyword &row : m_ColoRefValues)
-        if (TokenIs(t, row.name))
+        if (SvgCssTokenIs(t, row.name))
             return true;
     return false;
 }
@@ -376,7 +362,7 @@ bool HasColourArguments(const char *from, const char *to, bool hue)
             t.kind == SvgCssTokenKind::Number || t.kind == SvgCssTokenKind::Percentage ||
             (t.kind == SvgCssTokenKind::Dimension && hue && components == 0) ||
             (t.kind == SvgCssTokenKind::Function && SvgCssIsLength(t, true)) ||
-            (t.kind == SvgCssTokenKind::Ident && TokenIs(t, "none") && commas == 0);
+            (t.kind == SvgCssTokenKind::Ident && SvgCssTokenIs(t, "none") && commas == 0);
         if (!component || components == 4 || (slash && components != 3))
             return false;
         ++components;
@@ -406,11 +392,11 @@ bool IsColourToken(const SvgCssToken &t)
         return true;
     }
     case SvgCssTokenKind::Function:
-        if (TokenIs(t, "rgb") || TokenIs(t, "rgba"))
+        if (SvgCssTokenIs(t, "rgb") || SvgCssTokenIs(t, "rgba"))
             return HasColourArguments(t.inside, t.close, false);
-        if (TokenIs(t, "hsl") || TokenIs(t, "hsla"))
+        if (SvgCssTokenIs(t, "hsl") || SvgCssTokenIs(t, "hsla"))
             return HasColourArguments(t.inside, t.close, true);
-        return TokenIsOneOf(t, kNewer) && SvgCssNextToken(t.inside, t.close).kind != SvgCssTokenKind::End;
+        return SvgCssTokenIsOneOf(t, kNewer) && SvgCssNextToken(t.inside, t.close).kind != SvgCssTokenKind::End;
     default:
         return false;
     }
@@ -430,19 +416,19 @@ bool SvgIsPaint(const char *from, const char *to)
     const SvgCssToken after = SvgCssNextToken(t.next, to);
     const bool last = after.kind == SvgCssTokenKind::End;
     static const char *const kKeywords[] = {"none", "context-fill", "context-stroke"};
-    if (t.kind == SvgCssTokenKind::Ident && TokenIsOneOf(t, kKeywords))
+    if (t.kind == SvgCssTokenKind::Ident && SvgCssTokenIsOneOf(t, kKeywords))
         return last;
-    if (t.kind == SvgCssTokenKind::Function && TokenIs(t, "url")) {
+    if (t.kind == SvgCssTokenKind::Function && SvgCssTokenIs(t, "url")) {
         // A fallback for a paint server that is missing or cannot be drawn.
         if (last)
             return true;
-        return ((after.kind == SvgCssTokenKind::Ident && TokenIs(after, "none")) || IsColourToken(after)) &&
+        return ((after.kind == SvgCssTokenKind::Ident && SvgCssTokenIs(after, "none")) || IsColourToken(after)) &&
                SvgCssNextToken(after.next, to).kind == SvgCssTokenKind::End;
     }
     if (!IsColourToken(t))
         return false;
     // SVG 1.1's ICC colour after the colour it stands in for.
-    if (after.kind == SvgCssTokenKind::Function && TokenIs(after, "icc-color"))
+    if (after.kind == SvgCssTokenKind::Function && SvgCssTokenIs(after, "icc-color"))
         return SvgCssNextToken(after.next, to).kind == SvgCssTokenKind::End;
     return last;
 }

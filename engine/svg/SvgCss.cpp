@@ -336,6 +336,20 @@ bool SvgCssMediaListMatches(const char *from, const char *to)
     return false;
 }
 
+bool SvgCssTokenIs(const SvgCssToken &token, const char *word)
+{
+    return SvgCssNameIs(token.from, static_cast<size_t>(token.to - token.from), word);
+}
+
+bool SvgCssKeywordIs(const char *text, const char *word)
+{
+    const char *end = text + std::strlen(text);
+    const char *from = SvgCssSkipSpace(text, end);
+    while (end > from && SvgCssIsSpace(end[-1]))
+        --end;
+    return SvgCssNameIs(from, static_cast<size_t>(end - from), word);
+}
+
 SvgCssToken SvgCssNextToken(const char *p, const char *end)
 {
     p = SvgCssSkipSpace(p, end);

@@ -99,6 +99,22 @@ struct SvgCssToken {
 // closes it there.
 SvgCssToken SvgCssNextToken(const char *p, const char *end);
 
+// Whether the token's text (a name, a function's name, a hash's name) is word, in ASCII lower case, as
+// SvgCssNameIs reads it; whether it is one of words.
+bool SvgCssTokenIs(const SvgCssToken &token, const char *word);
+template <size_t N>
+bool SvgCssTokenIsOneOf(const SvgCssToken &token, const char *const (&words)[N])
+{
+    for (const char *word : words)
+        if (SvgCssTokenIs(token, word))
+            return true;
+    return false;
+}
+
+// Whether a keyword value (visibility, display, a radius's auto) is word, in ASCII letters of any case,
+// without the blanks and comments before it and the blanks after it.
+bool SvgCssKeywordIs(const char *text, const char *word);
+
 // Whether text[0, length) holds a use of a custom property ("var(" outside strings): CSS takes such a
 // value for any property, as it stands.
 bool SvgCssHoldsVariable(const char *text, size_t length);

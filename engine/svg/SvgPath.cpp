@@ -699,7 +699,7 @@ int ParsePathAttributes(mxml_node_t *node)
 
     // A style that draws nothing (fill and stroke both "none", or hidden), or a transform that collapses
     // the element: nothing of it stays.
-    if (SvgStyleDrawsNothing() || SvgTransformCollapses()) {
+    if (SvgShapeDrawsNothing()) {
         p.state = RecordNone;
         TakeBackSvgBuffer(p.outputStart);
         if (p.inGroup) {

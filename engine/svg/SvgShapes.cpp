@@ -39,17 +39,6 @@ struct Geometry {
     float *plain;
 };
 
-// Whether an attribute's text is the keyword auto (in ASCII letters of any case, blanks around it).
-bool IsAuto(const char *text)
-{
-    const char *end = text + strlen(text);
-    while (text < end && SvgXmlIsSpace(*text))
-        ++text;
-    while (end > text && SvgXmlIsSpace(end[-1]))
-        --end;
-    return SvgCssNameIs(text, static_cast<size_t>(end - text), "auto");
-}
-
 // Reads the element's attributes: the geometric ones into their lengths, every other one to the common
 // attribute handler.
 void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
@@ -61,7 +50,7 @@ void ReadAttributes(mxml_node_t *node, const Geometry *geometry, int count)
         if (g == geometry + count)
             return Take::Other;
         if (g->plain != nullptr)
-            *g->plain = IsAuto(value) ? -1.0f : SvgAtoff(value);
+            *g->plain = SvgCssKeywordIs(value, "auto") ? -1.0f : SvgAtoff(value);
         *g->length = convertunitstopixels(value, g->axis);
         return Take::Used;
     });
@@ -341,7 +330,7 @@ int ParsePointsShape(mxml_node_t *node, bool polygon)
     if (!o.opened)
         return -1;
     // Points that all coincide (a single pair too) outline nothing.
-    if (!moves || SvgStyleDrawsNothing() || SvgTransformCollapses() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
+    if (!moves || SvgShapeDrawsNothing() || (!polygon && strcmp(styledatagroup.stroke, "#ffffffff") == 0)) {
         DropShape(o);
         return -1;
     }
@@ -394,7 +383,7 @@ int ParseLineAttributes(mxml_node_t *node)
     };
     ReadAttributes(node, geometry, 4);
     // A line of no length outlines nothing.
-    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || (from.x == to.x && from.y == to.y))
+    if (SvgShapeDrawsNothing() || (from.x == to.x && from.y == to.y))
         return -1;
     ShapeOutput o;
     if (!OpenShape(o, PathSegFlagsOpenPath, 1, from) || !AddLine(to))
@@ -412,7 +401,7 @@ int ParseRectangleAttributes(mxml_node_t *node)
         {"rx", SvgAxisX, &rx, &rxPlain},    {"ry", SvgAxisY, &ry, &ryPlain},
     };
     ReadAttributes(node, geometry, 6);
-    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || !HasSize(wPlain, w) || !HasSize(hPlain, h))
+    if (SvgShapeDrawsNothing() || !HasSize(wPlain, w) || !HasSize(hPlain, h))
         return -1;
 
     uint32_t a = 0, b = 0;
@@ -454,7 +443,7 @@ int ParseCircleAttributes(mxml_node_t *node)
         {"r", SvgAxisDiagonal, &r, &rPlain},
     };
     ReadAttributes(node, geometry, 3);
-    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || !HasSize(rPlain, r))
+    if (SvgShapeDrawsNothing() || !HasSize(rPlain, r))
         return -1;
     FPoint p[13];
     const float ry = SvgLengthOnY(r);
@@ -489,7 +478,7 @@ int ParseEllipseAttributes(mxml_node_t *node)
         ry = SvgLengthOnY(rx);
         ryPlain = rxPlain;
     }
-    if (SvgStyleDrawsNothing() || SvgTransformCollapses() || !HasSize(rxPlain, rx) || !HasSize(ryPlain, ry))
+    if (SvgShapeDrawsNothing() || !HasSize(rxPlain, rx) || !HasSize(ryPlain, ry))
         return -1;
     FPoint p[13];
     Ellipse2Bezier(centre, p[0], p[1], p[2], p[3], p[4], rx, ry, p[5], p[6], p[7], p[8], p[9], p[10], p[11]);
